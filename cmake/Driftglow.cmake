@@ -1,6 +1,12 @@
 # Shared build helpers: warnings for our own code, sanitizers, and one-line
 # library and test-suite definitions that pick up the sources of a folder.
 
+if(DRIFTGLOW_FUZZ)
+  # Every library a fuzzer links is instrumented for coverage and checked by ASan.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 if(DRIFTGLOW_ASAN)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
