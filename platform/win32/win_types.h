@@ -65,6 +65,11 @@ using HMODULE = HINSTANCE;
 using HGLOBAL = HANDLE;
 using FARPROC = INT_PTR (*)();
 
+// Calling-convention markers of the Win32 declarations; one convention on Linux.
+#define WINAPI
+#define CALLBACK
+#define APIENTRY
+
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)))
@@ -136,5 +141,14 @@ constexpr DWORD ERROR_RESOURCE_TYPE_NOT_FOUND = 1813;
 constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
 
 // Resource ids given as small integers in place of names.
-constexpr bool IS_INTRESOURCE(const void* p) { return (reinterpret_cast<ULONG_PTR>(p) >> 16) == 0; }
+inline bool IS_INTRESOURCE(const void* p) { return (reinterpret_cast<ULONG_PTR>(p) >> 16) == 0; }
 inline LPSTR MAKEINTRESOURCEA(WORD id) { return reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(id)); }
+
+// Results of message boxes and dialog commands (IDOK ... IDNO), shared by both.
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDABORT = 3;
+constexpr int IDRETRY = 4;
+constexpr int IDIGNORE = 5;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;

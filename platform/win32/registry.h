@@ -1,0 +1,78 @@
+// The Win32 registry subset over the settings files of the user.
+//
+// HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE are each one readable text file under
+// $XDG_CONFIG_HOME/driftglow/ (default ~/.config/driftglow/): current_user.reg and
+// local_machine.reg. Key paths use '\' between names; key and value names compare without case.
+// Every change is written at once, atomically, under a lock shared with other processes, so a
+// value is never lost to a crash or to another writer. A file that cannot be read is moved aside
+// (kept as <file>.corrupt-<time>), reported once on stderr and read as empty.
+// The functions return Win32 error codes (ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, ...).
+#pragma once
+
+#include "platform/win32/kernel.h"
+
+using LSTATUS = LONG;
+using REGSAM = DWORD;
+using PHKEY = HKEY*;
+
+// The predefined keys, sign-extended as on 64-bit Windows.
+inline const HKEY HKEY_CLASSES_ROOT = reinterpret_cast<HKEY>(static_cast<LONG_PTR>(LONG(0x80000000u)));
+inline const HKEY HKEY_CURRENT_USER = reinterpret_cast<HKEY>(static_cast<LONG_PTR>(LONG(0x80000001u)));
+inline const HKEY HKEY_LOCAL_MACHINE = reinterpret_cast<HKEY>(static_cast<LONG_PTR>(LONG(0x80000002u)));
+inline const HKEY HKEY_USERS = reinterpret_cast<HKEY>(static_cast<LONG_PTR>(LONG(0x80000003u)));
+
+// Access rights. Setting a value needs KEY_SET_VALUE, reading one KEY_QUERY_VALUE.
+constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
+constexpr REGSAM KEY_SET_VALUE = 0x0002;
+constexpr REGSAM KEY_CREATE_SUB_KEY = 0x0004;
+constexpr REGSAM KEY_ENUMERATE_SUB_KEYS = 0x0008;
+constexpr REGSAM KEY_NOTIFY = 0x0010;
+constexpr REGSAM KEY_CREATE_LINK = 0x0020;
+constexpr REGSAM KEY_WOW64_64KEY = 0x0100;
+constexpr REGSAM KEY_WOW64_32KEY = 0x0200;
+constexpr REGSAM KEY_READ = 0x00020019;
+constexpr REGSAM KEY_WRITE = 0x00020006;
+constexpr REGSAM KEY_EXECUTE = 0x00020019;
+constexpr REGSAM KEY_ALL_ACCESS = 0x000F003F;
+
+// Value types.
+constexpr DWORD REG_NONE = 0;
+constexpr DWORD REG_SZ = 1;
+constexpr DWORD REG_EXPAND_SZ = 2;
+constexpr DWORD REG_BINARY = 3;
+constexpr DWORD REG_DWORD = 4;
+constexpr DWORD REG_DWORD_LITTLE_ENDIAN = 4;
+constexpr DWORD REG_DWORD_BIG_ENDIAN = 5;
+constexpr DWORD REG_LINK = 6;
+constexpr DWORD REG_MULTI_SZ = 7;
+constexpr DWORD REG_QWORD = 11;
+
+// Key options and the disposition reported by RegCreateKeyExA.
+constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
+constexpr DWORD REG_OPTION_VOLATILE = 1;
+constexpr DWORD REG_CREATED_NEW_KEY = 1;
+constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
+
+constexpr DWORD ERROR_BAD_PATHNAME = 161;
+constexpr DWORD ERROR_NOACCESS = 998;
+
+// Opens lpSubKey below hKey, creating every missing key along the path.
+LSTATUS WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass,
+                               DWORD dwOptions, REGSAM samDesired,
+                               const SECURITY_ATTRIBUTES* lpSecurityAttributes, PHKEY phkResult,
+                               LPDWORD lpdwDisposition);
+// ERROR_FILE_NOT_FOUND when the key does not exist.
+LSTATUS WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
+                             PHKEY phkResult);
+LSTATUS WINAPI RegCloseKey(HKEY hKey);
+
+// With lpData NULL only the size is reported. A value longer than *lpcbData gives
+// ERROR_MORE_DATA, the needed size in *lpcbData and an untouched buffer; otherwise exactly the
+// value's bytes are copied and *lpcbData becomes its size. A missing value gives
+// ERROR_FILE_NOT_FOUND. A NULL or empty name is the key's default value.
+LSTATUS WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved,
+                                LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData);
+// Stores cbData bytes as given (REG_SZ data should include its terminating zero).
+LSTATUS WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType,
+                              const BYTE* lpData, DWORD cbData);
+LSTATUS WINAPI RegDeleteValueA(HKEY hKey, LPCSTR lpValueName);
