@@ -1,0 +1,26 @@
+// The process-wide pseudo-random sequence of the scene and its helpers.
+//
+// One sequence of integers 0..32767 serves the swimmers, the snow and the jellyfish, like the C
+// runtime's rand(). The scene never seeds it itself: the callers that set up the scene or add
+// jellyfish seed it from the millisecond tick count, and tests seed it with fixed values.
+#pragma once
+
+#include <cstdint>
+
+#include "scene/vector3.h"
+
+inline constexpr int randomMaximum = 32767;
+
+void seedRandom(std::uint32_t seed);
+
+// The next integer of the sequence, in 0..randomMaximum.
+int randomInteger();
+
+// A draw scaled into [0, 1].
+float unitRandom();
+
+// A draw scaled into [−1, 1].
+float signedRandom();
+
+// A point drawn uniformly from the open unit ball by rejection; three draws per candidate.
+Vector3 randomInUnitBall();

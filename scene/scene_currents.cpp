@@ -1,0 +1,52 @@
+// Set-up values and Lissajous-like paths of the six scene currents.
+#include "scene/scene_currents.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+template <typename Current>
+Current* add(MarineSnow& snow, std::unique_ptr<Current> current)
+{
+    Current* kept = current.get();
+    snow.addCurrent(std::move(current));
+    return kept;
+}
+
+std::unique_ptr<SwirlCurrent> swirl(Vector3 point, float strength)
+{
+    auto current = std::make_unique<SwirlCurrent>();
+    current->setPoint(point);
+    current->setStrength(strength);
+    return current;
+}
+
+} // namespace
+
+SceneCurrents addSceneCurrents(MarineSnow& snow)
+{
+    SceneCurrents currents{};
+    currents.swirl1 = add(snow, swirl({-20.0f, -50.0f, 0.0f}, 0.125f));
+    currents.swirl2 = add(snow, swirl({20.0f, -50.0f, 0.0f}, -0.075f));
+    auto uniform = std::make_unique<UniformCurrent>();
+    uniform->setDirection({0.0f, 1.0f, 0.0f});
+    currents.uniform3 = add(snow, std::move(uniform));
+    currents.swirl4 = add(snow, swirl({0.0f, -70.0f, 0.0f}, -0.1375f));
+    currents.swirl5 = add(snow, swirl({0.0f, -35.0f, 0.0f}, 0.125f));
+    auto radial = std::make_unique<RadialCurrent>();
+    radial->setCentre({0.0f, -50.0f, 0.0f});
+    radial->setStrength(0.1f);
+    currents.radial6 = add(snow, std::move(radial));
+    return currents;
+}
+
+void moveSceneCurrents(const SceneCurrents& currents, float t)
+{
+    currents.swirl1->setPoint({25.0f * std::sin(0.35f * t) - 20.0f, 20.0f * std::cos(0.25f * t) - 50.0f, 0.0f});
+    currents.swirl2->setPoint({20.0f * std::sin(0.125f * t) - 20.0f, -35.0f * std::cos(0.45f * t) - 50.0f, 0.0f});
+    currents.swirl4->setPoint({30.0f * std::sin(0.525f * t), -25.0f * std::cos(0.45f * t) - 70.0f, 0.0f});
+    currents.swirl5->setPoint({10.0f * std::sin(0.3525f * t), 25.0f * std::cos(0.145f * t) - 35.0f, 0.0f});
+    currents.radial6->setCentre(
+        {20.0f * std::sin(0.3525f * t), 15.0f * std::cos(0.145f * t), -25.0f * std::cos(0.245f * t)});
+}
