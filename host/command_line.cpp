@@ -1,0 +1,62 @@
+// The screen-saver command-line grammar: the run mode and the window number after /c, /p or /a.
+#include <cstring>
+
+#include "host/saver_host.h"
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Skips the program name as the system quotes it: a quoted name up to and including its closing
+// quote, an unquoted one up to and including the first blank.
+const char* SkipProgramName(const char* line) {
+    if (*line == '"') {
+        const char* closing = std::strchr(line + 1, '"');
+        return closing ? closing + 1 : line + std::strlen(line);
+    }
+    while (*line != '\0' && !IsBlank(*line)) ++line;
+    return *line != '\0' ? line + 1 : line;
+}
+
+// The decimal number at the first digit after `text`, or none. A number too large for a window
+// handle of the 32-bit build names no window and counts as none.
+HWND ReadWindowNumber(const char* text) {
+    while (*text != '\0' && !IsDigit(*text)) ++text;
+    if (*text == '\0') return nullptr;
+    ULONGLONG number = 0;
+    for (; IsDigit(*text); ++text) {
+        number = number * 10 + static_cast<ULONGLONG>(*text - '0');
+        if (number > 0xFFFFFFFFull) return nullptr;
+    }
+    return reinterpret_cast<HWND>(static_cast<UINT_PTR>(number));
+}
+
+}  // namespace
+
+RunMode SaverHost::ReadCommandLine(const char* commandLine) {
+    parentWindow = nullptr;
+    const char* rest = SkipProgramName(commandLine ? commandLine : "");
+    const char* sw = std::strpbrk(rest, "/-");
+    if (sw == nullptr) return RunMode::Configure;
+    const char letter = sw[1];
+    switch (letter) {
+        case 'a':
+        case 'A':
+            parentWindow = ReadWindowNumber(sw + 2);
+            return RunMode::NewPassword;
+        case 'c':
+        case 'C':
+            parentWindow = ReadWindowNumber(sw + 2);
+            return RunMode::Configure;
+        case 'p':
+        case 'P':
+            parentWindow = ReadWindowNumber(sw + 2);
+            return RunMode::Preview;
+        case 't':
+        case 'T':
+            return RunMode::Windowed;
+        default:
+            return RunMode::FullScreen;
+    }
+}

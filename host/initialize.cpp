@@ -1,0 +1,77 @@
+// Start-up: command line, single instance, monitors, windows, Direct3D, adapters, settings.
+#include "host/saver_host.h"
+
+namespace {
+
+// Marks a running full-screen, windowed or password instance; the same in every instance.
+constexpr char kInstanceEventName[] = "lw5xbeajgojukkfjkmozji73ous2xcw9";
+
+// Held until the process ends, so that later instances see it.
+HANDLE instanceEvent = nullptr;
+
+constexpr UINT kDirect3DSdkVersion = 31;
+
+bool TakesSingleInstance(RunMode mode) {
+    return mode == RunMode::FullScreen || mode == RunMode::Windowed || mode == RunMode::NewPassword;
+}
+
+bool HasSaverWindows(RunMode mode) {
+    return mode == RunMode::Preview || mode == RunMode::FullScreen || mode == RunMode::Windowed;
+}
+
+// False when another instance already holds the event.
+bool ClaimSingleInstance() {
+    SetLastError(ERROR_SUCCESS);
+    HANDLE event = CreateEventA(nullptr, FALSE, FALSE, kInstanceEventName);
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(event);
+        return false;
+    }
+    instanceEvent = event;
+    return true;
+}
+
+}  // namespace
+
+HRESULT SaverHost::Initialize(HINSTANCE instance) {
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_IDLE);
+    moduleInstance = instance;
+    runMode = ReadCommandLine(GetCommandLineA());
+
+    if (TakesSingleInstance(runMode) && !ClaimSingleInstance()) return E_FAIL;
+
+    ListMonitors();
+
+    if (HasSaverWindows(runMode)) {
+        const HRESULT opened = OpenSaverWindows();
+        if (FAILED(opened)) EnterErrorState(opened);
+    }
+    if (runMode == RunMode::Preview) WaitForPreviewStart();
+
+    direct3D = Direct3DCreate9(kDirect3DSdkVersion);
+    if (direct3D == nullptr) {
+        EnterErrorState(ErrDirectXMissing);
+        MessageBoxA(mainWindow, "DirectX9 not installed\nThis program will exit!", "Error", MB_ICONERROR);
+        return E_FAIL;
+    }
+
+    const HRESULT created = OnDirect3DCreated();
+    if (FAILED(created)) {
+        EnterErrorState(created);
+        return S_OK;
+    }
+    const HRESULT listed = ListAdapters();
+    if (FAILED(listed)) {
+        EnterErrorState(listed);
+        return S_OK;
+    }
+    for (UINT i = 0; i < adapterCount; ++i) {
+        const AdapterRecord* record = adapters[i];
+        if (record != nullptr && (record->hardwareModesFound || record->softwareModesFound)) {
+            LoadSettings();
+            return S_OK;
+        }
+    }
+    EnterErrorState(ErrNoUsableAdapter);
+    return S_OK;
+}

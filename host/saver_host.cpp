@@ -1,0 +1,52 @@
+// The host object's life: the process-wide pointer, the error state, and the hook defaults
+// that do nothing but succeed.
+#include "host/saver_host.h"
+
+namespace {
+
+SaverHost* processHost = nullptr;
+
+}  // namespace
+
+HINSTANCE saverModuleInstance = nullptr;
+
+SaverHost* TheSaverHost() { return processHost; }
+
+SaverHost::SaverHost() { processHost = this; }
+
+SaverHost::~SaverHost() {
+    ReleaseHostObjects();
+    if (processHost == this) processHost = nullptr;
+}
+
+void SaverHost::ReleaseHostObjects() {
+    for (AdapterRecord*& record : adapters) {
+        delete record;
+        record = nullptr;
+    }
+    adapterCount = 0;
+    if (direct3D != nullptr) {
+        direct3D->Release();
+        direct3D = nullptr;
+    }
+}
+
+void SaverHost::EnterErrorState(HRESULT code) {
+    errorPending = TRUE;
+    errorCode = code;
+}
+
+void SaverHost::ShowSettingsDialog() {}
+void SaverHost::LoadSettings() {}
+void SaverHost::OnDeviceMadeCurrent(UINT) {}
+HRESULT SaverHost::OnDirect3DCreated() { return S_OK; }
+HRESULT SaverHost::AcceptDeviceCaps(const D3DCAPS9&, DWORD, D3DFORMAT) { return S_OK; }
+HRESULT SaverHost::AcceptCreatedDevice(IDirect3DDevice9*) { return S_OK; }
+HRESULT SaverHost::SetUpScene() { return S_OK; }
+HRESULT SaverHost::CreateDeviceResources() { return S_OK; }
+HRESULT SaverHost::RestoreDeviceResources() { return S_OK; }
+HRESULT SaverHost::AdvanceScene() { return S_OK; }
+HRESULT SaverHost::DrawScene() { return S_OK; }
+HRESULT SaverHost::ReleaseVolatileResources() { return S_OK; }
+HRESULT SaverHost::DestroyDeviceResources() { return S_OK; }
+HRESULT SaverHost::TearDownScene() { return S_OK; }

@@ -1,0 +1,153 @@
+// SaverHost: the generic screen-saver machinery that the application object derives from.
+//
+// The entry point constructs the application object, calls Initialize (command line, single
+// instance, monitors, windows, Direct3D, adapters, settings) and then Run, which shows the
+// settings or runs the saver until its message loop takes the quit message. The host calls its
+// 21 virtual hooks at fixed points; an application overrides the ones that concern its scene.
+// A failure during start-up or device handling does not end the program: the host enters its
+// error state (errorPending with errorCode) and shows the error's text instead.
+//
+// There is exactly one SaverHost per process; TheSaverHost() reaches it from the plain-function
+// callbacks of the platform (window and dialog procedures).
+#pragma once
+
+#include "host/adapter_record.h"
+#include "host/host_errors.h"
+#include "host/monitor_record.h"
+#include "host/run_mode.h"
+#include "host/screen_device.h"
+#include "platform/d3d9/d3d9.h"
+#include "platform/win32/windows.h"
+
+// The password-verification entry point of the 9x password control-panel module.
+using VerifyScreenSavePwdEntry = BOOL(WINAPI*)(HWND window);
+
+class SaverHost {
+public:
+    SaverHost();
+    SaverHost(const SaverHost&) = delete;
+    SaverHost& operator=(const SaverHost&) = delete;
+
+    // The hook table, in slot order.
+    virtual HRESULT Initialize(HINSTANCE instance);                          // 0
+    virtual int Run();                                                       // 1
+    virtual void ShowSettingsDialog();                                       // 2
+    virtual void LoadSettings();                                             // 3
+    virtual void PaintErrorBox(HWND window, HDC dc);                         // 4
+    virtual LRESULT HandleWindowMessage(HWND window, UINT message, WPARAM wParam,
+                                        LPARAM lParam);                      // 5
+    virtual void UpdateDeviceText();                                         // 6
+    virtual void UpdateFrameText();                                          // 7
+    virtual BOOL GetErrorText(HRESULT code, char* text, DWORD capacity);    // 8
+    virtual void OnDeviceMadeCurrent(UINT index);                            // 9
+    virtual HRESULT OnDirect3DCreated();                                     // 10
+    virtual HRESULT AcceptDeviceCaps(const D3DCAPS9& caps, DWORD behaviorFlags,
+                                     D3DFORMAT backBufferFormat);            // 11
+    virtual HRESULT AcceptCreatedDevice(IDirect3DDevice9* device);           // 12
+    virtual HRESULT SetUpScene();                                            // 13
+    virtual HRESULT CreateDeviceResources();                                 // 14
+    virtual HRESULT RestoreDeviceResources();                                // 15
+    virtual HRESULT AdvanceScene();                                          // 16
+    virtual HRESULT DrawScene();                                             // 17
+    virtual HRESULT ReleaseVolatileResources();                              // 18
+    virtual HRESULT DestroyDeviceResources();                                // 19
+    virtual HRESULT TearDownScene();                                         // 20
+
+    // Releases what Run has not released already (after a failed Initialize, or in tests).
+    virtual ~SaverHost();
+
+    // The run mode of `commandLine` (program name included); also sets parentWindow.
+    RunMode ReadCommandLine(const char* commandLine);
+    // The body of Run for Preview, FullScreen and Windowed.
+    HRESULT RunSaver();
+    // The body of Run for NewPassword: the system's password-change dialog.
+    void AskNewPassword();
+    // The code's text in a message box owned by mainWindow; returns `code`.
+    HRESULT ShowErrorMessage(HRESULT code);
+
+    // Monitors and adapters.
+    void ListMonitors();
+    HRESULT ListAdapters();
+    // Behaviour flags of the first vertex-processing kind AcceptDeviceCaps accepts, or 0.
+    DWORD PickVertexProcessing(const D3DCAPS9& caps, D3DFORMAT format);
+    // The first depth-stencil format meeting depthBitsNeeded and stencilBitsNeeded, or
+    // D3DFMT_UNKNOWN when there is none.
+    D3DFORMAT PickDepthStencilFormat(UINT adapter, D3DDEVTYPE deviceType, D3DFORMAT format);
+
+    // Saver windows, screen devices and the frame loop.
+    HRESULT OpenSaverWindows();
+    void CreateScreenDevices();
+    // Makes unit `index` current: currentDevice, deviceArea, backBufferDesc and the texts.
+    void MakeDeviceCurrent(UINT index);
+    void ReleaseAllDevices();
+    void RenderFrame();
+    void AnimateErrorBox();
+
+    // errorPending = 1 and errorCode = code; the error state is never left.
+    void EnterErrorState(HRESULT code);
+
+    // Fields, in the order of the host's data model, with their construction defaults: every
+    // field not set here is zero, empty or none. windowStyle is WS_POPUP, WS_VISIBLE,
+    // WS_CAPTION, WS_SYSMENU, WS_THICKFRAME and WS_MINIMIZEBOX; fullScreenStyle WS_POPUP and
+    // WS_VISIBLE.
+    RunMode runMode{};
+    BOOL allScreensSame{};
+    HWND mainWindow{};
+    HWND parentWindow{};
+    HINSTANCE moduleInstance{};
+    BOOL previewWait{};
+    DWORD mouseMoves{};
+    BOOL platformIs9x{};
+    HMODULE passwordModule{};
+    VerifyScreenSavePwdEntry passwordCheckEntry{};
+    BOOL passwordDialogUp{};
+    BOOL windowedDevices{};
+    BOOL errorPending{};
+    HRESULT errorCode{};
+    char errorText[400]{};
+    MonitorRecord monitors[kMaxMonitors]{};
+    UINT monitorCount{};
+    ScreenDevice screenDevices[kMaxScreenDevices]{};
+    UINT screenDeviceCount{};
+    UINT currentScreenDevice{};
+    AdapterRecord* adapters[kMaxAdapters]{};
+    UINT adapterCount{};
+    IDirect3D9* direct3D{};
+    IDirect3DDevice9* currentDevice{};
+    RECT renderArea{};
+    RECT deviceArea{};
+    D3DSURFACE_DESC backBufferDesc{};
+    char captionText[200] = "Glimmerdeep Screensaver";
+    BOOL referenceAllowed{};
+    BOOL wantDepthStencil{};
+    BOOL threadSafeDevices{};
+    BOOL bestMonitorOnly{};
+    char settingsKeyPath[200]{};
+    DWORD depthBitsNeeded = 16;
+    DWORD stencilBitsNeeded{};
+    D3DSWAPEFFECT fullScreenSwap = D3DSWAPEFFECT_DISCARD;
+    D3DSWAPEFFECT windowedSwap = D3DSWAPEFFECT_COPY;
+    float appTime{};
+    float elapsedTime{};
+    float framesPerSecond{};
+    char deviceText[90]{};
+    char frameText[100]{};
+    char backBufferFormatName[100]{};
+    BYTE active = 1;
+    DWORD windowStyle = 0x90CE0000;
+    DWORD fullScreenStyle = 0x90000000;
+
+private:
+    // Preview start-up: waits until the preview window's first timer tick.
+    void WaitForPreviewStart();
+    // Runs the saver's messages until the quit message was taken.
+    void RunMessageLoop();
+    // Deletes the adapter records and releases the Direct3D object.
+    void ReleaseHostObjects();
+};
+
+// The process's single host, or none before it is constructed and after it is destroyed.
+SaverHost* TheSaverHost();
+
+// The module instance the entry point was given; the settings sheet reads it.
+extern HINSTANCE saverModuleInstance;
