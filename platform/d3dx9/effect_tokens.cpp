@@ -1,0 +1,92 @@
+// Effect-file tokenizer.
+#include "platform/d3dx9/effect_tokens.h"
+
+namespace driftglow::d3dx9 {
+namespace {
+
+bool isIdentifierStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isIdentifierChar(char c) { return isIdentifierStart(c) || isDigit(c); }
+bool isNumberChar(char c) {
+    return isIdentifierChar(c) || c == '.' || c == '+' || c == '-';
+}
+
+}  // namespace
+
+void EffectTokenizer::skipSpaceAndComments() {
+    while (position_ < text_.size()) {
+        const char c = text_[position_];
+        if (c == '\n') {
+            ++line_;
+            ++position_;
+        } else if (c == ' ' || c == '\t' || c == '\r') {
+            ++position_;
+        } else if (text_.substr(position_, 2) == "//") {
+            while (position_ < text_.size() && text_[position_] != '\n') {
+                ++position_;
+            }
+        } else if (text_.substr(position_, 2) == "/*") {
+            const std::size_t close = text_.find("*/", position_ + 2);
+            const std::size_t stop = close == std::string_view::npos ? text_.size() : close + 2;
+            for (; position_ < stop; ++position_) {
+                line_ += text_[position_] == '\n' ? 1 : 0;
+            }
+        } else {
+            return;
+        }
+    }
+}
+
+Token EffectTokenizer::readProgramBody(int markerLine) {
+    // The body starts on the line after the marker, so GLSL's "#version" stays its first line.
+    const std::size_t lineEnd = text_.find('\n', position_);
+    const std::size_t close = text_.find(">>>", position_);
+    if (lineEnd == std::string_view::npos || close == std::string_view::npos || close < lineEnd) {
+        position_ = text_.size();
+        return {TokenKind::Invalid, "a program body needs \"<<<\" at the end of a line and a closing \">>>\"",
+                markerLine};
+    }
+    for (std::size_t i = position_; i < close; ++i) {
+        line_ += text_[i] == '\n' ? 1 : 0;
+    }
+    Token body{TokenKind::ProgramBody, std::string(text_.substr(lineEnd + 1, close - lineEnd - 1)), markerLine + 1};
+    position_ = close + 3;
+    return body;
+}
+
+Token EffectTokenizer::next() {
+    skipSpaceAndComments();
+    if (position_ >= text_.size()) {
+        return {TokenKind::End, "end of file", line_};
+    }
+    const std::size_t start = position_;
+    const char c = text_[position_];
+    if (text_.substr(position_, 3) == "<<<") {
+        position_ += 3;
+        return readProgramBody(line_);
+    }
+    if (isIdentifierStart(c)) {
+        while (position_ < text_.size() && isIdentifierChar(text_[position_])) {
+            ++position_;
+        }
+        return {TokenKind::Identifier, std::string(text_.substr(start, position_ - start)), line_};
+    }
+    if (isDigit(c) || ((c == '-' || c == '.') && position_ + 1 < text_.size() &&
+                       (isDigit(text_[position_ + 1]) || text_[position_ + 1] == '.'))) {
+        ++position_;
+        while (position_ < text_.size() && isNumberChar(text_[position_]) &&
+               !((text_[position_] == '+' || text_[position_] == '-') &&
+                 !(text_[position_ - 1] == 'e' || text_[position_ - 1] == 'E'))) {
+            ++position_;
+        }
+        return {TokenKind::Number, std::string(text_.substr(start, position_ - start)), line_};
+    }
+    ++position_;
+    const std::string symbol(1, c);
+    if (symbol.find_first_of("{}[];=,") == std::string::npos) {
+        return {TokenKind::Invalid, "unexpected character '" + symbol + "'", line_};
+    }
+    return {TokenKind::Symbol, symbol, line_};
+}
+
+}  // namespace driftglow::d3dx9

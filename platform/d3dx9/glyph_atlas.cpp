@@ -1,0 +1,135 @@
+// FreeType rasterisation of the atlas. Glyphs are placed on shelves left to right; the atlas is
+// 256 pixels wide and as many rows high as the shelves need, rounded up to a power of two.
+#include "platform/d3dx9/glyph_atlas.h"
+
+#include "platform/d3dx9/font_matcher.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+
+namespace driftglow::d3dx9 {
+namespace {
+
+constexpr int kAtlasWidth = 256;
+constexpr int kGlyphPadding = 1;  // keeps linear filtering from bleeding between neighbours
+constexpr INT kDefaultCharacterHeight = -16;
+
+bool isDrawnCharacter(unsigned code) { return (code >= 32 && code <= 126) || code >= 160; }
+
+int roundedPixels(FT_Pos value) { return static_cast<int>((value + 32) >> 6); }
+
+struct LibraryDeleter {
+    void operator()(FT_Library library) const { FT_Done_FreeType(library); }
+};
+struct FaceDeleter {
+    void operator()(FT_Face face) const { FT_Done_Face(face); }
+};
+
+}  // namespace
+
+class GlyphRasteriser {
+public:
+    static bool setSize(FT_Face face, INT height) {
+        if (height == 0) {
+            height = kDefaultCharacterHeight;
+        }
+        // A negative height is the em height; a positive one covers ascender to descender.
+        FT_Size_RequestRec request{};
+        request.type = height < 0 ? FT_SIZE_REQUEST_TYPE_NOMINAL : FT_SIZE_REQUEST_TYPE_REAL_DIM;
+        request.height = static_cast<FT_Long>(std::abs(static_cast<long>(height))) << 6;
+        return FT_Request_Size(face, &request) == 0;
+    }
+
+    static bool fill(FT_Face face, GlyphAtlas& atlas, std::string& error) {
+        const FT_Size_Metrics& metrics = face->size->metrics;
+        atlas.ascent_ = roundedPixels(metrics.ascender);
+        atlas.lineHeight_ = atlas.ascent_ + roundedPixels(-metrics.descender);
+
+        // First pass: metrics and shelf positions; second: copy the bitmaps.
+        int x = 0, y = 0, shelfHeight = 0;
+        for (unsigned code = 0; code < 256; ++code) {
+            if (!isDrawnCharacter(code) || FT_Load_Char(face, code, FT_LOAD_RENDER) != 0) {
+                continue;
+            }
+            const FT_GlyphSlot slot = face->glyph;
+            GlyphBox& box = atlas.glyphs_[code];
+            box.width = static_cast<int>(slot->bitmap.width);
+            box.height = static_cast<int>(slot->bitmap.rows);
+            box.left = slot->bitmap_left;
+            box.top = slot->bitmap_top;
+            box.advance = roundedPixels(slot->advance.x);
+            if (box.width + 2 * kGlyphPadding > kAtlasWidth) {
+                error = "glyphs too large for the atlas";
+                return false;
+            }
+            if (x + box.width + 2 * kGlyphPadding > kAtlasWidth) {
+                x = 0;
+                y += shelfHeight;
+                shelfHeight = 0;
+            }
+            box.atlasX = x + kGlyphPadding;
+            box.atlasY = y + kGlyphPadding;
+            x += box.width + 2 * kGlyphPadding;
+            shelfHeight = std::max(shelfHeight, box.height + 2 * kGlyphPadding);
+        }
+        atlas.width_ = kAtlasWidth;
+        atlas.height_ = 1;
+        while (atlas.height_ < y + shelfHeight) {
+            atlas.height_ *= 2;
+        }
+        atlas.coverage_.assign(static_cast<std::size_t>(atlas.width_) * atlas.height_, 0);
+        for (unsigned code = 0; code < 256; ++code) {
+            const GlyphBox& box = atlas.glyphs_[code];
+            if (box.width == 0 || FT_Load_Char(face, code, FT_LOAD_RENDER) != 0) {
+                continue;
+            }
+            const FT_Bitmap& bitmap = face->glyph->bitmap;
+            if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || static_cast<int>(bitmap.width) != box.width ||
+                static_cast<int>(bitmap.rows) != box.height) {
+                error = "unexpected glyph bitmap";
+                return false;
+            }
+            for (int row = 0; row < box.height; ++row) {
+                const unsigned char* source = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
+                std::copy_n(source, box.width,
+                            atlas.coverage_.begin() + static_cast<std::ptrdiff_t>(box.atlasY + row) * atlas.width_ +
+                                box.atlasX);
+            }
+        }
+        return true;
+    }
+};
+
+std::unique_ptr<GlyphAtlas> GlyphAtlas::Create(const FontRequest& request, std::string& error) {
+    FontFile file;
+    if (!MatchFontFile(request.faceName.c_str(), request.weight, request.italic, file)) {
+        error = "no installed font matches \"" + request.faceName + "\"";
+        return nullptr;
+    }
+    FT_Library rawLibrary = nullptr;
+    if (FT_Init_FreeType(&rawLibrary) != 0) {
+        error = "FreeType cannot start";
+        return nullptr;
+    }
+    const std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library(rawLibrary);
+    FT_Face rawFace = nullptr;
+    if (FT_New_Face(library.get(), file.path.c_str(), file.faceIndex, &rawFace) != 0) {
+        error = "cannot open font file " + file.path;
+        return nullptr;
+    }
+    const std::unique_ptr<FT_FaceRec_, FaceDeleter> face(rawFace);
+    if (!GlyphRasteriser::setSize(face.get(), request.height)) {
+        error = "cannot size font " + file.path;
+        return nullptr;
+    }
+    auto atlas = std::make_unique<GlyphAtlas>();
+    if (!GlyphRasteriser::fill(face.get(), *atlas, error)) {
+        return nullptr;
+    }
+    return atlas;
+}
+
+}  // namespace driftglow::d3dx9
