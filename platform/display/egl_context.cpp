@@ -1,0 +1,74 @@
+// EGL display set-up (once per process) and OpenGL 3.3 core context creation.
+#include "platform/display/egl_context.h"
+
+#include <epoxy/egl.h>
+
+#include "platform/display/display.h"
+#include "platform/display/gl_availability.h"
+
+namespace driftglow::display {
+namespace {
+
+// The EGL display lives as long as the process: terminating it under live contexts of other
+// devices would pull the ground from under them.
+EGLDisplay OpenDisplay(std::string& error) {
+    static EGLDisplay display = EGL_NO_DISPLAY;
+    static bool tried = false;
+    static std::string openError;
+    if (!tried) {
+        tried = true;
+        Backend& backend = CurrentBackend();
+        EGLDisplay candidate = eglGetPlatformDisplayEXT(backend.EglPlatform(), backend.EglNativeDisplay(), nullptr);
+        EGLint major = 0;
+        EGLint minor = 0;
+        if (candidate == EGL_NO_DISPLAY || !eglInitialize(candidate, &major, &minor)) {
+            openError = "EGL display of the " + std::string(backend.Name()) + " backend cannot be opened";
+        } else if (!epoxy_has_egl_extension(candidate, "EGL_KHR_surfaceless_context") ||
+                   !epoxy_has_egl_extension(candidate, "EGL_KHR_no_config_context")) {
+            openError = "EGL lacks surfaceless or config-less contexts";
+        } else {
+            display = candidate;
+        }
+    }
+    error = openError;
+    return display;
+}
+
+}  // namespace
+
+std::unique_ptr<EglContext> EglContext::Create(std::string& error) {
+    if (GlForcedUnavailable()) {
+        error = "OpenGL is unavailable (test control)";
+        return nullptr;
+    }
+    EGLDisplay display = OpenDisplay(error);
+    if (display == EGL_NO_DISPLAY) return nullptr;
+    if (!eglBindAPI(EGL_OPENGL_API)) {
+        error = "EGL cannot bind the OpenGL API";
+        return nullptr;
+    }
+    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                 3,
+                                 EGL_CONTEXT_MINOR_VERSION,
+                                 3,
+                                 EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                 EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                 EGL_NONE};
+    EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+    if (context == EGL_NO_CONTEXT) {
+        error = "no OpenGL 3.3 core context can be made";
+        return nullptr;
+    }
+    return std::unique_ptr<EglContext>(new EglContext(display, context));
+}
+
+EglContext::~EglContext() {
+    if (eglGetCurrentContext() == context_) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(display_, context_);
+}
+
+bool EglContext::MakeCurrent() {
+    return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
+}
+
+}  // namespace driftglow::display

@@ -1,0 +1,95 @@
+// The headless backend: a scripted desktop with one realistic monitor by default.
+#include "platform/display/headless_backend.h"
+
+#include <epoxy/egl.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/display/png_writer.h"
+
+namespace driftglow::display {
+namespace {
+
+constexpr DWORD kX8R8G8B8 = 22;
+constexpr DWORD kR5G6B5 = 23;
+
+HMONITOR HandleForIndex(std::size_t index) {
+    return reinterpret_cast<HMONITOR>(static_cast<std::uintptr_t>(0x10000 + index));
+}
+
+}  // namespace
+
+std::vector<Monitor> HeadlessDefaultMonitors() {
+    Monitor monitor;
+    monitor.deviceName = "\\\\.\\DISPLAY1";
+    monitor.description = "Driftglow headless display";
+    monitor.rect = RECT{0, 0, 1024, 768};
+    monitor.primary = true;
+    monitor.current = Mode{1024, 768, 60, kX8R8G8B8};
+    // What a 4:3 monitor typically offers: small modes that the saver skips, the usual sizes, and
+    // every size again at other refresh rates, in both 32-bit and 16-bit colour.
+    const unsigned sizes[][2] = {{320, 240}, {640, 400}, {640, 480}, {800, 600}, {1024, 768}};
+    for (DWORD format : {kX8R8G8B8, kR5G6B5}) {
+        for (const auto& size : sizes) {
+            for (unsigned rate : {60u, 75u}) monitor.modes.push_back(Mode{size[0], size[1], rate, format});
+        }
+    }
+    monitor.modes.push_back(Mode{640, 480, 85, kX8R8G8B8});
+    return {monitor};
+}
+
+HeadlessBackend::HeadlessBackend() {
+    SetMonitors(HeadlessDefaultMonitors());
+    if (const char* folder = std::getenv("DRIFTGLOW_CAPTURE"); folder != nullptr && *folder != '\0') {
+        captureFolder_ = folder;
+    }
+    if (const char* every = std::getenv("DRIFTGLOW_CAPTURE_EVERY"); every != nullptr) {
+        const long value = std::strtol(every, nullptr, 10);
+        if (value > 0) captureEvery_ = static_cast<unsigned>(value);
+    }
+}
+
+unsigned HeadlessBackend::EglPlatform() const { return EGL_PLATFORM_SURFACELESS_MESA; }
+
+void HeadlessBackend::SetMonitors(std::vector<Monitor> monitors) {
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+        if (monitors[i].handle == nullptr && monitors[i].attached) monitors[i].handle = HandleForIndex(i);
+    }
+    monitors_ = std::move(monitors);
+}
+
+bool HeadlessBackend::WindowClientSize(HWND window, unsigned& width, unsigned& height) const {
+    const auto found = windowSizes_.find(window);
+    if (found == windowSizes_.end()) return false;
+    width = found->second.width;
+    height = found->second.height;
+    return true;
+}
+
+void HeadlessBackend::SetWindowClientSize(HWND window, unsigned width, unsigned height) {
+    windowSizes_[window] = Size{width, height};
+}
+
+void HeadlessBackend::ForgetWindow(HWND window) {
+    windowSizes_.erase(window);
+    lastFrames_.erase(window);
+}
+
+void HeadlessBackend::KeepFrame(HWND window, Frame frame) {
+    ++frameCount_;
+    if (!captureFolder_.empty() && frameCount_ % captureEvery_ == 0) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/frame_%06u.png", frameCount_);
+        std::string error;
+        if (!WritePng(captureFolder_ + name, frame, error)) std::fprintf(stderr, "driftglow: %s\n", error.c_str());
+    }
+    lastFrames_[window] = std::move(frame);
+}
+
+const Frame* HeadlessBackend::LastFrame(HWND window) const {
+    const auto found = lastFrames_.find(window);
+    return found == lastFrames_.end() ? nullptr : &found->second;
+}
+
+}  // namespace driftglow::display

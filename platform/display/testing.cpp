@@ -1,0 +1,36 @@
+// Test controls of the display layer; they act on the headless backend only.
+#include "platform/display/testing.h"
+
+#include "platform/display/gl_availability.h"
+#include "platform/display/headless_backend.h"
+
+namespace driftglow::display::testing {
+namespace {
+
+HeadlessBackend* Headless() { return dynamic_cast<HeadlessBackend*>(&CurrentBackend()); }
+
+}  // namespace
+
+std::vector<Monitor> DefaultMonitors() { return HeadlessDefaultMonitors(); }
+
+void SetMonitors(std::vector<Monitor> monitors) {
+    if (HeadlessBackend* backend = Headless()) backend->SetMonitors(std::move(monitors));
+}
+
+void RestoreDefaultMonitors() { SetMonitors(HeadlessDefaultMonitors()); }
+
+void SetGlUnavailable(bool unavailable) { ForceGlUnavailable(unavailable); }
+
+unsigned PresentedFrameCount() {
+    const HeadlessBackend* backend = Headless();
+    return backend ? backend->FrameCount() : 0;
+}
+
+std::optional<Frame> LastFrame(HWND window) {
+    const HeadlessBackend* backend = Headless();
+    const Frame* frame = backend ? backend->LastFrame(window) : nullptr;
+    if (frame == nullptr) return std::nullopt;
+    return *frame;
+}
+
+}  // namespace driftglow::display::testing
