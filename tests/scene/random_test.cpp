@@ -1,0 +1,104 @@
+// The process-wide random sequence: range, reproducibility from a seed, the scaling of the helpers
+// and the draw order of the unit-ball rejection.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "scene/random.h"
+#include "tests/scene/vector_assertions.h"
+
+namespace {
+
+TEST(Random, SequenceCoversZeroTo32767AndRepeatsFromASeed)
+{
+    seedRandom(12345);
+    int lowest = randomMaximum;
+    int highest = 0;
+    std::uint64_t sum = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const int value = randomInteger();
+        ASSERT_GE(value, 0);
+        ASSERT_LE(value, randomMaximum);
+        lowest = std::min(lowest, value);
+        highest = std::max(highest, value);
+        sum += static_cast<std::uint64_t>(value);
+    }
+    EXPECT_EQ(lowest, 0);
+    EXPECT_EQ(highest, randomMaximum);
+    EXPECT_NEAR(static_cast<double>(sum) / 200000.0, randomMaximum / 2.0, 100.0);
+
+    seedRandom(777);
+    const int first[3] = {randomInteger(), randomInteger(), randomInteger()};
+    seedRandom(778);
+    const int other = randomInteger();
+    seedRandom(777);
+    EXPECT_EQ(randomInteger(), first[0]);
+    EXPECT_EQ(randomInteger(), first[1]);
+    EXPECT_EQ(randomInteger(), first[2]);
+    EXPECT_NE(other, first[0]);
+}
+
+TEST(Random, HelpersScaleOneDrawEach)
+{
+    for (std::uint32_t seed : {1u, 99u, 4096u}) {
+        seedRandom(seed);
+        const int a = randomInteger();
+        const int b = randomInteger();
+        seedRandom(seed);
+        EXPECT_EQ(unitRandom(), static_cast<float>(a) * (1.0f / 32767.0f));
+        EXPECT_EQ(signedRandom(), 2.0f * (static_cast<float>(b) * (1.0f / 32767.0f)) - 1.0f);
+    }
+    EXPECT_EQ(1.0f / 32767.0f, 3.0518509e-05f);
+}
+
+// The candidate is (2·r2 − 1, 2·r1 − 1, 2·r3 − 1) from draws r1, r2, r3 in that order, and a
+// candidate on or beyond the unit sphere is drawn again.
+TEST(Random, UnitBallUsesDrawOrderAndRejectsCandidatesOutside)
+{
+    auto candidate = [] {
+        const float r1 = unitRandom();
+        const float r2 = unitRandom();
+        const float r3 = unitRandom();
+        return Vector3{2.0f * r2 - 1.0f, 2.0f * r1 - 1.0f, 2.0f * r3 - 1.0f};
+    };
+    bool sawAccepted = false;
+    bool sawRejected = false;
+    for (std::uint32_t seed = 1; seed < 200 && !(sawAccepted && sawRejected); ++seed) {
+        seedRandom(seed);
+        const Vector3 first = candidate();
+        const Vector3 second = candidate();
+        seedRandom(seed);
+        const Vector3 drawn = randomInUnitBall();
+        if (length(first) < 1.0f) {
+            sawAccepted = true;
+            EXPECT_EQ(drawn, first);
+        } else if (length(second) < 1.0f) {
+            sawRejected = true;
+            EXPECT_EQ(drawn, second);
+        }
+    }
+    EXPECT_TRUE(sawAccepted);
+    EXPECT_TRUE(sawRejected);
+}
+
+TEST(Random, UnitBallPointsLieStrictlyInsideAndFillTheBall)
+{
+    seedRandom(2024);
+    Vector3 mean{};
+    int outerShell = 0;
+    constexpr int draws = 20000;
+    for (int i = 0; i < draws; ++i) {
+        const Vector3 p = randomInUnitBall();
+        ASSERT_LT(length(p), 1.0f);
+        mean += p;
+        if (length(p) > 0.5f) {
+            ++outerShell;
+        }
+    }
+    EXPECT_TRUE(vectorsNear(mean / static_cast<float>(draws), zeroVector, 0.02f));
+    // Uniform in volume: 7/8 of the points lie beyond half the radius.
+    EXPECT_NEAR(static_cast<double>(outerShell) / draws, 0.875, 0.01);
+}
+
+} // namespace

@@ -1,0 +1,24 @@
+// Test helpers shared by the scene suite: a tolerance comparison for vectors that prints both.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "scene/vector3.h"
+
+inline ::testing::AssertionResult vectorsNear(Vector3 actual, Vector3 expected, float tolerance)
+{
+    if (std::fabs(actual.x - expected.x) <= tolerance && std::fabs(actual.y - expected.y) <= tolerance &&
+        std::fabs(actual.z - expected.z) <= tolerance) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z
+                                         << ") is not within " << tolerance << " of (" << expected.x << ", "
+                                         << expected.y << ", " << expected.z << ")";
+}
+
+inline void PrintTo(Vector3 v, std::ostream* os)
+{
+    *os << "(" << v.x << ", " << v.y << ", " << v.z << ")";
+}
