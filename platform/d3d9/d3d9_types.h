@@ -294,6 +294,15 @@ struct D3DCOLORVALUE {
     float r, g, b, a;
 };
 
+// Fixed-function material; D3DX mesh materials carry one.
+struct D3DMATERIAL9 {
+    D3DCOLORVALUE Diffuse;
+    D3DCOLORVALUE Ambient;
+    D3DCOLORVALUE Specular;
+    D3DCOLORVALUE Emissive;
+    float Power;
+};
+
 struct D3DRECT {
     LONG x1, y1, x2, y2;
 };
