@@ -53,9 +53,6 @@ constexpr DWORD REG_OPTION_VOLATILE = 1;
 constexpr DWORD REG_CREATED_NEW_KEY = 1;
 constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 
-constexpr DWORD ERROR_BAD_PATHNAME = 161;
-constexpr DWORD ERROR_NOACCESS = 998;
-
 // Opens lpSubKey below hKey, creating every missing key along the path.
 LSTATUS WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass,
                                DWORD dwOptions, REGSAM samDesired,

@@ -1,0 +1,50 @@
+// The performance counter and the millisecond clocks, all on CLOCK_MONOTONIC, and Sleep.
+#include <time.h>
+
+#include <cerrno>
+
+#include "platform/win32/kernel.h"
+
+namespace {
+
+constexpr LONGLONG kNanosecondsPerSecond = 1'000'000'000;
+
+LONGLONG MonotonicNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<LONGLONG>(now.tv_sec) * kNanosecondsPerSecond + now.tv_nsec;
+}
+
+// Milliseconds since boot, wrapping at 2^32 like the Windows tick count.
+DWORD MonotonicMilliseconds() { return static_cast<DWORD>(MonotonicNanoseconds() / 1'000'000); }
+
+}  // namespace
+
+BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount) {
+    if (!lpPerformanceCount) {
+        SetLastError(ERROR_NOACCESS);
+        return FALSE;
+    }
+    lpPerformanceCount->QuadPart = MonotonicNanoseconds();
+    return TRUE;
+}
+
+BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency) {
+    if (!lpFrequency) {
+        SetLastError(ERROR_NOACCESS);
+        return FALSE;
+    }
+    lpFrequency->QuadPart = kNanosecondsPerSecond;
+    return TRUE;
+}
+
+DWORD WINAPI timeGetTime() { return MonotonicMilliseconds(); }
+
+DWORD WINAPI GetTickCount() { return MonotonicMilliseconds(); }
+
+void WINAPI Sleep(DWORD dwMilliseconds) {
+    timespec remaining{static_cast<time_t>(dwMilliseconds / 1000),
+                       static_cast<long>(dwMilliseconds % 1000) * 1'000'000};
+    while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
+    }
+}

@@ -1,0 +1,47 @@
+// The layer's single state record and the test controls that change it.
+#include "platform/win32/layer_state.h"
+
+#include "platform/win32/modules.h"
+
+namespace driftglow::win32 {
+
+LayerState& layerState() {
+    static LayerState state;
+    return state;
+}
+
+namespace testing {
+
+void SetCommandLine(const char* commandLine) {
+    if (commandLine) {
+        layerState().commandLineOverride = commandLine;
+    } else {
+        layerState().commandLineOverride.reset();
+    }
+}
+
+void ReportPlatform9x(bool report9x) { layerState().report9x = report9x; }
+
+void RegisterModule(const char* name, std::initializer_list<ModuleExport> exports) {
+    auto module = std::make_unique<LoadableModule>();
+    module->name = ModuleBaseName(name);
+    for (const auto& [exportName, function] : exports) {
+        module->exports.emplace_back(exportName, function);
+    }
+    layerState().modules.push_back(std::move(module));
+}
+
+std::vector<RecordedMessageBox> RecordedMessageBoxes() { return layerState().messageBoxes; }
+
+void ClearMessageBoxes() { layerState().messageBoxes.clear(); }
+
+void UseResourceTable(const ResourceTable* table) {
+    layerState().resourceTable = table ? table : &executableResources;
+}
+
+void KillRegistryWriteBeforeRename() { layerState().killRegistryWriteBeforeRename = true; }
+
+void Reset() { layerState() = LayerState{}; }
+
+}  // namespace testing
+}  // namespace driftglow::win32

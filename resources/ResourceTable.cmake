@@ -1,0 +1,46 @@
+# Resource tables: tools/rescomp compiles a resource script and embedded files into a C++ table
+# that the Win32 layer's FindResourceA and LoadStringA read.
+
+# driftglow_resource_library(target SCRIPT script TABLE symbol [EMBED type id file ...] [DEPENDS target...])
+# A static library that defines driftglow::win32::<symbol>. Relative paths are taken from the
+# calling folder; DEPENDS names the targets that generate embedded files.
+function(driftglow_resource_library target)
+  cmake_parse_arguments(ARG "" "SCRIPT;TABLE" "EMBED;DEPENDS" ${ARGN})
+  get_filename_component(script ${ARG_SCRIPT} ABSOLUTE)
+  set(output ${PROJECT_BINARY_DIR}/generated/resource_tables/${target}.cpp)
+  set(embed_arguments)
+  set(embed_files)
+  list(LENGTH ARG_EMBED count)
+  if(count GREATER 0)
+    math(EXPR last "${count} - 1")
+    foreach(index RANGE 0 ${last} 3)
+      math(EXPR id_index "${index} + 1")
+      math(EXPR file_index "${index} + 2")
+      list(GET ARG_EMBED ${index} type)
+      list(GET ARG_EMBED ${id_index} id)
+      list(GET ARG_EMBED ${file_index} file)
+      get_filename_component(file ${file} ABSOLUTE)
+      list(APPEND embed_arguments --embed ${type} ${id} ${file})
+      list(APPEND embed_files ${file})
+    endforeach()
+  endif()
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/generated/resource_tables
+    COMMAND driftglow_rescomp --script ${script} --table ${ARG_TABLE} --output ${output} ${embed_arguments}
+    DEPENDS driftglow_rescomp ${script} ${embed_files} ${ARG_DEPENDS}
+    COMMENT "Compiling the resource table ${target}"
+    VERBATIM)
+  add_library(${target} STATIC ${output})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  driftglow_warnings(${target})
+endfunction()
+
+# driftglow_embed(TYPE ID FILE [DEPENDS target...])
+# Adds a file to the executable's resources as TYPE ("RESF", or a number) and numeric ID.
+# A relative FILE is taken from the repository root; DEPENDS names the target that makes it.
+function(driftglow_embed type id file)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  get_filename_component(path ${file} ABSOLUTE BASE_DIR ${PROJECT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY DRIFTGLOW_EMBEDDED ${type} ${id} ${path})
+  set_property(GLOBAL APPEND PROPERTY DRIFTGLOW_EMBEDDED_DEPENDS ${ARG_DEPENDS})
+endfunction()

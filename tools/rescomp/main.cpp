@@ -1,0 +1,118 @@
+// driftglow_rescomp: compiles the resource script and the embedded files into a C++ resource
+// table. Usage:
+//   driftglow_rescomp --script FILE --table NAME --output FILE [--embed TYPE ID FILE]...
+// TYPE is a name of letters and digits ("RESF") or a number (2 for bitmaps); ID is 0 to 65535.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "tools/rescomp/resource_script.h"
+#include "tools/rescomp/table_writer.h"
+
+namespace {
+
+std::optional<std::string> ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return std::nullopt;
+    }
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::optional<unsigned> ReadNumber(const std::string& text) {
+    if (text.empty() || text.size() > 5 || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); })) {
+        return std::nullopt;
+    }
+    const unsigned value = static_cast<unsigned>(std::stoul(text));
+    return value <= 0xFFFF ? std::optional<unsigned>(value) : std::nullopt;
+}
+
+bool ReadEmbedded(const std::string& type, const std::string& id, const std::string& path,
+                  rescomp::EmbeddedData& data) {
+    const std::optional<unsigned> number = ReadNumber(id);
+    const std::optional<unsigned> typeNumber = ReadNumber(type);
+    const bool typeIsName = !type.empty() && std::all_of(type.begin(), type.end(), [](unsigned char c) { return std::isalnum(c); }) &&
+                            !std::isdigit(static_cast<unsigned char>(type[0]));
+    if (!number || (!typeNumber && !typeIsName)) {
+        std::fprintf(stderr, "driftglow_rescomp: bad type or id: %s %s\n", type.c_str(), id.c_str());
+        return false;
+    }
+    const std::optional<std::string> bytes = ReadFile(path);
+    if (!bytes) {
+        std::fprintf(stderr, "driftglow_rescomp: cannot read %s\n", path.c_str());
+        return false;
+    }
+    data.typeName.clear();
+    for (unsigned char c : typeIsName ? type : std::string()) {
+        data.typeName += static_cast<char>(std::toupper(c));
+    }
+    data.typeId = static_cast<std::uint16_t>(typeNumber.value_or(0));
+    data.id = static_cast<std::uint16_t>(*number);
+    data.bytes.assign(bytes->begin(), bytes->end());
+    return true;
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: driftglow_rescomp --script FILE --table NAME --output FILE [--embed TYPE ID FILE]...\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string scriptPath, tableName, outputPath;
+    std::vector<rescomp::EmbeddedData> embedded;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--embed" && i + 3 < argc) {
+            rescomp::EmbeddedData data;
+            if (!ReadEmbedded(argv[i + 1], argv[i + 2], argv[i + 3], data)) {
+                return 1;
+            }
+            embedded.push_back(std::move(data));
+            i += 3;
+        } else if (i + 1 < argc && (option == "--script" || option == "--table" || option == "--output")) {
+            (option == "--script" ? scriptPath : option == "--table" ? tableName : outputPath) = argv[++i];
+        } else {
+            return Usage();
+        }
+    }
+    if (scriptPath.empty() || tableName.empty() || outputPath.empty()) {
+        return Usage();
+    }
+    const std::optional<std::string> scriptText = ReadFile(scriptPath);
+    if (!scriptText) {
+        std::fprintf(stderr, "driftglow_rescomp: cannot read %s\n", scriptPath.c_str());
+        return 1;
+    }
+    std::string error;
+    const std::optional<rescomp::ResourceScript> script = rescomp::ParseResourceScript(*scriptText, error);
+    if (!script) {
+        std::fprintf(stderr, "%s: %s\n", scriptPath.c_str(), error.c_str());
+        return 1;
+    }
+    auto order = [](const rescomp::EmbeddedData& data) { return std::tie(data.typeName, data.typeId, data.id); };
+    std::sort(embedded.begin(), embedded.end(), [&](const auto& a, const auto& b) { return order(a) < order(b); });
+    for (size_t i = 1; i < embedded.size(); ++i) {
+        if (order(embedded[i]) == order(embedded[i - 1])) {
+            std::fprintf(stderr, "driftglow_rescomp: resource %s %u appears twice\n",
+                         embedded[i].typeName.empty() ? std::to_string(embedded[i].typeId).c_str() : embedded[i].typeName.c_str(),
+                         embedded[i].id);
+            return 1;
+        }
+    }
+    const std::string source = rescomp::WriteResourceTable(*script, embedded, tableName);
+    std::ofstream output(outputPath, std::ios::binary | std::ios::trunc);
+    output << source;
+    if (!output.flush()) {
+        std::fprintf(stderr, "driftglow_rescomp: cannot write %s\n", outputPath.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,31 @@
+// The resource script: a text file of our own format that lists the program's resources.
+//
+//   # a comment
+//   STRINGTABLE
+//   2100 "There was an unspecified problem with this screen saver."
+//   END
+//
+// Texts are in double quotes with the escapes \" \\ \n \t and \xHH; ids are 0 to 65535.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rescomp {
+
+struct StringItem {
+    std::uint16_t id;
+    std::string text;
+};
+
+struct ResourceScript {
+    std::vector<StringItem> strings;  // sorted by id
+};
+
+// The script, or nothing with a "line N: problem" message in error.
+std::optional<ResourceScript> ParseResourceScript(std::string_view text, std::string& error);
+
+}  // namespace rescomp
