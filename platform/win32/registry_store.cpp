@@ -134,13 +134,16 @@ FileContents ReadWholeFile(const std::string& path) {
     return contents;
 }
 
+// UTC time to the nanosecond and the process id: a name no other corrupt file has.
 std::string Timestamp() {
-    const time_t now = std::time(nullptr);
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
     tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return std::string(text) + "-" + std::to_string(getpid());
+    gmtime_r(&now.tv_sec, &utc);
+    char text[64];
+    const size_t length = std::strftime(text, sizeof text, "%Y%m%dT%H%M%S", &utc);
+    std::snprintf(text + length, sizeof text - length, ".%09ldZ-%d", now.tv_nsec, static_cast<int>(getpid()));
+    return text;
 }
 
 // Called with the lock held: keeps a corrupt file under another name so a write cannot

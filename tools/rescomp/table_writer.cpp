@@ -62,7 +62,8 @@ std::string WriteResourceTable(const ResourceScript& script, const std::vector<E
         }
         out += "};\n\n";
     }
-    out += "}  // namespace\n\nconst ResourceTable " + tableName + " = {";
+    // const at namespace scope has internal linkage unless declared extern.
+    out += "}  // namespace\n\nextern const ResourceTable " + tableName + ";\nconst ResourceTable " + tableName + " = {";
     out += embedded.empty() ? "nullptr, 0, " : "entries, " + std::to_string(embedded.size()) + ", ";
     out += script.strings.empty() ? "nullptr, 0" : "strings, " + std::to_string(script.strings.size());
     out += "};\n\n}  // namespace driftglow::win32\n";
