@@ -1,10 +1,8 @@
 // Start-up: command line, single instance, monitors, windows, Direct3D, adapters, settings.
 #include "host/saver_host.h"
+#include "host/single_instance.h"
 
 namespace {
-
-// Marks a running full-screen, windowed or password instance; the same in every instance.
-constexpr char kInstanceEventName[] = "lw5xbeajgojukkfjkmozji73ous2xcw9";
 
 // Held until the process ends, so that later instances see it.
 HANDLE instanceEvent = nullptr;
@@ -22,7 +20,7 @@ bool HasSaverWindows(RunMode mode) {
 // False when another instance already holds the event.
 bool ClaimSingleInstance() {
     SetLastError(ERROR_SUCCESS);
-    HANDLE event = CreateEventA(nullptr, FALSE, FALSE, kInstanceEventName);
+    HANDLE event = CreateEventA(nullptr, FALSE, FALSE, kSaverInstanceEventName);
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
         CloseHandle(event);
         return false;
