@@ -7,4 +7,7 @@
 
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3dx9/d3dx9_errors.h"
+#include "platform/d3dx9/d3dx9_core.h"
+#include "platform/d3dx9/d3dx9_effect.h"
 #include "platform/d3dx9/d3dx9_math.h"
+#include "platform/d3dx9/d3dx9_tex.h"

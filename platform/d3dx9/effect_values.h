@@ -1,0 +1,58 @@
+// The current values of an effect's parameters, checked against their declared types. Pure
+// bookkeeping with no device: the effect object uploads what changes.
+#pragma once
+
+#include "platform/d3dx9/d3dx9_effect.h"
+#include "platform/d3dx9/effect_description.h"
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace driftglow::d3dx9 {
+
+struct EffectValue {
+    EffectParameterDesc desc;
+    std::vector<float> floats;               // FloatsPerElement x max(1, arrayLength)
+    IDirect3DBaseTexture9* texture = nullptr;  // a counted reference, texture parameters only
+};
+
+class EffectValues {
+public:
+    explicit EffectValues(const std::vector<EffectParameterDesc>& parameters);
+    ~EffectValues();
+    EffectValues(const EffectValues&) = delete;
+    EffectValues& operator=(const EffectValues&) = delete;
+
+    std::size_t size() const { return values_.size(); }
+    const EffectValue& operator[](std::size_t index) const { return values_[index]; }
+
+    // Each setter returns D3DERR_INVALIDCALL, changing nothing, for an unknown name or a
+    // parameter of another type; on success `changed` is the parameter's index.
+    HRESULT setFloat(D3DXHANDLE name, FLOAT value, std::size_t& changed);
+    HRESULT setVector(D3DXHANDLE name, const D3DXVECTOR4& vector, std::size_t& changed);
+    HRESULT setMatrices(D3DXHANDLE name, const D3DXMATRIX* matrices, UINT count, bool asArray, std::size_t& changed);
+    HRESULT setTexture(D3DXHANDLE name, IDirect3DBaseTexture9* texture, std::size_t& changed);
+
+    HRESULT getFloat(D3DXHANDLE name, FLOAT& value) const;
+    HRESULT getVector(D3DXHANDLE name, D3DXVECTOR4& vector) const;
+    HRESULT getMatrix(D3DXHANDLE name, D3DXMATRIX& matrix) const;
+
+    // Releases every texture for which `drop` answers true; those parameters then read NULL.
+    template <typename Predicate>
+    void dropTextures(Predicate drop) {
+        for (EffectValue& value : values_) {
+            if (value.texture != nullptr && drop(value.texture)) {
+                value.texture->Release();
+                value.texture = nullptr;
+            }
+        }
+    }
+
+private:
+    std::optional<std::size_t> find(D3DXHANDLE name) const;
+
+    std::vector<EffectValue> values_;
+};
+
+}  // namespace driftglow::d3dx9
