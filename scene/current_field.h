@@ -5,9 +5,24 @@
 // the head, so the list runs from the newest to the oldest, and sums are taken in that order.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "scene/vector3.h"
+
+// A block of points and the velocities summed at them, as separate arrays, so that a current
+// can evaluate many points in loops the compiler vectorises. The sums come out exactly as from
+// velocityAt, point by point.
+struct CurrentBlock {
+    static constexpr std::size_t capacity = 256;
+    std::size_t count = 0;
+    float x[capacity];
+    float y[capacity];
+    float z[capacity];
+    float vx[capacity];
+    float vy[capacity];
+    float vz[capacity];
+};
 
 class CurrentField {
 public:
@@ -18,6 +33,8 @@ public:
 
     // The water velocity this current contributes at point p.
     virtual Vector3 velocityAt(Vector3 p) const = 0;
+    // Adds velocityAt of every point of the block to its velocity.
+    virtual void addVelocities(CurrentBlock& block) const;
 
     CurrentField* next() const { return next_.get(); }
     CurrentField* previous() const { return previous_; }
@@ -32,6 +49,7 @@ private:
 class RadialCurrent final : public CurrentField {
 public:
     Vector3 velocityAt(Vector3 p) const override;
+    void addVelocities(CurrentBlock& block) const override;
     void setStrength(float strength) { strength_ = strength; }
     void setCentre(Vector3 centre) { centre_ = centre; }
     float strength() const { return strength_; }
@@ -47,6 +65,7 @@ private:
 class SwirlCurrent final : public CurrentField {
 public:
     Vector3 velocityAt(Vector3 p) const override;
+    void addVelocities(CurrentBlock& block) const override;
     void setStrength(float strength) { strength_ = strength; }
     void setPoint(Vector3 point) { point_ = point; }
     float strength() const { return strength_; }
@@ -63,6 +82,7 @@ private:
 class UniformCurrent final : public CurrentField {
 public:
     Vector3 velocityAt(Vector3 p) const override;
+    void addVelocities(CurrentBlock& block) const override;
     void setDirection(Vector3 direction) { direction_ = direction; }
     Vector3 direction() const { return direction_; }
     float magnitude() const { return magnitude_; }
@@ -82,6 +102,8 @@ public:
     void addCurrent(std::unique_ptr<CurrentField> field);
     // The sum over all currents from the head onwards; zero for an empty list.
     Vector3 velocityAt(Vector3 p) const;
+    // The same sum for every point of the block, stored as the block's velocities.
+    void velocitiesAt(CurrentBlock& block) const;
 
     CurrentField* head() const { return head_.get(); }
 

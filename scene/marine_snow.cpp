@@ -1,9 +1,11 @@
 // The snow's particle placement, simulation step and staging copy.
 #include "scene/marine_snow.h"
 
+#include <algorithm>
+
 #include "scene/random.h"
 
-MarineSnow::MarineSnow(std::uint32_t n) : count_(n)
+MarineSnow::MarineSnow(std::uint32_t n) : count_(n), currentBlock_(std::make_unique<CurrentBlock>())
 {
     placeParticles();
 }
@@ -29,22 +31,36 @@ void MarineSnow::respawn(SnowParticle& particle)
     particle.z = p.z;
 }
 
+// Particles go through the currents a block at a time; the respawn draws still come in index
+// order, as the step is defined per particle.
 void MarineSnow::update(float dt)
 {
-    for (SnowParticle& particle : particles_) {
-        particle.life -= dt;
-        if (particle.life <= 0.0f) {
-            respawn(particle);
-            particle.life = 20.0f * unitRandom();
-            continue;
+    CurrentBlock& block = *currentBlock_;
+    for (std::size_t start = 0; start < particles_.size(); start += CurrentBlock::capacity) {
+        block.count = std::min(CurrentBlock::capacity, particles_.size() - start);
+        for (std::size_t i = 0; i < block.count; ++i) {
+            const SnowParticle& particle = particles_[start + i];
+            block.x[i] = particle.x;
+            block.y[i] = particle.y;
+            block.z[i] = particle.z;
         }
-        const Vector3 position{particle.x, particle.y, particle.z};
-        const Vector3 moved = position + currentList_.velocityAt(position) * dt;
-        particle.x = moved.x;
-        particle.y = moved.y;
-        particle.z = moved.z;
-        if (!(length(moved - volumeCentre_) < volumeRadius_)) {
-            respawn(particle);
+        currentList_.velocitiesAt(block);
+        for (std::size_t i = 0; i < block.count; ++i) {
+            SnowParticle& particle = particles_[start + i];
+            particle.life -= dt;
+            if (particle.life <= 0.0f) {
+                respawn(particle);
+                particle.life = 20.0f * unitRandom();
+                continue;
+            }
+            const Vector3 velocity{block.vx[i], block.vy[i], block.vz[i]};
+            const Vector3 moved = Vector3{particle.x, particle.y, particle.z} + velocity * dt;
+            particle.x = moved.x;
+            particle.y = moved.y;
+            particle.z = moved.z;
+            if (!(length(moved - volumeCentre_) < volumeRadius_)) {
+                respawn(particle);
+            }
         }
     }
 }

@@ -74,4 +74,6 @@ private:
     float volumeRadius_ = 50.0f;
     float time_ = 0.0f;
     CurrentList currentList_;
+    // Scratch for update, kept off the stack.
+    std::unique_ptr<CurrentBlock> currentBlock_;
 };

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <random>
 
 #include "scene/current_field.h"
 #include "scene/marine_snow.h"
@@ -79,6 +81,53 @@ TEST(CurrentList, InsertsAtTheHeadSumsAndOwnsTheChain)
         EXPECT_EQ(list.velocityAt({5, 5, 5}), (Vector3{1, 2, 0}));
     }
     EXPECT_EQ(destroyed, 2);
+}
+
+// The block evaluation must give exactly the floats of the point-by-point one, including the
+// zero contributions at a radial centre and on a swirl axis.
+TEST(CurrentList, BlockEvaluationEqualsPointEvaluationBitForBit)
+{
+    int destroyed = 0;
+    MarineSnow snow(0);
+    const SceneCurrents currents = addSceneCurrents(snow);
+    moveSceneCurrents(currents, 17.25f);
+    CurrentList list;
+    auto radial = std::make_unique<RadialCurrent>();
+    radial->setCentre({1, 2, 3});
+    list.addCurrent(std::move(radial));
+    auto swirl = std::make_unique<SwirlCurrent>();
+    swirl->setPoint({-4, 5, 0});
+    list.addCurrent(std::move(swirl));
+    list.addCurrent(std::make_unique<CountedCurrent>(Vector3{0.5f, -0.25f, 1}, destroyed));
+    list.addCurrent(std::make_unique<UniformCurrent>());
+
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<float> coordinate(-130.0f, 30.0f);
+    auto block = std::make_unique<CurrentBlock>();
+    for (const CurrentList* currentList : {&snow.currentList(), static_cast<const CurrentList*>(&list)}) {
+        for (std::size_t count : {CurrentBlock::capacity, std::size_t{37}}) {
+            block->count = count;
+            for (std::size_t i = 0; i < count; ++i) {
+                block->x[i] = coordinate(rng);
+                block->y[i] = coordinate(rng);
+                block->z[i] = coordinate(rng);
+            }
+            const Vector3 special[] = {{1, 2, 3}, {-4, 5, 77}, currents.radial6->centre(),
+                                       currents.swirl4->point() + Vector3{0, 0, 9}};
+            for (std::size_t i = 0; i < 4; ++i) {
+                block->x[i] = special[i].x;
+                block->y[i] = special[i].y;
+                block->z[i] = special[i].z;
+            }
+            currentList->velocitiesAt(*block);
+            for (std::size_t i = 0; i < count; ++i) {
+                const Vector3 expected = currentList->velocityAt({block->x[i], block->y[i], block->z[i]});
+                ASSERT_EQ(std::memcmp(&expected.x, &block->vx[i], sizeof(float)), 0) << i;
+                ASSERT_EQ(std::memcmp(&expected.y, &block->vy[i], sizeof(float)), 0) << i;
+                ASSERT_EQ(std::memcmp(&expected.z, &block->vz[i], sizeof(float)), 0) << i;
+            }
+        }
+    }
 }
 
 TEST(SceneCurrents, SixCurrentsNewestFirstAlongTheirPaths)

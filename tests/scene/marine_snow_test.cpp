@@ -2,7 +2,9 @@
 // copy, particle-count changes, and the property that every particle stays in its volume.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "scene/marine_snow.h"
 #include "scene/random.h"
@@ -175,6 +177,45 @@ TEST(MarineSnow, SetParticleCount)
     EXPECT_TRUE(scene.snow.particles().empty());
     EXPECT_TRUE(scene.snow.vertices().empty());
     EXPECT_NE(scene.snow.currentList().head(), nullptr);  // the currents stay
+}
+
+// The step as defined particle by particle: the block evaluation of the currents must not change
+// a single bit, nor the order of the respawn draws.
+TEST(MarineSnow, UpdateMatchesTheParticleByParticleStep)
+{
+    seedRandom(15);
+    SceneSnow scene(1000);
+    std::vector<SnowParticle> reference = scene.snow.particles();
+    float t = 0.0f;
+    for (int frame = 0; frame < 600; ++frame) {
+        const float dt = frame % 50 == 0 ? 2.5f : 1.0f / 60.0f;
+        t += dt;
+        moveSceneCurrents(scene.currents, t);
+        seedRandom(1000u + static_cast<std::uint32_t>(frame));
+        scene.snow.update(dt);
+        // The same step on the copy, drawing the same random numbers.
+        seedRandom(1000u + static_cast<std::uint32_t>(frame));
+        for (SnowParticle& particle : reference) {
+            particle.life -= dt;
+            if (particle.life <= 0.0f) {
+                const Vector3 p = Vector3{0, -50, 0} + 72.0f * randomInUnitBall();
+                particle = {p.x, p.y, p.z, 20.0f * unitRandom()};
+                continue;
+            }
+            const Vector3 moved = positionOf(particle) + scene.snow.currentList().velocityAt(positionOf(particle)) * dt;
+            particle.x = moved.x;
+            particle.y = moved.y;
+            particle.z = moved.z;
+            if (!(length(moved - Vector3{0, -50, 0}) < 72.0f)) {
+                const Vector3 p = Vector3{0, -50, 0} + 72.0f * randomInUnitBall();
+                particle.x = p.x;
+                particle.y = p.y;
+                particle.z = p.z;
+            }
+        }
+        ASSERT_EQ(std::memcmp(reference.data(), scene.snow.particles().data(), reference.size() * sizeof(SnowParticle)), 0)
+            << "frame " << frame;
+    }
 }
 
 // The saver's set-up run for two simulated minutes, including a pause of several seconds.
