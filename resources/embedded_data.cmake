@@ -1,3 +1,15 @@
 # The data files compiled into the executable, one driftglow_embed line each:
 #   driftglow_embed(TYPE ID FILE [DEPENDS target])
 # e.g. driftglow_embed(RESJ 111 ${PROJECT_BINARY_DIR}/generated/bitmaps/strand.bmp DEPENDS make_bitmaps)
+
+# Textures and the mesh pack, made by tools/bitmaps and tools/meshpack.
+set(assets ${PROJECT_BINARY_DIR}/generated/assets)
+driftglow_embed(RESJ 111 ${assets}/strand.bmp DEPENDS driftglow_bitmaps_generated)
+driftglow_embed(RESJ 113 ${assets}/bell.bmp DEPENDS driftglow_bitmaps_generated)
+driftglow_embed(RESJ 115 ${assets}/arm.bmp DEPENDS driftglow_bitmaps_generated)
+driftglow_embed(RESJ 116 ${assets}/rim.bmp DEPENDS driftglow_bitmaps_generated)
+driftglow_embed(RESJ 117 ${assets}/snow0.bmp DEPENDS driftglow_bitmaps_generated)
+driftglow_embed(RESJ 118 ${assets}/snow1.bmp DEPENDS driftglow_bitmaps_generated)
+driftglow_embed(RESJ 119 ${assets}/snow2.bmp DEPENDS driftglow_bitmaps_generated)
+driftglow_embed(RESM 105 ${assets}/mesh_pack_table.bin DEPENDS driftglow_mesh_pack)
+driftglow_embed(RESM 106 ${assets}/mesh_pack.bin DEPENDS driftglow_mesh_pack)
