@@ -8,6 +8,9 @@
 namespace {
 
 constexpr LONGLONG kNanosecondsPerSecond = 1'000'000'000;
+// 10 MHz, as current Windows reports: fine enough for frame timing, and counter * 1000 stays
+// far from overflow however long the machine has been up.
+constexpr LONGLONG kCounterFrequency = 10'000'000;
 
 LONGLONG MonotonicNanoseconds() {
     timespec now{};
@@ -25,7 +28,7 @@ BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount) {
         SetLastError(ERROR_NOACCESS);
         return FALSE;
     }
-    lpPerformanceCount->QuadPart = MonotonicNanoseconds();
+    lpPerformanceCount->QuadPart = MonotonicNanoseconds() / (kNanosecondsPerSecond / kCounterFrequency);
     return TRUE;
 }
 
@@ -34,7 +37,7 @@ BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency) {
         SetLastError(ERROR_NOACCESS);
         return FALSE;
     }
-    lpFrequency->QuadPart = kNanosecondsPerSecond;
+    lpFrequency->QuadPart = kCounterFrequency;
     return TRUE;
 }
 

@@ -1,35 +1,20 @@
-// Kernel-object handles: small numbers that map to shared objects, and CloseHandle.
+// Kernel-object handles and CloseHandle.
 #include "platform/win32/handle_table.h"
-
-#include <map>
-#include <mutex>
 
 #include "platform/win32/kernel.h"
 
 namespace driftglow::win32 {
 namespace {
 
-struct HandleTable {
-    std::mutex mutex;
-    std::map<ULONG_PTR, std::shared_ptr<KernelObject>> objects;
-    // Multiples of 4 from 4 upwards, like Windows handle values.
-    ULONG_PTR next = 4;
-};
-
-HandleTable& handleTable() {
-    static HandleTable table;
+HandleTable<std::shared_ptr<KernelObject>>& kernelHandles() {
+    static HandleTable<std::shared_ptr<KernelObject>> table(4);
     return table;
 }
 
 }  // namespace
 
 HANDLE AddHandle(std::shared_ptr<KernelObject> object) {
-    HandleTable& table = handleTable();
-    std::lock_guard lock(table.mutex);
-    const ULONG_PTR value = table.next;
-    table.next += 4;
-    table.objects.emplace(value, std::move(object));
-    return reinterpret_cast<HANDLE>(value);
+    return reinterpret_cast<HANDLE>(kernelHandles().Add(std::move(object)));
 }
 
 }  // namespace driftglow::win32
@@ -38,17 +23,9 @@ BOOL WINAPI CloseHandle(HANDLE hObject) {
     if (hObject == GetCurrentThread()) {
         return TRUE;
     }
-    auto& table = driftglow::win32::handleTable();
-    std::shared_ptr<driftglow::win32::KernelObject> object;
-    {
-        std::lock_guard lock(table.mutex);
-        const auto found = table.objects.find(reinterpret_cast<ULONG_PTR>(hObject));
-        if (found == table.objects.end()) {
-            SetLastError(ERROR_INVALID_HANDLE);
-            return FALSE;
-        }
-        object = std::move(found->second);
-        table.objects.erase(found);
+    if (!driftglow::win32::kernelHandles().Remove(reinterpret_cast<ULONG_PTR>(hObject))) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
     }
     return TRUE;
 }

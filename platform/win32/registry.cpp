@@ -2,11 +2,10 @@
 #include "platform/win32/registry.h"
 
 #include <cstring>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 
+#include "platform/win32/handle_table.h"
 #include "platform/win32/registry_store.h"
 #include "platform/win32/text_case.h"
 
@@ -19,14 +18,8 @@ struct OpenKey {
     REGSAM access;
 };
 
-struct KeyTable {
-    std::mutex mutex;
-    std::map<ULONG_PTR, OpenKey> keys;
-    ULONG_PTR next = 0x1000;
-};
-
-KeyTable& keyTable() {
-    static KeyTable table;
+HandleTable<OpenKey>& keyTable() {
+    static HandleTable<OpenKey> table(0x1000);
     return table;
 }
 
@@ -37,23 +30,10 @@ std::optional<OpenKey> Resolve(HKEY key) {
     if (key == HKEY_LOCAL_MACHINE) {
         return OpenKey{HiveId::LocalMachine, "", KEY_ALL_ACCESS};
     }
-    KeyTable& table = keyTable();
-    std::lock_guard lock(table.mutex);
-    const auto found = table.keys.find(reinterpret_cast<ULONG_PTR>(key));
-    if (found == table.keys.end()) {
-        return std::nullopt;
-    }
-    return found->second;
+    return keyTable().Find(reinterpret_cast<ULONG_PTR>(key));
 }
 
-HKEY AddKey(OpenKey key) {
-    KeyTable& table = keyTable();
-    std::lock_guard lock(table.mutex);
-    const ULONG_PTR value = table.next;
-    table.next += 4;
-    table.keys.emplace(value, std::move(key));
-    return reinterpret_cast<HKEY>(value);
-}
+HKEY AddKey(OpenKey key) { return reinterpret_cast<HKEY>(keyTable().Add(std::move(key))); }
 
 // The path of subKey below base, or the error that rejects it. One trailing '\' is allowed.
 DWORD JoinKeyPath(const std::string& base, LPCSTR subKey, std::string& path) {
@@ -70,6 +50,21 @@ DWORD JoinKeyPath(const std::string& base, LPCSTR subKey, std::string& path) {
 
 std::string ValueKey(LPCSTR name) { return FoldCase(name ? name : ""); }
 
+// The start of opening or creating a key: the result handle cleared, the base key resolved and
+// the sub-key's path joined to it.
+DWORD StartOpening(HKEY base, LPCSTR subKey, PHKEY result, OpenKey& baseKey, std::string& path) {
+    if (!result) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    *result = nullptr;
+    const std::optional<OpenKey> resolved = Resolve(base);
+    if (!resolved) {
+        return ERROR_INVALID_HANDLE;
+    }
+    baseKey = *resolved;
+    return JoinKeyPath(baseKey.path, subKey, path);
+}
+
 }  // namespace
 }  // namespace driftglow::win32
 
@@ -77,21 +72,14 @@ using namespace driftglow::win32;
 
 LSTATUS WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD, REGSAM samDesired,
                                const SECURITY_ATTRIBUTES*, PHKEY phkResult, LPDWORD lpdwDisposition) {
-    if (!phkResult) {
-        return ERROR_INVALID_PARAMETER;
-    }
-    *phkResult = nullptr;
-    const std::optional<OpenKey> base = Resolve(hKey);
-    if (!base) {
-        return ERROR_INVALID_HANDLE;
-    }
+    OpenKey base;
     std::string path;
-    if (const DWORD error = JoinKeyPath(base->path, lpSubKey, path); error != ERROR_SUCCESS) {
-        return error;
+    if (const DWORD error = StartOpening(hKey, lpSubKey, phkResult, base, path); error != ERROR_SUCCESS) {
+        return static_cast<LSTATUS>(error);
     }
     DWORD disposition = REG_OPENED_EXISTING_KEY;
-    if (!LoadHive(base->hive).Find(path)) {
-        const DWORD error = UpdateHive(base->hive, [&](RegistryHive& hive) {
+    if (!LoadHive(base.hive).Find(path)) {
+        const DWORD error = UpdateHive(base.hive, [&](RegistryHive& hive) {
             if (hive.Find(path)) {
                 return false;
             }
@@ -103,7 +91,7 @@ LSTATUS WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD, 
             return static_cast<LSTATUS>(error);
         }
     }
-    *phkResult = AddKey({base->hive, path, samDesired});
+    *phkResult = AddKey({base.hive, path, samDesired});
     if (lpdwDisposition) {
         *lpdwDisposition = disposition;
     }
@@ -111,22 +99,15 @@ LSTATUS WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD, 
 }
 
 LSTATUS WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM samDesired, PHKEY phkResult) {
-    if (!phkResult) {
-        return ERROR_INVALID_PARAMETER;
-    }
-    *phkResult = nullptr;
-    const std::optional<OpenKey> base = Resolve(hKey);
-    if (!base) {
-        return ERROR_INVALID_HANDLE;
-    }
+    OpenKey base;
     std::string path;
-    if (const DWORD error = JoinKeyPath(base->path, lpSubKey, path); error != ERROR_SUCCESS) {
-        return error;
+    if (const DWORD error = StartOpening(hKey, lpSubKey, phkResult, base, path); error != ERROR_SUCCESS) {
+        return static_cast<LSTATUS>(error);
     }
-    if (!LoadHive(base->hive).Find(path)) {
+    if (!LoadHive(base.hive).Find(path)) {
         return ERROR_FILE_NOT_FOUND;
     }
-    *phkResult = AddKey({base->hive, path, samDesired});
+    *phkResult = AddKey({base.hive, path, samDesired});
     return ERROR_SUCCESS;
 }
 
@@ -134,9 +115,7 @@ LSTATUS WINAPI RegCloseKey(HKEY hKey) {
     if (hKey == HKEY_CURRENT_USER || hKey == HKEY_LOCAL_MACHINE) {
         return ERROR_SUCCESS;
     }
-    KeyTable& table = keyTable();
-    std::lock_guard lock(table.mutex);
-    return table.keys.erase(reinterpret_cast<ULONG_PTR>(hKey)) == 1 ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+    return keyTable().Remove(reinterpret_cast<ULONG_PTR>(hKey)) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
 LSTATUS WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
