@@ -128,6 +128,20 @@ int forEachNeighbour(const SteeringMover& self, float maxDistance, float cosMaxA
     return count;
 }
 
+// The direction from the mover's own value of a property (heading, position) to the mean of its
+// neighbours' values.
+template <typename Property>
+Vector3 towardsNeighbourMean(const SteeringMover& self, float maxDistance, float cosMaxAngle,
+                             const MoverList& neighbours, Property property)
+{
+    Vector3 sum{};
+    const int count = forEachNeighbour(self, maxDistance, cosMaxAngle, neighbours, [&](const Mover& other) {
+        sum += property(other);
+        return true;
+    });
+    return count == 0 ? zeroVector : normalize(sum / static_cast<float>(count) - property(self));
+}
+
 } // namespace
 
 // A neighbour at exactly the same position has no direction to flee from (the term would divide
@@ -149,20 +163,12 @@ Vector3 SteeringMover::separationForce(float maxDistance, float cosMaxAngle, con
 
 Vector3 SteeringMover::alignmentForce(float maxDistance, float cosMaxAngle, const MoverList& neighbours) const
 {
-    Vector3 sum{};
-    const int count = forEachNeighbour(*this, maxDistance, cosMaxAngle, neighbours, [&](const Mover& other) {
-        sum += other.forward();
-        return true;
-    });
-    return count == 0 ? zeroVector : normalize(sum / static_cast<float>(count) - forward());
+    return towardsNeighbourMean(*this, maxDistance, cosMaxAngle, neighbours,
+                                [](const Mover& mover) { return mover.forward(); });
 }
 
 Vector3 SteeringMover::cohesionForce(float maxDistance, float cosMaxAngle, const MoverList& neighbours) const
 {
-    Vector3 sum{};
-    const int count = forEachNeighbour(*this, maxDistance, cosMaxAngle, neighbours, [&](const Mover& other) {
-        sum += other.position();
-        return true;
-    });
-    return count == 0 ? zeroVector : normalize(sum / static_cast<float>(count) - position());
+    return towardsNeighbourMean(*this, maxDistance, cosMaxAngle, neighbours,
+                                [](const Mover& mover) { return mover.position(); });
 }
