@@ -48,6 +48,8 @@ constexpr int kAttributeLocationCount = 16;
 constexpr UINT kSamplerStageCount = 16;
 
 class GlContext;
+class Program;
+HRESULT SetProgram(IDirect3DDevice9* device, std::shared_ptr<Program> program);
 
 // A linked GLSL program of one device. Shared ownership: the effect holds it, and the device
 // holds it while it is selected. It stays valid across Reset.
@@ -78,6 +80,7 @@ public:
     unsigned GlName() const { return name_; }
 
 private:
+    friend HRESULT SetProgram(IDirect3DDevice9* device, std::shared_ptr<Program> program);
     Program(std::shared_ptr<GlContext> context, unsigned name);
     void Use();
 

@@ -1,0 +1,73 @@
+// Surfaces: a level of a texture, a colour or depth buffer of the device's own (the back buffer,
+// the automatic depth-stencil buffer, CreateRenderTarget, CreateDepthStencilSurface), or a
+// system-memory copy that GetRenderTargetData fills. A texture level and the device's implicit
+// buffers count their references on their container; the others count their own.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/d3d9/device_child.h"
+#include "platform/d3d9/gl_context.h"
+
+namespace driftglow::d3d9 {
+
+class Texture;
+
+class Surface final
+    : public Resource<IDirect3DSurface9, D3DRTYPE_SURFACE, IID_IUnknown, IID_IDirect3DResource9, IID_IDirect3DSurface9> {
+public:
+    enum class Kind { TextureLevel, Color, Depth, SystemMemory };
+
+    // A level of a texture; references count on the texture.
+    Surface(Texture& texture, UINT level, const D3DSURFACE_DESC& desc);
+    // A buffer of the device's own. With `implicit` set (back buffer, automatic depth buffer),
+    // references count on the device.
+    Surface(Device& device, Kind kind, const D3DSURFACE_DESC& desc, bool implicit);
+    ~Surface() override;
+
+    ULONG AddPublic() override;
+    ULONG ReleasePublic() override;
+    void AddInternal() override;
+    void ReleaseInternal() override;
+
+    HRESULT GetContainer(REFIID riid, void** ppContainer) override;
+    HRESULT GetDesc(D3DSURFACE_DESC* pDesc) override;
+    HRESULT LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) override;
+    HRESULT UnlockRect() override;
+
+    Kind SurfaceKind() const { return kind_; }
+    const D3DSURFACE_DESC& Desc() const { return desc_; }
+    // References the caller holds on an implicit surface (they block Reset).
+    ULONG OutstandingReferences() const { return outstanding_; }
+
+    // Attaches this surface to the bound draw framebuffer as its colour or depth buffer.
+    void AttachAsColor() const;
+    void AttachAsDepth() const;
+    // Copies the pixels (top row first, the format's own layout) into `bytes`; false when this
+    // kind of surface cannot be read.
+    bool ReadPixels(std::vector<BYTE>& bytes) const;
+    // The same as 0xAARRGGBB words whatever the format; false for depth surfaces.
+    bool ReadArgb(std::vector<std::uint32_t>& pixels) const;
+    // Replaces a system-memory surface's bytes.
+    void WriteSystemMemory(const std::vector<BYTE>& bytes);
+
+private:
+    void ReadColor(GLenum format, GLenum type, void* destination) const;
+
+    Kind kind_;
+    D3DSURFACE_DESC desc_;
+    Texture* texture_ = nullptr;
+    UINT level_ = 0;
+    bool implicit_ = false;
+    ULONG outstanding_ = 0;
+    std::shared_ptr<GlContext> context_;
+    GLuint glName_ = 0;  // texture for Color, renderbuffer for Depth
+    std::vector<BYTE> memory_;  // SystemMemory pixels
+    bool locked_ = false;
+};
+
+}  // namespace driftglow::d3d9

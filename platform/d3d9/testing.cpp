@@ -1,0 +1,66 @@
+// Test controls of the Direct3D 9 layer.
+#include "platform/d3d9/testing.h"
+
+#include <tuple>
+#include <vector>
+
+#include "platform/d3d9/device.h"
+#include "platform/d3d9/test_hooks.h"
+
+namespace driftglow::d3d9 {
+namespace {
+
+struct ScriptedFailure {
+    UINT width;
+    UINT height;
+    D3DFORMAT format;
+    HRESULT result;
+};
+
+std::vector<ScriptedFailure>& Failures() {
+    static std::vector<ScriptedFailure> failures;
+    return failures;
+}
+
+}  // namespace
+
+HRESULT ScriptedCreationResult(UINT width, UINT height, D3DFORMAT format) {
+    for (const ScriptedFailure& failure : Failures()) {
+        if (std::tie(failure.width, failure.height, failure.format) == std::tie(width, height, format)) {
+            return failure.result;
+        }
+    }
+    return D3D_OK;
+}
+
+namespace testing {
+
+void FailDeviceCreation(UINT width, UINT height, D3DFORMAT format, HRESULT result) {
+    Failures().push_back(ScriptedFailure{width, height, format, result});
+}
+
+void ClearDeviceCreationFailures() { Failures().clear(); }
+
+void MakeDeviceLost(IDirect3DDevice9* device) {
+    if (Device* inner = AsDevice(device)) inner->SetCooperation(Device::Cooperation::Lost);
+}
+
+void MakeDeviceResettable(IDirect3DDevice9* device) {
+    Device* inner = AsDevice(device);
+    if (inner && inner->CurrentCooperation() == Device::Cooperation::Lost) {
+        inner->SetCooperation(Device::Cooperation::NotReset);
+    }
+}
+
+long LiveObjectCount() { return RefCounted::LiveCount(); }
+
+bool ReadSurface(IDirect3DSurface9* surface, std::vector<std::uint32_t>& pixels, UINT& width, UINT& height) {
+    auto* inner = dynamic_cast<Surface*>(surface);
+    if (inner == nullptr || !inner->ReadArgb(pixels)) return false;
+    width = inner->Desc().Width;
+    height = inner->Desc().Height;
+    return true;
+}
+
+}  // namespace testing
+}  // namespace driftglow::d3d9

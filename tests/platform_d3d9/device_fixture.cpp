@@ -1,0 +1,115 @@
+// Shared set-up of the Direct3D 9 tests.
+#include "device_fixture.h"
+
+#include <cstring>
+
+namespace driftglow::d3d9::test {
+
+// Mesa keeps driver-wide allocations for the life of the process; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libEGL_mesa\nleak:libGLX_mesa\nleak:libgallium\nleak:swrast_dri\nleak:libLLVM\nleak:libglapi\n"
+           "leak:libEGL.so\nleak:libdrm\n";
+}
+
+D3DPRESENT_PARAMETERS WindowedParameters(UINT width, UINT height) {
+    D3DPRESENT_PARAMETERS parameters{};
+    parameters.BackBufferWidth = width;
+    parameters.BackBufferHeight = height;
+    parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
+    parameters.BackBufferCount = 1;
+    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    parameters.hDeviceWindow = reinterpret_cast<HWND>(std::uintptr_t{0x5000});
+    parameters.Windowed = TRUE;
+    parameters.EnableAutoDepthStencil = TRUE;
+    parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
+    parameters.PresentationInterval = D3DPRESENT_INTERVAL_ONE;
+    return parameters;
+}
+
+void DeviceTest::SetUp() {
+    liveBefore_ = testing::LiveObjectCount();
+    direct3d_ = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(direct3d_, nullptr);
+    D3DCAPS9 caps{};
+    const D3DDEVTYPE type = SUCCEEDED(direct3d_->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps)) ? D3DDEVTYPE_HAL : D3DDEVTYPE_SW;
+    D3DPRESENT_PARAMETERS parameters = WindowedParameters();
+    ASSERT_EQ(direct3d_->CreateDevice(0, type, parameters.hDeviceWindow, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                      &parameters, &device_),
+              D3D_OK);
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+}
+
+void DeviceTest::TearDown() {
+    if (device_) {
+        device_->EndScene();
+        SetProgram(device_, nullptr);
+        EXPECT_EQ(device_->Release(), 0u) << "a test left a device reference behind";
+    }
+    if (direct3d_) {
+        EXPECT_EQ(direct3d_->Release(), 0u);
+    }
+    EXPECT_EQ(testing::LiveObjectCount(), liveBefore_) << "objects leaked";
+}
+
+std::shared_ptr<Program> DeviceTest::MakeProgram(const std::string& vertexBody, const std::string& fragmentBody,
+                                                 const std::string& declarations) {
+    const std::string vertex = "#version 330 core\n#define VARYING out\nin vec3 POSITION0;\n" + declarations +
+                               "\nvoid main() {\n gl_Position = vec4(POSITION0, 1.0);\n" + vertexBody + "\n}\n";
+    const std::string fragment = "#version 330 core\n#define VARYING in\nout vec4 colour;\n" + declarations +
+                                 "\nvoid main() {\n" +
+                                 fragmentBody + "\n}\n";
+    std::string log;
+    std::shared_ptr<Program> program = Program::Create(device_, vertex, fragment, log);
+    EXPECT_NE(program, nullptr) << log;
+    return program;
+}
+
+std::shared_ptr<Program> DeviceTest::UseTintProgram(float r, float g, float b, float a) {
+    auto program = MakeProgram("", "colour = tint;", "uniform vec4 tint;");
+    const float tint[4] = {r, g, b, a};
+    program->SetVector4(program->UniformLocation("tint"), tint);
+    EXPECT_EQ(SetProgram(device_, program), D3D_OK);
+    return program;
+}
+
+IDirect3DVertexBuffer9* DeviceTest::MakeBuffer(const void* data, UINT bytes) {
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    EXPECT_EQ(device_->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
+    void* target = nullptr;
+    EXPECT_EQ(buffer->Lock(0, 0, &target, 0), D3D_OK);
+    std::memcpy(target, data, bytes);
+    EXPECT_EQ(buffer->Unlock(), D3D_OK);
+    return buffer;
+}
+
+void DeviceTest::DrawTriangles(const std::vector<Position>& vertices, D3DPRIMITIVETYPE type) {
+    IDirect3DVertexBuffer9* buffer = MakeBuffer(vertices.data(), static_cast<UINT>(vertices.size() * sizeof(Position)));
+    ASSERT_EQ(device_->SetFVF(D3DFVF_XYZ), D3D_OK);
+    ASSERT_EQ(device_->SetStreamSource(0, buffer, 0, sizeof(Position)), D3D_OK);
+    const UINT count = type == D3DPT_TRIANGLELIST ? static_cast<UINT>(vertices.size() / 3)
+                                                  : static_cast<UINT>(vertices.size() - 2);
+    EXPECT_EQ(device_->DrawPrimitive(type, 0, count), D3D_OK);
+    device_->SetStreamSource(0, nullptr, 0, 0);
+    buffer->Release();
+}
+
+void DeviceTest::DrawFullQuad(float z) {
+    DrawTriangles({{-1, 1, z}, {1, 1, z}, {1, -1, z}, {-1, -1, z}}, D3DPT_TRIANGLEFAN);
+}
+
+Pixels DeviceTest::Read(IDirect3DSurface9* surface) {
+    Pixels pixels;
+    EXPECT_TRUE(testing::ReadSurface(surface, pixels.argb, pixels.width, pixels.height));
+    return pixels;
+}
+
+Pixels DeviceTest::ReadBackBuffer() {
+    IDirect3DSurface9* backBuffer = nullptr;
+    EXPECT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+    Pixels pixels = Read(backBuffer);
+    backBuffer->Release();
+    return pixels;
+}
+
+}  // namespace driftglow::d3d9::test

@@ -1,0 +1,62 @@
+// Shared set-up of the Direct3D 9 tests: a windowed 64x48 device on the headless display, tiny
+// GLSL programs bound through the effect binding, vertex helpers and pixel read-back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/program_binding.h"
+#include "platform/d3d9/testing.h"
+
+namespace driftglow::d3d9::test {
+
+constexpr UINT kWidth = 64;
+constexpr UINT kHeight = 48;
+
+struct Position {
+    float x, y, z;
+};
+
+// One pixel of a read-back picture.
+struct Pixels {
+    UINT width = 0;
+    UINT height = 0;
+    std::vector<std::uint32_t> argb;
+    std::uint32_t At(UINT x, UINT y) const { return argb[y * width + x]; }
+    static int Channel(std::uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFF); }
+};
+
+D3DPRESENT_PARAMETERS WindowedParameters(UINT width = kWidth, UINT height = kHeight);
+
+class DeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A program whose vertex stage passes POSITION0 through as clip coordinates (w = 1) and then
+    // runs `vertexBody`, and whose fragment stage runs `fragmentBody` (writing `colour`). The
+    // declarations go to both stages; VARYING stands for out / in.
+    std::shared_ptr<Program> MakeProgram(const std::string& vertexBody, const std::string& fragmentBody,
+                                         const std::string& declarations = "");
+    // Uses a program that paints the uniform `tint`.
+    std::shared_ptr<Program> UseTintProgram(float r, float g, float b, float a);
+
+    // A managed vertex buffer holding `data`.
+    IDirect3DVertexBuffer9* MakeBuffer(const void* data, UINT bytes);
+    void DrawTriangles(const std::vector<Position>& vertices, D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST);
+    void DrawFullQuad(float z = 0.5f);
+
+    Pixels Read(IDirect3DSurface9* surface);
+    Pixels ReadBackBuffer();
+
+    IDirect3D9* direct3d_ = nullptr;
+    IDirect3DDevice9* device_ = nullptr;
+    long liveBefore_ = 0;
+};
+
+}  // namespace driftglow::d3d9::test
