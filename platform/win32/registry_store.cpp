@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/win32/layer_state.h"
@@ -146,16 +148,25 @@ std::string Timestamp() {
     return text;
 }
 
+// Says once per process that a hive file could not be used and what became of it.
+void ReportOnce(const HiveFiles& files, const std::string& outcome) {
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    std::lock_guard lock(mutex);
+    if (reported.insert(files.path + outcome).second) {
+        std::fprintf(stderr, "driftglow: the settings file %s could not be read; %s\n", files.path.c_str(),
+                     outcome.c_str());
+    }
+}
+
 // Called with the lock held: keeps a corrupt file under another name so a write cannot
-// destroy it, and says so once.
+// destroy it.
 void MoveAside(const HiveFiles& files) {
     const std::string aside = files.path + ".corrupt-" + Timestamp();
     if (rename(files.path.c_str(), aside.c_str()) == 0) {
-        std::fprintf(stderr, "driftglow: the settings file %s could not be read; it was kept as %s and %s starts empty\n",
-                     files.path.c_str(), aside.c_str(), files.hiveName);
+        ReportOnce(files, "it was kept as " + aside + " and " + files.hiveName + " starts empty");
     } else {
-        std::fprintf(stderr, "driftglow: the settings file %s could not be read, nor moved aside; %s reads as empty\n",
-                     files.path.c_str(), files.hiveName);
+        ReportOnce(files, std::string("it could not be moved aside, and ") + files.hiveName + " reads as empty");
     }
 }
 
@@ -227,6 +238,7 @@ RegistryHive LoadHive(HiveId hive) {
         if (lock.held()) {
             return LoadLocked(files).value_or(RegistryHive{});
         }
+        ReportOnce(files, std::string("it was left in place, and ") + files.hiveName + " reads as empty");
     }
     return RegistryHive{};
 }
