@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "scene/current_field.h"
@@ -55,9 +56,10 @@ public:
     float time() const { return time_; }
     Vector3 volumeCentre() const { return volumeCentre_; }
     float volumeRadius() const { return volumeRadius_; }
-    const std::vector<SnowParticle>& particles() const { return particles_; }
-    std::vector<SnowParticle>& particles() { return particles_; }
-    const std::vector<SnowVertex>& vertices() const { return vertices_; }
+    std::span<const SnowParticle> particles() const { return particles_; }
+    // For placing particles directly (tests and tools).
+    std::span<SnowParticle> particles() { return particles_; }
+    std::span<const SnowVertex> vertices() const { return vertices_; }
 
     // Point-size scale for the renderer; the application sets its screen scale here.
     float scale() const { return scale_; }

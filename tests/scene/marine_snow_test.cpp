@@ -66,7 +66,7 @@ TEST(MarineSnow, FirstUpdateMovesOutlyingParticlesIntoTheFinalVolumeKeepingTheir
 {
     seedRandom(78);
     MarineSnow snow(2000);
-    const std::vector<SnowParticle> before = snow.particles();
+    const std::vector<SnowParticle> before(snow.particles().begin(), snow.particles().end());
     snow.setVolumeCentre({0, -50, 0});
     snow.setVolumeRadius(72);
     EXPECT_EQ(snow.particles()[0].x, before[0].x);  // a new volume moves nobody
@@ -130,7 +130,7 @@ TEST(MarineSnow, WithoutCurrentsParticlesStayUntilTheirLivesEnd)
 {
     seedRandom(11);
     MarineSnow snow(300);
-    const std::vector<SnowParticle> before = snow.particles();
+    const std::vector<SnowParticle> before(snow.particles().begin(), snow.particles().end());
     for (int frame = 0; frame < 10; ++frame) {
         snow.update(0.1f);
     }
@@ -159,7 +159,7 @@ TEST(MarineSnow, SetParticleCount)
 {
     seedRandom(13);
     SceneSnow scene(100);
-    const std::vector<SnowParticle> before = scene.snow.particles();
+    const std::vector<SnowParticle> before(scene.snow.particles().begin(), scene.snow.particles().end());
     EXPECT_FALSE(scene.snow.setParticleCount(100));
     ASSERT_EQ(scene.snow.particles().size(), 100u);
     EXPECT_EQ(positionOf(scene.snow.particles()[42]), positionOf(before[42]));
@@ -185,7 +185,7 @@ TEST(MarineSnow, UpdateMatchesTheParticleByParticleStep)
 {
     seedRandom(15);
     SceneSnow scene(1000);
-    std::vector<SnowParticle> reference = scene.snow.particles();
+    std::vector<SnowParticle> reference(scene.snow.particles().begin(), scene.snow.particles().end());
     float t = 0.0f;
     for (int frame = 0; frame < 600; ++frame) {
         const float dt = frame % 50 == 0 ? 2.5f : 1.0f / 60.0f;
