@@ -2,6 +2,7 @@
 // another, sees ERROR_ALREADY_EXISTS, and the name is free once its holder is gone.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,6 +74,24 @@ TEST_F(NamedEventTest, HolderInAnotherProcessUntilItIsKilled) {
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
     CloseHandle(after);
+}
+
+TEST_F(NamedEventTest, UnusableRuntimeFolderFallsBackToAPrivateTmpFolder) {
+    const std::string fallback = "/tmp/driftglow-" + std::to_string(getuid());
+    const std::string lockFile = fallback + "/event-" + name_ + ".lock";
+    chmod(runtime_.path().c_str(), 0777);
+    for (const std::string& runtime : {std::string("relative/folder"), runtime_.path()}) {
+        ScopedEnvironment environment("XDG_RUNTIME_DIR", runtime);
+        unlink(lockFile.c_str());
+        HANDLE event = CreateEventA(nullptr, FALSE, FALSE, name_.c_str());
+        ASSERT_NE(event, nullptr) << runtime;
+        EXPECT_EQ(access(lockFile.c_str(), F_OK), 0) << runtime;
+        struct stat folder {};
+        ASSERT_EQ(lstat(fallback.c_str(), &folder), 0);
+        EXPECT_EQ(folder.st_mode & 0777, 0700u);
+        CloseHandle(event);
+        unlink(lockFile.c_str());
+    }
 }
 
 TEST_F(NamedEventTest, NamesAreDistinctAndUnnamedEventsShareNothing) {
