@@ -81,6 +81,9 @@ bool GlContext::Initialise(std::string& error) {
 
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     glEnable(GL_PROGRAM_POINT_SIZE);
+    // Clip control puts the top row at window y = 0, so the sprite's top-left texel is GL's
+    // lower-left: this makes gl_PointCoord run from (0, 0) at the top-left as D3D's sprites do.
+    glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
     glGenVertexArrays(1, &vertexArray_);
     glBindVertexArray(vertexArray_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -1,0 +1,140 @@
+// Blending and the depth test, compared with a CPU reference of the blend formula.
+#include <algorithm>
+#include <cmath>
+
+#include "device_fixture.h"
+
+namespace driftglow::d3d9::test {
+namespace {
+
+struct Colour {
+    float r, g, b, a;
+};
+
+struct BlendCase {
+    const char* name;
+    DWORD source;
+    DWORD destination;
+};
+
+float Factor(DWORD blend, const Colour& source, const Colour& destination, int channel) {
+    const float s[4] = {source.r, source.g, source.b, source.a};
+    const float d[4] = {destination.r, destination.g, destination.b, destination.a};
+    switch (blend) {
+    case D3DBLEND_ZERO: return 0.0f;
+    case D3DBLEND_ONE: return 1.0f;
+    case D3DBLEND_SRCCOLOR: return s[channel];
+    case D3DBLEND_INVSRCCOLOR: return 1.0f - s[channel];
+    case D3DBLEND_SRCALPHA: return source.a;
+    case D3DBLEND_INVSRCALPHA: return 1.0f - source.a;
+    case D3DBLEND_DESTCOLOR: return d[channel];
+    default: ADD_FAILURE() << "no reference for blend " << blend; return 0.0f;
+    }
+}
+
+class BlendTest : public DeviceTest, public ::testing::WithParamInterface<BlendCase> {};
+
+// The pairs the frame render uses, plus the common alpha blend of text.
+TEST_P(BlendTest, MatchesTheBlendFormula) {
+    const Colour destination{0x40 / 255.0f, 0x80 / 255.0f, 0xC0 / 255.0f, 0x80 / 255.0f};
+    const Colour source{0.8f, 0.4f, 0.2f, 0.6f};
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(0x80, 0x40, 0x80, 0xC0), 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_SRCBLEND, GetParam().source), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_DESTBLEND, GetParam().destination), D3D_OK);
+    auto program = UseTintProgram(source.r, source.g, source.b, source.a);
+    DrawFullQuad();
+
+    const std::uint32_t pixel = ReadBackBuffer().At(kWidth / 2, kHeight / 2);
+    const float s[4] = {source.r, source.g, source.b, source.a};
+    const float d[4] = {destination.r, destination.g, destination.b, destination.a};
+    const int shifts[4] = {16, 8, 0, 24};
+    for (int channel = 0; channel < 4; ++channel) {
+        const float expected =
+            std::clamp(s[channel] * Factor(GetParam().source, source, destination, channel) +
+                           d[channel] * Factor(GetParam().destination, source, destination, channel),
+                       0.0f, 1.0f);
+        EXPECT_NEAR(Pixels::Channel(pixel, shifts[channel]), expected * 255.0f, 1.5) << "channel " << channel;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, BlendTest,
+    ::testing::Values(BlendCase{"OneZero", D3DBLEND_ONE, D3DBLEND_ZERO}, BlendCase{"OneOne", D3DBLEND_ONE, D3DBLEND_ONE},
+                      BlendCase{"SrcColorInvSrcColor", D3DBLEND_SRCCOLOR, D3DBLEND_INVSRCCOLOR},
+                      BlendCase{"SrcAlphaInvSrcAlpha", D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+                      BlendCase{"ZeroSrcColor", D3DBLEND_ZERO, D3DBLEND_SRCCOLOR},
+                      BlendCase{"DestColorZero", D3DBLEND_DESTCOLOR, D3DBLEND_ZERO}),
+    [](const ::testing::TestParamInfo<BlendCase>& info) { return std::string(info.param.name); });
+
+class BlendDisabledTest : public DeviceTest {};
+
+TEST_F(BlendDisabledTest, WritesTheSourceWhateverTheFactors) {
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF808080, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ZERO), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE), D3D_OK);
+    auto program = UseTintProgram(1, 0, 0, 1);
+    DrawFullQuad();
+    EXPECT_EQ(ReadBackBuffer().At(10, 10), 0xFFFF0000u);
+}
+
+struct DepthCase {
+    const char* name;
+    DWORD zEnable;
+    DWORD zWrite;
+    std::uint32_t expected;  // after near red, then far green
+};
+
+class DepthTest : public DeviceTest, public ::testing::WithParamInterface<DepthCase> {
+protected:
+    void DrawNearThenFar() {
+        ASSERT_EQ(device_->SetRenderState(D3DRS_ZENABLE, GetParam().zEnable), D3D_OK);
+        ASSERT_EQ(device_->SetRenderState(D3DRS_ZWRITEENABLE, GetParam().zWrite), D3D_OK);
+        auto nearProgram = UseTintProgram(1, 0, 0, 1);
+        DrawFullQuad(0.3f);
+        auto farProgram = UseTintProgram(0, 1, 0, 1);
+        DrawFullQuad(0.7f);
+    }
+};
+
+TEST_P(DepthTest, BackBuffer) {
+    DrawNearThenFar();
+    EXPECT_EQ(ReadBackBuffer().At(20, 20), GetParam().expected);
+}
+
+// A render target of the back buffer's size shares the automatic depth buffer.
+TEST_P(DepthTest, RenderTargetSharesTheAutomaticDepthBuffer) {
+    IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(device_->CreateTexture(kWidth, kHeight, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                     &target, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* level = nullptr;
+    ASSERT_EQ(target->GetSurfaceLevel(0, &level), D3D_OK);
+    ASSERT_EQ(device_->SetRenderTarget(0, level), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+    DrawNearThenFar();
+    EXPECT_EQ(Read(level).At(20, 20), GetParam().expected);
+    level->Release();
+    target->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(States, DepthTest,
+                         ::testing::Values(DepthCase{"TestAndWrite", TRUE, TRUE, 0xFFFF0000u},
+                                           DepthCase{"NoTest", FALSE, TRUE, 0xFF00FF00u},
+                                           DepthCase{"TestWithoutWrite", TRUE, FALSE, 0xFF00FF00u}),
+                         [](const ::testing::TestParamInfo<DepthCase>& info) { return std::string(info.param.name); });
+
+class ClipDepthTest : public DeviceTest {};
+
+// Clip-space depth runs from 0 to 1 as in Direct3D: z below 0 is clipped, z = 0 is drawn.
+TEST_F(ClipDepthTest, DepthRangeIsZeroToOne) {
+    ASSERT_EQ(device_->SetRenderState(D3DRS_ZENABLE, FALSE), D3D_OK);
+    auto program = UseTintProgram(1, 1, 1, 1);
+    DrawFullQuad(-0.5f);
+    EXPECT_EQ(ReadBackBuffer().At(20, 20), 0u);
+    DrawFullQuad(0.0f);
+    EXPECT_EQ(ReadBackBuffer().At(20, 20), 0xFFFFFFFFu);
+}
+
+}  // namespace
+}  // namespace driftglow::d3d9::test
