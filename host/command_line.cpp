@@ -1,23 +1,13 @@
 // The screen-saver command-line grammar: the run mode and the window number after /c, /p or /a.
 #include <cstring>
 
+#include "host/command_line.h"
 #include "host/saver_host.h"
 
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Skips the program name as the system quotes it: a quoted name up to and including its closing
-// quote, an unquoted one up to and including the first blank.
-const char* SkipProgramName(const char* line) {
-    if (*line == '"') {
-        const char* closing = std::strchr(line + 1, '"');
-        return closing ? closing + 1 : line + std::strlen(line);
-    }
-    while (*line != '\0' && !IsBlank(*line)) ++line;
-    return *line != '\0' ? line + 1 : line;
-}
 
 // The decimal number at the first digit after `text`, or none. A number too large for a window
 // handle of the 32-bit build names no window and counts as none.
@@ -33,6 +23,15 @@ HWND ReadWindowNumber(const char* text) {
 }
 
 }  // namespace
+
+const char* SkipProgramName(const char* line) {
+    if (*line == '"') {
+        const char* closing = std::strchr(line + 1, '"');
+        return closing ? closing + 1 : line + std::strlen(line);
+    }
+    while (*line != '\0' && !IsBlank(*line)) ++line;
+    return *line != '\0' ? line + 1 : line;
+}
 
 RunMode SaverHost::ReadCommandLine(const char* commandLine) {
     parentWindow = nullptr;

@@ -4,6 +4,7 @@
 // ended cleanly.
 #include <csignal>
 
+#include "host/quit_signals.h"
 #include "host/saver_host.h"
 
 namespace {
@@ -16,10 +17,13 @@ void RequestQuit(int) { quitRequested = 1; }
 
 }  // namespace
 
-void SaverHost::RunMessageLoop() {
-    quitRequested = 0;
+void ListenForQuitSignals() {
     std::signal(SIGTERM, RequestQuit);
     std::signal(SIGINT, RequestQuit);
+}
+
+void SaverHost::RunMessageLoop() {
+    ListenForQuitSignals();
     while (!quitRequested) {
         Sleep(kIdleSleepMilliseconds);
         if (errorPending) {
@@ -28,6 +32,8 @@ void SaverHost::RunMessageLoop() {
             RenderFrame();
         }
     }
+    // The quit message is taken: signals are back to ending the process.
+    quitRequested = 0;
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);
 }

@@ -1,0 +1,156 @@
+// The 9x password paths: the password module RunSaver loads when the user asked for a
+// password, and the system's password-change dialog of NewPassword mode.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "host/saver_host.h"
+#include "platform/win32/testing.h"
+
+namespace {
+
+namespace wintest = driftglow::win32::testing;
+
+// Exported functions travel as FARPROC; the detour through void (*)() keeps the cast quiet.
+template <typename Function>
+FARPROC AsExport(Function* function) {
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(function));
+}
+
+BOOL WINAPI VerifyPassword(HWND) { return TRUE; }
+
+struct PasswordChange {
+    int calls = 0;
+    std::string keyName;
+    HWND parent = nullptr;
+    DWORD reserved1 = 1;
+    DWORD reserved2 = 1;
+};
+PasswordChange passwordChange;
+
+DWORD WINAPI ChangePassword(LPCSTR keyName, HWND parent, DWORD reserved1, DWORD reserved2) {
+    ++passwordChange.calls;
+    passwordChange.keyName = keyName;
+    passwordChange.parent = parent;
+    passwordChange.reserved1 = reserved1;
+    passwordChange.reserved2 = reserved2;
+    return 0;
+}
+
+// A saver already in the error state, whose first error-display step asks the process to quit
+// the way a user's SIGTERM does: RunSaver runs its start-up steps and returns.
+class QuittingHost : public SaverHost {
+public:
+    QuittingHost() {
+        runMode = RunMode::FullScreen;
+        EnterErrorState(E_FAIL);
+    }
+    BOOL GetErrorText(HRESULT code, char* text, DWORD capacity) override {
+        std::raise(SIGTERM);
+        return SaverHost::GetErrorText(code, text, capacity);
+    }
+};
+
+class PasswordTest : public testing::Test {
+protected:
+    void SetUp() override {
+        wintest::Reset();
+        char pattern[] = "/tmp/driftglow-password-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        configFolder_ = pattern;
+        setenv("XDG_CONFIG_HOME", pattern, 1);
+        passwordChange = {};
+    }
+    void TearDown() override {
+        wintest::Reset();
+        unsetenv("XDG_CONFIG_HOME");
+        std::filesystem::remove_all(configFolder_);
+    }
+
+    static void SetUsePassword(DWORD value) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                  KEY_WRITE, nullptr, &key, nullptr),
+                  static_cast<LONG>(ERROR_SUCCESS));
+        ASSERT_EQ(RegSetValueExA(key, "ScreenSaveUsePassword", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                                 sizeof value),
+                  static_cast<LONG>(ERROR_SUCCESS));
+        RegCloseKey(key);
+    }
+
+    static void ClearUsePassword() {
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_WRITE, &key) == ERROR_SUCCESS) {
+            RegDeleteValueA(key, "ScreenSaveUsePassword");
+            RegCloseKey(key);
+        }
+    }
+
+private:
+    std::filesystem::path configFolder_;
+};
+
+struct PasswordCase {
+    const char* name;
+    bool platform9x;
+    int usePassword;  // -1: no value stored
+    bool moduleThere;
+    RunMode mode;
+    bool expectModule;
+};
+
+const PasswordCase kPasswordCases[] = {
+    {"9x with password", true, 1, true, RunMode::FullScreen, true},
+    {"9x without password", true, 0, true, RunMode::FullScreen, false},
+    {"9x without the value", true, -1, true, RunMode::FullScreen, false},
+    {"9x without the module", true, 1, false, RunMode::FullScreen, false},
+    {"NT with password", false, 1, true, RunMode::FullScreen, false},
+    {"9x windowed", true, 1, true, RunMode::Windowed, false},
+};
+
+TEST_F(PasswordTest, PasswordModuleLoadedOnlyFor9xFullScreenWithPassword) {
+    for (const PasswordCase& c : kPasswordCases) {
+        SCOPED_TRACE(c.name);
+        wintest::Reset();
+        wintest::ReportPlatform9x(c.platform9x);
+        if (c.moduleThere) wintest::RegisterModule("PASSWORD.CPL", {{"VerifyScreenSavePwd", AsExport(VerifyPassword)}});
+        if (c.usePassword >= 0) {
+            SetUsePassword(static_cast<DWORD>(c.usePassword));
+        } else {
+            ClearUsePassword();
+        }
+
+        QuittingHost host;
+        host.runMode = c.mode;
+        EXPECT_EQ(host.RunSaver(), S_OK);
+        EXPECT_EQ(host.platformIs9x, c.platform9x ? TRUE : FALSE);
+        EXPECT_EQ(host.passwordModule != nullptr, c.expectModule);
+        EXPECT_EQ(host.passwordCheckEntry, c.expectModule ? &VerifyPassword : nullptr);
+    }
+}
+
+TEST_F(PasswordTest, NewPasswordCallsTheSystemDialogWithTheParentWindow) {
+    wintest::RegisterModule("MPR.DLL", {{"PwdChangePasswordA", AsExport(ChangePassword)}});
+    SaverHost host;
+    host.parentWindow = reinterpret_cast<HWND>(UINT_PTR{55});
+    host.AskNewPassword();
+    EXPECT_EQ(passwordChange.calls, 1);
+    EXPECT_EQ(passwordChange.keyName, "SCRSAVE");
+    EXPECT_EQ(passwordChange.parent, host.parentWindow);
+    EXPECT_EQ(passwordChange.reserved1, 0u);
+    EXPECT_EQ(passwordChange.reserved2, 0u);
+}
+
+TEST_F(PasswordTest, NewPasswordWithoutModuleOrEntryDoesNothing) {
+    SaverHost host;
+    host.AskNewPassword();
+    wintest::RegisterModule("MPR.DLL", {{"SomethingElse", AsExport(ChangePassword)}});
+    host.AskNewPassword();
+    EXPECT_EQ(passwordChange.calls, 0);
+    EXPECT_TRUE(wintest::RecordedMessageBoxes().empty());
+}
+
+}  // namespace
