@@ -77,7 +77,8 @@ void swimAll(benchmark::State& state)
 {
     Scene scene(0, static_cast<std::int32_t>(state.range(0)));
     for (auto _ : state) {
-        scene.advance();
+        scene.appTime += frameTime;
+        scene.population.swimAll(scene.appTime, frameTime);
     }
 }
 BENCHMARK(swimAll)->Arg(8)->Unit(benchmark::kMicrosecond);
