@@ -8,6 +8,7 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The decimal number at the first digit after `text`, or none. A number too large for a window
 // handle of the 32-bit build names no window and counts as none.
@@ -38,24 +39,22 @@ RunMode SaverHost::ReadCommandLine(const char* commandLine) {
     const char* rest = SkipProgramName(commandLine ? commandLine : "");
     const char* sw = std::strpbrk(rest, "/-");
     if (sw == nullptr) return RunMode::Configure;
-    const char letter = sw[1];
-    switch (letter) {
+    RunMode mode;
+    switch (LowerAscii(sw[1])) {
         case 'a':
-        case 'A':
-            parentWindow = ReadWindowNumber(sw + 2);
-            return RunMode::NewPassword;
+            mode = RunMode::NewPassword;
+            break;
         case 'c':
-        case 'C':
-            parentWindow = ReadWindowNumber(sw + 2);
-            return RunMode::Configure;
+            mode = RunMode::Configure;
+            break;
         case 'p':
-        case 'P':
-            parentWindow = ReadWindowNumber(sw + 2);
-            return RunMode::Preview;
+            mode = RunMode::Preview;
+            break;
         case 't':
-        case 'T':
             return RunMode::Windowed;
         default:
             return RunMode::FullScreen;
     }
+    parentWindow = ReadWindowNumber(sw + 2);
+    return mode;
 }

@@ -2,7 +2,6 @@
 // development kit's media folder from the registry.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 
 #include "host/media_file.h"
 #include "platform/win32/windows.h"
+#include "scoped_test_state.h"
 
 namespace {
 
@@ -38,29 +38,16 @@ void Touch(const fs::path& path) {
 class MediaFileTest : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/driftglow-media-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        workFolder_ = root_ / "one" / "two" / "work";
-        fs::create_directories(workFolder_);
-        fs::create_directories(root_ / "config");
+        ASSERT_TRUE(folder_.Made());
+        root_ = folder_.Path();
+        workFolder_ = folder_.Sub("one/two/work");
         savedWorkFolder_ = fs::current_path();
         fs::current_path(workFolder_);
-        const char* config = std::getenv("XDG_CONFIG_HOME");
-        savedConfig_ = config ? config : "";
-        hadConfig_ = config != nullptr;
-        setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
     }
 
     void TearDown() override {
         fs::current_path(savedWorkFolder_);
-        if (hadConfig_) {
-            setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
-        } else {
-            unsetenv("XDG_CONFIG_HOME");
-        }
         if (!besideExecutable_.empty()) fs::remove(besideExecutable_);
-        fs::remove_all(root_);
     }
 
     // Stores the development kit's samples folder in HKEY_LOCAL_MACHINE.
@@ -84,14 +71,14 @@ protected:
         return std::string(path, std::strrchr(path, '\\'));
     }
 
+    TempFolder folder_;
+    ScopedEnvironment config_{"XDG_CONFIG_HOME", folder_.Sub("config")};
     fs::path root_;
     fs::path workFolder_;
     fs::path besideExecutable_;
 
 private:
     fs::path savedWorkFolder_;
-    std::string savedConfig_;
-    bool hadConfig_ = false;
 };
 
 TEST_F(MediaFileTest, FoundInTheWorkingFolderAndItsParents) {

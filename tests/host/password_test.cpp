@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "host/saver_host.h"
 #include "platform/win32/testing.h"
+#include "scoped_test_state.h"
 
 namespace {
 
@@ -57,18 +56,11 @@ public:
 class PasswordTest : public testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(folder_.Made());
         wintest::Reset();
-        char pattern[] = "/tmp/driftglow-password-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        configFolder_ = pattern;
-        setenv("XDG_CONFIG_HOME", pattern, 1);
         passwordChange = {};
     }
-    void TearDown() override {
-        wintest::Reset();
-        unsetenv("XDG_CONFIG_HOME");
-        std::filesystem::remove_all(configFolder_);
-    }
+    void TearDown() override { wintest::Reset(); }
 
     static void SetUsePassword(DWORD value) {
         HKEY key = nullptr;
@@ -90,7 +82,8 @@ protected:
     }
 
 private:
-    std::filesystem::path configFolder_;
+    TempFolder folder_;
+    ScopedEnvironment config_{"XDG_CONFIG_HOME", folder_.Sub("config")};
 };
 
 struct PasswordCase {

@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,12 +14,12 @@
 #include "host/single_instance.h"
 #include "platform/win32/testing.h"
 #include "recording_host.h"
+#include "scoped_test_state.h"
 
 extern char** environ;
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace wintest = driftglow::win32::testing;
 
 constexpr int kPollMilliseconds = 20;
@@ -99,29 +96,10 @@ bool InstanceEventHeld() {
 class SingleInstanceTest : public testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(folder_.Made());
         wintest::Reset();
-        char pattern[] = "/tmp/driftglow-instance-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        fs::create_directories(root_ / "runtime");
-        fs::permissions(root_ / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-        fs::create_directories(root_ / "config");
-        Override("XDG_RUNTIME_DIR", root_ / "runtime");
-        Override("XDG_CONFIG_HOME", root_ / "config");
-        Override("DRIFTGLOW_DISPLAY", "headless");
     }
-
-    void TearDown() override {
-        for (const auto& [name, value] : saved_) {
-            if (value) {
-                setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                unsetenv(name.c_str());
-            }
-        }
-        wintest::Reset();
-        fs::remove_all(root_);
-    }
+    void TearDown() override { wintest::Reset(); }
 
     // Starts `driftglow /s` and waits until it holds the instance event.
     static void StartFirstInstance(Saver& first) {
@@ -133,16 +111,12 @@ protected:
         }
     }
 
-    fs::path root_;
-
 private:
-    void Override(const std::string& name, const fs::path& value) {
-        const char* old = std::getenv(name.c_str());
-        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        setenv(name.c_str(), value.c_str(), 1);
-    }
-
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+    // The children inherit these.
+    TempFolder folder_;
+    ScopedEnvironment runtime_{"XDG_RUNTIME_DIR", folder_.Sub("runtime")};
+    ScopedEnvironment config_{"XDG_CONFIG_HOME", folder_.Sub("config")};
+    ScopedEnvironment display_{"DRIFTGLOW_DISPLAY", "headless"};
 };
 
 TEST_F(SingleInstanceTest, SecondFullScreenWindowedOrPasswordInstanceEndsAtOnceWithZero) {
