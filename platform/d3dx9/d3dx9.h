@@ -10,4 +10,5 @@
 #include "platform/d3dx9/d3dx9_core.h"
 #include "platform/d3dx9/d3dx9_effect.h"
 #include "platform/d3dx9/d3dx9_math.h"
+#include "platform/d3dx9/d3dx9_mesh.h"
 #include "platform/d3dx9/d3dx9_tex.h"

@@ -14,10 +14,9 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-Bytes TextFile(const std::string& body, const char* header = "xof 0303txt 0032") {
-    Bytes file(header, header + 16);
-    file.insert(file.end(), body.begin(), body.end());
-    return file;
+Bytes TextFile(const std::string& body, const std::string& header = "xof 0303txt 0032") {
+    const std::string text = header + body;
+    return Bytes(text.begin(), text.end());
 }
 
 HRESULT Parse(const Bytes& file, XFileContent& content) { return ParseXFile(file.data(), file.size(), content); }
