@@ -2,10 +2,10 @@
 // password, and the system's password-change dialog of NewPassword mode.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string>
 
 #include "host/saver_host.h"
+#include "quitting_host.h"
 #include "platform/win32/testing.h"
 #include "scoped_test_state.h"
 
@@ -38,20 +38,6 @@ DWORD WINAPI ChangePassword(LPCSTR keyName, HWND parent, DWORD reserved1, DWORD 
     passwordChange.reserved2 = reserved2;
     return 0;
 }
-
-// A saver already in the error state, whose first error-display step asks the process to quit
-// the way a user's SIGTERM does: RunSaver runs its start-up steps and returns.
-class QuittingHost : public SaverHost {
-public:
-    QuittingHost() {
-        runMode = RunMode::FullScreen;
-        EnterErrorState(E_FAIL);
-    }
-    BOOL GetErrorText(HRESULT code, char* text, DWORD capacity) override {
-        std::raise(SIGTERM);
-        return SaverHost::GetErrorText(code, text, capacity);
-    }
-};
 
 class PasswordTest : public testing::Test {
 protected:
@@ -118,6 +104,7 @@ TEST_F(PasswordTest, PasswordModuleLoadedOnlyFor9xFullScreenWithPassword) {
 
         QuittingHost host;
         host.runMode = c.mode;
+        host.EnterErrorState(E_FAIL);
         EXPECT_EQ(host.RunSaver(), S_OK);
         EXPECT_EQ(host.platformIs9x, c.platform9x ? TRUE : FALSE);
         EXPECT_EQ(host.passwordModule != nullptr, c.expectModule);
@@ -128,8 +115,9 @@ TEST_F(PasswordTest, PasswordModuleLoadedOnlyFor9xFullScreenWithPassword) {
 TEST_F(PasswordTest, NewPasswordCallsTheSystemDialogWithTheParentWindow) {
     wintest::RegisterModule("MPR.DLL", {{"PwdChangePasswordA", AsExport(ChangePassword)}});
     SaverHost host;
+    host.runMode = RunMode::NewPassword;
     host.parentWindow = reinterpret_cast<HWND>(UINT_PTR{55});
-    host.AskNewPassword();
+    EXPECT_EQ(host.Run(), 0);
     EXPECT_EQ(passwordChange.calls, 1);
     EXPECT_EQ(passwordChange.keyName, "SCRSAVE");
     EXPECT_EQ(passwordChange.parent, host.parentWindow);
