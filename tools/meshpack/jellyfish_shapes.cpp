@@ -33,16 +33,18 @@ Point3 Normalized(Point3 a) {
 struct DomeProfile {
     float radius;  // rim radius when relaxed
     float apexHeight, rimHeight;  // when relaxed
-    float apexLift, rimDrop, rimDraw;  // changes at full contraction
+    // At full contraction: the apex rises, the rim drops, the whole bell narrows (squeeze) and
+    // its margin curls in a little more (rimDraw), staying outside the ring of inner joints.
+    float apexLift, rimDrop, squeeze, rimDraw;
     float lobes;  // depth of the eight shallow lobes of the margin
 };
-constexpr DomeProfile kBell = {6.8f, 4.5f, 0.7f, 0.4f, 1.2f, 0.3f, 0.025f};
-constexpr DomeProfile kInnerDome = {3.4f, 3.0f, 0.9f, 0.3f, 0.6f, 0.2f, 0.0f};
+constexpr DomeProfile kBell = {6.8f, 4.5f, 0.7f, 0.4f, 1.2f, 0.18f, 0.08f, 0.025f};
+constexpr DomeProfile kInnerDome = {3.4f, 3.0f, 0.9f, 0.3f, 0.6f, 0.12f, 0.05f, 0.0f};
 
 Point3 DomePoint(const DomeProfile& dome, float s, float theta, float c) {
     const float q = std::sin(s * kPi / 2);
     const float edge = s * s * s;
-    const float r = dome.radius * q * (1 - dome.rimDraw * c * edge) *
+    const float r = dome.radius * q * (1 - dome.squeeze * c) * (1 - dome.rimDraw * c * edge) *
                     (1 + dome.lobes * edge * s * std::cos(8 * theta));
     const float rimY = dome.rimHeight - dome.rimDrop * c;
     const float apexY = dome.apexHeight + dome.apexLift * c;

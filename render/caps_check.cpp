@@ -1,0 +1,30 @@
+// capsCheck. The capability record is zeroed before the query, so an adapter without a HAL
+// device reads as version 0 and gets both messages.
+#include "render/caps_check.h"
+
+#include "platform/win32/message_box.h"
+
+namespace {
+
+constexpr DWORD kVertexShader11 = 0xFFFE0101;
+constexpr DWORD kPixelShader14 = 0xFFFF0104;
+
+void reportMissingVersion(const char* text, HWND mainWindow, bool& paintBlack, PostCloseRequest postClose) {
+    paintBlack = true;
+    MessageBoxA(mainWindow, text, "Error", MB_ICONHAND);
+    paintBlack = false;
+    postClose(mainWindow);
+}
+
+}  // namespace
+
+void capsCheck(IDirect3D9* direct3D, HWND mainWindow, bool& paintBlack, PostCloseRequest postClose) {
+    D3DCAPS9 caps{};
+    if (direct3D != nullptr) direct3D->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps);
+    if (caps.VertexShaderVersion < kVertexShader11) {
+        reportMissingVersion(kVertexShaderMessage, mainWindow, paintBlack, postClose);
+    }
+    if (caps.PixelShaderVersion < kPixelShader14) {
+        reportMissingVersion(kPixelShaderMessage, mainWindow, paintBlack, postClose);
+    }
+}

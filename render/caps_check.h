@@ -1,0 +1,16 @@
+// The shader-version check that opens device-resource creation: adapter 0's HAL capabilities
+// must offer vertex shader 1.1 and pixel shader 1.4. Each missing version is reported in a stop
+// message box owned by the main window (vertex first), with paintBlack set while the box is up,
+// and a close request is posted to the main window; creation goes on either way.
+#pragma once
+
+#include "platform/d3d9/d3d9.h"
+
+// Posts WM_CLOSE to the window. The caller supplies it (PostMessageA is not yet part of the
+// layer), so the check itself stays free of the windowing code.
+using PostCloseRequest = void (*)(HWND window);
+
+constexpr const char* kVertexShaderMessage = "Your display card doesnot support VS1.1\nThis program will exit!";
+constexpr const char* kPixelShaderMessage = "Your display card doesnot support PS1.4\nThis program will exit!";
+
+void capsCheck(IDirect3D9* direct3D, HWND mainWindow, bool& paintBlack, PostCloseRequest postClose);

@@ -1,0 +1,63 @@
+// The mesh pack walk.
+#include "render/mesh_pack.h"
+
+#include "render/resource_data.h"
+
+namespace {
+
+DWORD readDword(const BYTE* p) {
+    return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
+           (static_cast<DWORD>(p[3]) << 24);
+}
+
+struct GroupLoader {
+    unsigned meshSet;
+    bool (MeshSet::*load)(IDirect3DDevice9*, const void*, unsigned);
+};
+constexpr GroupLoader kGroupLoaders[kMeshPackGroupCount] = {
+    {0, &MeshSet::loadKeyframe}, {0, &MeshSet::loadJointFrame}, {1, &MeshSet::loadKeyframe},
+    {1, &MeshSet::loadJointFrame}, {2, &MeshSet::loadKeyframe}, {3, &MeshSet::loadKeyframe},
+    {4, &MeshSet::loadKeyframe}, {5, &MeshSet::loadKeyframe}, {6, &MeshSet::loadKeyframe},
+};
+
+}  // namespace
+
+MeshPackWalk readMeshPack(IDirect3DDevice9* device, const BYTE* table, std::size_t tableSize, const BYTE* pack,
+                          std::size_t packSize, MeshSet* const meshSets[kMeshSetCount]) {
+    MeshPackWalk walk;
+    if (table == nullptr || pack == nullptr || tableSize < kMeshPackTableSize) return walk;
+    std::size_t cursor = 0;
+    for (unsigned group = 0; group < kMeshPackGroupCount; ++group) {
+        const std::size_t dataLength = readDword(table + 8 * group);
+        const std::size_t sizesLength = readDword(table + 8 * group + 4);
+        if (dataLength > packSize - cursor || sizesLength > packSize - cursor - dataLength) break;
+        const BYTE* sizes = pack + cursor + dataLength;
+        std::size_t file = cursor;
+        for (std::size_t k = 0; k < sizesLength / 4; ++k) {
+            const std::size_t size = readDword(sizes + 4 * k);
+            if (size > packSize - file) break;
+            MeshSet& target = *meshSets[kGroupLoaders[group].meshSet];
+            (target.*kGroupLoaders[group].load)(device, pack + file, static_cast<unsigned>(size));
+            ++walk.filesVisited;
+            file += size;
+        }
+        cursor += dataLength + sizesLength;
+        walk.endOffset = cursor;
+    }
+    return walk;
+}
+
+void buildMeshSets(IDirect3DDevice9* device, MeshSet* const meshSets[kMeshSetCount]) {
+    meshSets[0]->buildBuffers(device);
+    meshSets[0]->extractJoints();
+    meshSets[1]->buildBuffers(device);
+    meshSets[1]->extractJoints();
+    for (unsigned set = 2; set < kMeshSetCount; ++set) meshSets[set]->buildBuffers(device);
+}
+
+void loadMeshPack(IDirect3DDevice9* device, MeshSet* const meshSets[kMeshSetCount]) {
+    const ResourceData table = findResourceData("RESM", 105);
+    const ResourceData pack = findResourceData("RESM", 106);
+    readMeshPack(device, table.bytes, table.size, pack.bytes, pack.size, meshSets);
+    buildMeshSets(device, meshSets);
+}

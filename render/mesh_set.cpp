@@ -1,0 +1,187 @@
+// MeshSet loading, buffer building and joint extraction. Every hierarchy is loaded and destroyed
+// through the one stateless MeshHierarchyAllocator below.
+#include "render/mesh_set.h"
+
+#include "render/mesh_hierarchy_allocator.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+MeshHierarchyAllocator hierarchyAllocator;
+
+// Position, normal and one 2D texture coordinate: the layout keyframes are cloned to.
+constexpr DWORD kCloneFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
+struct CloneVertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+};
+static_assert(sizeof(CloneVertex) == 32);
+
+bool loadInto(IDirect3DDevice9* device, const void* data, unsigned size, std::vector<D3DXFRAME*>& roots,
+              unsigned& loaded, unsigned capacity) {
+    if (loaded >= capacity) return false;
+    D3DXFRAME* root = nullptr;
+    if (FAILED(D3DXLoadMeshHierarchyFromXInMemory(data, size, 0, device, &hierarchyAllocator, nullptr, &root,
+                                                  nullptr))) {
+        return false;
+    }
+    roots[loaded++] = root;
+    return true;
+}
+
+// Keyframe mesh cloned to CloneVertex layout; null when there is no mesh or the clone fails.
+ID3DXMesh* cloneForCopy(D3DXMESHCONTAINER* container, IDirect3DDevice9* device) {
+    if (container == nullptr || container->MeshData.pMesh == nullptr) return nullptr;
+    ID3DXMesh* mesh = container->MeshData.pMesh;
+    ID3DXMesh* clone = nullptr;
+    if (FAILED(mesh->CloneMeshFVF(mesh->GetOptions(), kCloneFvf, device, &clone))) return nullptr;
+    return clone;
+}
+
+template <typename Buffer>
+void* lockWhole(Buffer* buffer) {
+    void* data = nullptr;
+    if (buffer == nullptr || FAILED(buffer->Lock(0, 0, &data, 0))) return nullptr;
+    return data;
+}
+
+}  // namespace
+
+MeshSet::MeshSet(unsigned keyframes, unsigned joints, unsigned anchors)
+    : anchorDirections(anchors),
+      jointPositions(joints),
+      jointOffsets(static_cast<std::size_t>(keyframes) * joints),
+      jointCount(joints),
+      anchorCount(anchors),
+      keyframeRoots(keyframes, nullptr),
+      keyframeCount(keyframes),
+      meshContainers(keyframes, nullptr),
+      jointRoots(joints != 0 ? keyframes : 0, nullptr),
+      jointMatrices(static_cast<std::size_t>(keyframes) * joints),
+      keyframeBuffers(keyframes, nullptr) {
+    for (D3DXMATRIX& matrix : jointMatrices) D3DXMatrixIdentity(&matrix);
+}
+
+MeshSet::~MeshSet() {
+    if (indexBuffer) indexBuffer->Release();
+    if (texcoordBuffer) texcoordBuffer->Release();
+    for (unsigned k = 0; k < keyframeCount; ++k) {
+        if (keyframeRoots[k]) D3DXFrameDestroy(keyframeRoots[k], &hierarchyAllocator);
+        if (jointCount != 0 && jointRoots[k]) D3DXFrameDestroy(jointRoots[k], &hierarchyAllocator);
+        if (keyframeBuffers[k]) keyframeBuffers[k]->Release();
+    }
+}
+
+bool MeshSet::loadKeyframe(IDirect3DDevice9* device, const void* data, unsigned size) {
+    return loadInto(device, data, size, keyframeRoots, loadedKeyframes, keyframeCount);
+}
+
+bool MeshSet::loadJointFrame(IDirect3DDevice9* device, const void* data, unsigned size) {
+    return loadInto(device, data, size, jointRoots, loadedJointFrames, static_cast<unsigned>(jointRoots.size()));
+}
+
+void MeshSet::buildBuffers(IDirect3DDevice9* device) {
+    for (unsigned k = 0; k < keyframeCount; ++k) meshContainers[k] = findFirstMeshContainer(keyframeRoots[k]);
+    if (meshContainers[0] == nullptr || meshContainers[0]->MeshData.pMesh == nullptr) return;
+    ID3DXMesh* base = meshContainers[0]->MeshData.pMesh;
+    vertexCount = base->GetNumVertices();
+    faceCount = base->GetNumFaces();
+
+    for (unsigned k = 0; k < keyframeCount; ++k) {
+        device->CreateVertexBuffer(vertexCount * sizeof(KeyframeVertex), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED,
+                                   &keyframeBuffers[k], nullptr);
+    }
+    device->CreateIndexBuffer(faceCount * 6, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indexBuffer,
+                              nullptr);
+    if (auto* indices = static_cast<WORD*>(lockWhole(indexBuffer))) {
+        void* source = nullptr;
+        if (SUCCEEDED(base->LockIndexBuffer(D3DLOCK_READONLY, &source))) {
+            for (std::size_t i = 0; i < static_cast<std::size_t>(faceCount) * 3; ++i) {
+                indices[i] = (base->GetOptions() & D3DXMESH_32BIT)
+                                 ? static_cast<WORD>(static_cast<const DWORD*>(source)[i])
+                                 : static_cast<const WORD*>(source)[i];
+            }
+            base->UnlockIndexBuffer();
+        }
+        indexBuffer->Unlock();
+    }
+
+    device->CreateVertexBuffer(vertexCount * 8, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &texcoordBuffer, nullptr);
+    if (auto* uv = static_cast<float*>(lockWhole(texcoordBuffer))) {
+        std::fill(uv, uv + 2 * static_cast<std::size_t>(vertexCount), 0.0f);
+        if (ID3DXMesh* clone = cloneForCopy(meshContainers[0], device)) {
+            CloneVertex* vertices = nullptr;
+            if (SUCCEEDED(clone->LockVertexBuffer(D3DLOCK_READONLY, reinterpret_cast<LPVOID*>(&vertices)))) {
+                for (unsigned v = 0; v < vertexCount; ++v) std::memcpy(uv + 2 * v, vertices[v].uv, 8);
+                clone->UnlockVertexBuffer();
+            }
+            clone->Release();
+        }
+        texcoordBuffer->Unlock();
+    }
+
+    // Only the first vertexCount vertices of each keyframe are copied: later keyframes may carry
+    // more, and all are drawn with keyframe 0's faces. A keyframe with fewer leaves zeros.
+    for (unsigned k = 0; k < keyframeCount; ++k) {
+        auto* target = static_cast<KeyframeVertex*>(lockWhole(keyframeBuffers[k]));
+        if (target == nullptr) continue;
+        std::fill(target, target + vertexCount, KeyframeVertex{});
+        if (ID3DXMesh* clone = cloneForCopy(meshContainers[k], device)) {
+            CloneVertex* vertices = nullptr;
+            if (SUCCEEDED(clone->LockVertexBuffer(D3DLOCK_READONLY, reinterpret_cast<LPVOID*>(&vertices)))) {
+                const unsigned copied = std::min(vertexCount, static_cast<unsigned>(clone->GetNumVertices()));
+                for (unsigned v = 0; v < copied; ++v) {
+                    const CloneVertex& source = vertices[v];
+                    target[v] = {source.position[0], source.position[1], source.position[2],
+                                 source.normal[0],   source.normal[1],   source.normal[2]};
+                }
+                clone->UnlockVertexBuffer();
+            }
+            clone->Release();
+        }
+        keyframeBuffers[k]->Unlock();
+    }
+}
+
+void MeshSet::extractJoints() {
+    for (unsigned k = 0; k < keyframeCount && k < jointRoots.size(); ++k) {
+        for (unsigned j = 0; j < jointCount; ++j) {
+            char name[16];
+            std::snprintf(name, sizeof name, "joint%u", j + 1);
+            const D3DXFRAME* joint = findFrameByName(jointRoots[k], name);
+            if (joint == nullptr) continue;
+            const std::size_t entry = static_cast<std::size_t>(k) * jointCount + j;
+            jointMatrices[entry] = joint->TransformationMatrix;
+            jointOffsets[entry] = {joint->TransformationMatrix._41, joint->TransformationMatrix._42,
+                                   joint->TransformationMatrix._43};
+        }
+    }
+}
+
+// Both searches walk a sibling chain in a loop and recurse only into children, whose depth the
+// loader bounds.
+D3DXMESHCONTAINER* findFirstMeshContainer(D3DXFRAME* frame) {
+    for (; frame != nullptr; frame = frame->pFrameSibling) {
+        if (frame->pMeshContainer != nullptr) return frame->pMeshContainer;
+        if (D3DXMESHCONTAINER* found = findFirstMeshContainer(frame->pFrameFirstChild)) return found;
+    }
+    return nullptr;
+}
+
+D3DXFRAME* findFrameByName(D3DXFRAME* frame, const char* name) {
+    // Every frame of the chain is tried before any child; children then from the last one back,
+    // as "the frame, then its sibling's subtree, then its child's subtree" orders them.
+    std::vector<D3DXFRAME*> chain;
+    for (; frame != nullptr; frame = frame->pFrameSibling) {
+        if (frame->Name != nullptr && std::strcmp(frame->Name, name) == 0) return frame;
+        chain.push_back(frame);
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (D3DXFRAME* found = findFrameByName((*it)->pFrameFirstChild, name)) return found;
+    }
+    return nullptr;
+}

@@ -1,0 +1,96 @@
+// capsCheck: which shader versions bring which messages, in which order, and the close requests.
+#include "platform/win32/message_box.h"
+#include "platform/win32/testing.h"
+#include "render/caps_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A Direct3D object that only answers GetDeviceCaps, with scripted versions.
+class ScriptedDirect3D : public IDirect3D9 {
+public:
+    DWORD vertexShader = 0;
+    DWORD pixelShader = 0;
+    bool hasHal = true;
+    D3DDEVTYPE askedType = D3DDEVTYPE_SW;
+    UINT askedAdapter = 99;
+
+    HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) override {
+        askedAdapter = adapter;
+        askedType = type;
+        if (!hasHal) return D3DERR_NOTAVAILABLE;
+        caps->VertexShaderVersion = vertexShader;
+        caps->PixelShaderVersion = pixelShader;
+        return D3D_OK;
+    }
+    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    UINT GetAdapterCount() override { return 1; }
+    HRESULT GetAdapterIdentifier(UINT, DWORD, D3DADAPTER_IDENTIFIER9*) override { return E_NOTIMPL; }
+    UINT GetAdapterModeCount(UINT, D3DFORMAT) override { return 0; }
+    HRESULT EnumAdapterModes(UINT, D3DFORMAT, UINT, D3DDISPLAYMODE*) override { return E_NOTIMPL; }
+    HRESULT GetAdapterDisplayMode(UINT, D3DDISPLAYMODE*) override { return E_NOTIMPL; }
+    HRESULT CheckDeviceType(UINT, D3DDEVTYPE, D3DFORMAT, D3DFORMAT, BOOL) override { return E_NOTIMPL; }
+    HRESULT CheckDeviceFormat(UINT, D3DDEVTYPE, D3DFORMAT, DWORD, D3DRESOURCETYPE, D3DFORMAT) override {
+        return E_NOTIMPL;
+    }
+    HRESULT CheckDeviceMultiSampleType(UINT, D3DDEVTYPE, D3DFORMAT, BOOL, D3DMULTISAMPLE_TYPE, DWORD*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT CheckDepthStencilMatch(UINT, D3DDEVTYPE, D3DFORMAT, D3DFORMAT, D3DFORMAT) override { return E_NOTIMPL; }
+    HMONITOR GetAdapterMonitor(UINT) override { return nullptr; }
+    HRESULT CreateDevice(UINT, D3DDEVTYPE, HWND, DWORD, D3DPRESENT_PARAMETERS*, IDirect3DDevice9**) override {
+        return E_NOTIMPL;
+    }
+};
+
+std::vector<HWND> closeRequests;
+void recordClose(HWND window) { closeRequests.push_back(window); }
+
+TEST(CapsCheckTest, ReportsEachMissingShaderVersionVertexFirst) {
+    struct Case {
+        DWORD vertexShader, pixelShader;
+        bool hasHal;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {0xFFFE0101, 0xFFFF0104, true, {}},
+        {0xFFFE0300, 0xFFFF0300, true, {}},
+        {0xFFFE0101, 0xFFFF0103, true, {kPixelShaderMessage}},
+        {0xFFFE0100, 0xFFFF0104, true, {kVertexShaderMessage}},
+        {0xFFFE0100, 0xFFFF0101, true, {kVertexShaderMessage, kPixelShaderMessage}},
+        {0xFFFE0300, 0xFFFF0300, false, {kVertexShaderMessage, kPixelShaderMessage}},
+    };
+    const HWND mainWindow = reinterpret_cast<HWND>(std::uintptr_t{0x1234});
+    for (const Case& c : cases) {
+        ScriptedDirect3D direct3D;
+        direct3D.vertexShader = c.vertexShader;
+        direct3D.pixelShader = c.pixelShader;
+        direct3D.hasHal = c.hasHal;
+        driftglow::win32::testing::ClearMessageBoxes();
+        closeRequests.clear();
+        bool paintBlack = false;
+        capsCheck(&direct3D, mainWindow, paintBlack, recordClose);
+
+        EXPECT_EQ(direct3D.askedAdapter, 0u);
+        EXPECT_EQ(direct3D.askedType, D3DDEVTYPE_HAL);
+        EXPECT_FALSE(paintBlack);
+        const auto boxes = driftglow::win32::testing::RecordedMessageBoxes();
+        ASSERT_EQ(boxes.size(), c.messages.size()) << std::hex << c.vertexShader << " " << c.pixelShader;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_EQ(boxes[i].text, c.messages[i]);
+            EXPECT_EQ(boxes[i].caption, "Error");
+            EXPECT_EQ(boxes[i].type, MB_ICONHAND);
+            EXPECT_EQ(boxes[i].owner, mainWindow);
+        }
+        EXPECT_EQ(closeRequests, std::vector<HWND>(c.messages.size(), mainWindow));
+    }
+    driftglow::win32::testing::Reset();
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// The embedded mesh pack read into the seven mesh sets: the walk, the refusal of a second pass,
+// the buffers built from keyframe 0's vertices and faces, and the joints that follow the bell.
+#include "render/mesh_pack.h"
+#include "render/resource_data.h"
+#include "tests/render/render_device.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class MeshPackTest : public RenderDeviceTest {
+protected:
+    void SetUp() override {
+        RenderDeviceTest::SetUp();
+        const unsigned shapes[kMeshSetCount][3] = {{10, 64, 32}, {10, 12, 12}, {10, 0, 0}, {10, 0, 0},
+                                                   {10, 0, 0},   {10, 0, 0},   {10, 0, 0}};
+        for (unsigned i = 0; i < kMeshSetCount; ++i) {
+            owned[i] = std::make_unique<MeshSet>(shapes[i][0], shapes[i][1], shapes[i][2]);
+            sets[i] = owned[i].get();
+        }
+        table = findResourceData("RESM", 105);
+        pack = findResourceData("RESM", 106);
+    }
+    void TearDown() override {
+        for (auto& set : owned) set.reset();
+        RenderDeviceTest::TearDown();
+    }
+
+    MeshPackWalk Walk() { return readMeshPack(device, table.bytes, table.size, pack.bytes, pack.size, sets); }
+
+    template <typename T>
+    std::vector<T> Contents(IDirect3DVertexBuffer9* buffer) {
+        D3DVERTEXBUFFER_DESC desc{};
+        buffer->GetDesc(&desc);
+        void* data = nullptr;
+        EXPECT_EQ(buffer->Lock(0, 0, &data, D3DLOCK_READONLY), D3D_OK);
+        std::vector<T> out(desc.Size / sizeof(T));
+        std::memcpy(out.data(), data, out.size() * sizeof(T));
+        buffer->Unlock();
+        return out;
+    }
+
+    std::unique_ptr<MeshSet> owned[kMeshSetCount];
+    MeshSet* sets[kMeshSetCount] = {};
+    ResourceData table, pack;
+};
+
+TEST_F(MeshPackTest, TheWalkVisitsNinetyFilesAndEndsAtThePacksLastByte) {
+    ASSERT_NE(table.bytes, nullptr);
+    ASSERT_EQ(table.size, kMeshPackTableSize);
+    const MeshPackWalk walk = Walk();
+    EXPECT_EQ(walk.filesVisited, 90u);
+    EXPECT_EQ(walk.endOffset, pack.size);
+    for (unsigned i = 0; i < kMeshSetCount; ++i) {
+        EXPECT_EQ(sets[i]->loadedKeyframes, 10u) << i;
+        EXPECT_EQ(sets[i]->loadedJointFrames, i < 2 ? 10u : 0u) << i;
+    }
+}
+
+TEST_F(MeshPackTest, ASecondPassIntoTheSameMeshSetsLoadsNothing) {
+    Walk();
+    std::vector<D3DXFRAME*> roots = sets[0]->keyframeRoots;
+    const MeshPackWalk again = Walk();
+    EXPECT_EQ(again.filesVisited, 90u);
+    for (unsigned i = 0; i < kMeshSetCount; ++i) {
+        EXPECT_EQ(sets[i]->loadedKeyframes, 10u) << i;
+        EXPECT_EQ(sets[i]->loadedJointFrames, i < 2 ? 10u : 0u) << i;
+    }
+    EXPECT_EQ(sets[0]->keyframeRoots, roots);
+}
+
+TEST_F(MeshPackTest, ATruncatedPackStopsTheWalkInsideThePack) {
+    const MeshPackWalk walk = readMeshPack(device, table.bytes, table.size, pack.bytes, pack.size / 2, sets);
+    EXPECT_LT(walk.filesVisited, 90u);
+    EXPECT_LE(walk.endOffset, pack.size / 2);
+    EXPECT_EQ(readMeshPack(device, table.bytes, 71, pack.bytes, pack.size, sets).filesVisited, 0u);
+}
+
+TEST_F(MeshPackTest, BuffersHoldKeyframeZerosCountsAndFaces) {
+    Walk();
+    buildMeshSets(device, sets);
+    const unsigned vertices[kMeshSetCount] = {273, 273, 256, 81, 81, 81, 81};
+    const unsigned faces[kMeshSetCount] = {512, 512, 512, 128, 128, 128, 128};
+    for (unsigned i = 0; i < kMeshSetCount; ++i) {
+        EXPECT_EQ(sets[i]->vertexCount, vertices[i]) << i;
+        EXPECT_EQ(sets[i]->faceCount, faces[i]) << i;
+        ASSERT_NE(sets[i]->indexBuffer, nullptr);
+        ASSERT_NE(sets[i]->texcoordBuffer, nullptr);
+        for (IDirect3DVertexBuffer9* buffer : sets[i]->keyframeBuffers) {
+            ASSERT_NE(buffer, nullptr);
+            D3DVERTEXBUFFER_DESC desc{};
+            buffer->GetDesc(&desc);
+            EXPECT_EQ(desc.Size, vertices[i] * 24) << i;
+            EXPECT_EQ(desc.Pool, D3DPOOL_MANAGED);
+        }
+    }
+    // The index buffer is keyframe 0's face list.
+    ID3DXMesh* base = sets[0]->meshContainers[0]->MeshData.pMesh;
+    void* expected = nullptr;
+    void* actual = nullptr;
+    base->LockIndexBuffer(D3DLOCK_READONLY, &expected);
+    sets[0]->indexBuffer->Lock(0, 0, &actual, D3DLOCK_READONLY);
+    EXPECT_EQ(std::memcmp(expected, actual, 512 * 6), 0);
+    sets[0]->indexBuffer->Unlock();
+    base->UnlockIndexBuffer();
+}
+
+// Mesh set 1's later keyframes carry 907 vertices; exactly the first 273 reach the buffers.
+TEST_F(MeshPackTest, LaterKeyframesContributeOnlyKeyframeZerosVertexCount) {
+    Walk();
+    buildMeshSets(device, sets);
+    for (unsigned k = 2; k < 10; ++k) {
+        ID3DXMesh* mesh = sets[1]->meshContainers[k]->MeshData.pMesh;
+        ASSERT_EQ(mesh->GetNumVertices(), 907u) << k;
+        const auto copied = Contents<KeyframeVertex>(sets[1]->keyframeBuffers[k]);
+        ASSERT_EQ(copied.size(), 273u) << k;
+        const BYTE* source = nullptr;
+        mesh->LockVertexBuffer(D3DLOCK_READONLY, reinterpret_cast<LPVOID*>(const_cast<BYTE**>(&source)));
+        const DWORD stride = mesh->GetNumBytesPerVertex();
+        for (unsigned v = 0; v < 273; ++v) {
+            EXPECT_EQ(std::memcmp(source + v * stride, &copied[v], 24), 0) << k << ":" << v;
+        }
+        mesh->UnlockVertexBuffer();
+    }
+}
+
+TEST_F(MeshPackTest, TheRimBandHasNoTextureCoordinates) {
+    Walk();
+    buildMeshSets(device, sets);
+    const auto rim = Contents<float>(sets[2]->texcoordBuffer);
+    ASSERT_EQ(rim.size(), 512u);
+    for (float value : rim) ASSERT_EQ(value, 0.0f);
+    // The bell has real ones, in [0, 1].
+    const auto bell = Contents<float>(sets[0]->texcoordBuffer);
+    float largest = 0;
+    for (float value : bell) largest = std::max(largest, value);
+    EXPECT_GT(largest, 0.9f);
+    EXPECT_LE(largest, 1.0f);
+}
+
+// Joints 1 to 32 sit on the bell's rim in every keyframe (the last 32 vertices of the mesh are
+// the rim ring), joints 33 to 64 above and inside them; joint 64 exists.
+TEST_F(MeshPackTest, RimJointsMoveWithTheBellsEdge) {
+    Walk();
+    buildMeshSets(device, sets);
+    const MeshSet& bell = *sets[0];
+    for (unsigned k = 0; k < 10; ++k) {
+        const auto vertices = Contents<KeyframeVertex>(bell.keyframeBuffers[k]);
+        for (unsigned j = 0; j < 32; ++j) {
+            const Vector3 rim = bell.jointOffsets[k * 64 + j];
+            const KeyframeVertex& vertex = vertices[273 - 32 + j];
+            EXPECT_NEAR(rim.x, vertex.x, 1e-4f) << k << ":" << j;
+            EXPECT_NEAR(rim.y, vertex.y, 1e-4f) << k << ":" << j;
+            EXPECT_NEAR(rim.z, vertex.z, 1e-4f) << k << ":" << j;
+            const Vector3 inner = bell.jointOffsets[k * 64 + 32 + j];
+            EXPECT_GT(inner.y, rim.y) << k << ":" << j;
+            EXPECT_LT(std::hypot(inner.x, inner.z), std::hypot(rim.x, rim.z)) << k << ":" << j;
+        }
+        EXPECT_NE(bell.jointMatrices[k * 64 + 63]._41, 0.0f);
+        EXPECT_EQ(bell.jointMatrices[k * 64 + 63]._44, 1.0f);
+    }
+    // Relaxed in keyframe 0: rim radius about 6.8 at height about 0.7; inner ring about 6.2 and 1.37.
+    EXPECT_NEAR(std::hypot(bell.jointOffsets[0].x, bell.jointOffsets[0].z), 6.8f, 0.2f);
+    EXPECT_NEAR(bell.jointOffsets[0].y, 0.7f, 0.1f);
+    EXPECT_NEAR(std::hypot(bell.jointOffsets[32].x, bell.jointOffsets[32].z), 6.2f, 0.2f);
+    EXPECT_NEAR(bell.jointOffsets[32].y, 1.37f, 0.1f);
+    // Contracted in keyframe 3: the rim has drawn in.
+    EXPECT_LT(std::hypot(bell.jointOffsets[3 * 64].x, bell.jointOffsets[3 * 64].z), 5.5f);
+
+    const MeshSet& inner = *sets[1];
+    for (unsigned j = 0; j < 12; ++j) {
+        EXPECT_NEAR(std::hypot(inner.jointOffsets[j].x, inner.jointOffsets[j].z), 0.7f, 0.05f) << j;
+        EXPECT_NEAR(inner.jointOffsets[j].y, 2.0f, 0.05f) << j;
+    }
+}
+
+}  // namespace
