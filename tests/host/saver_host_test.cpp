@@ -1,0 +1,47 @@
+// The host object as constructed: its defaults, and the process-wide pointer to it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "host/saver_host.h"
+
+namespace {
+
+TEST(SaverHost, ConstructionDefaults) {
+    const auto host = std::make_unique<SaverHost>();
+    EXPECT_EQ(host->runMode, RunMode::Configure);
+    EXPECT_EQ(host->windowStyle, 0x90CE0000u);
+    EXPECT_EQ(host->fullScreenStyle, 0x90000000u);
+    EXPECT_EQ(host->active, 1);
+    EXPECT_STREQ(host->captionText, "Glimmerdeep Screensaver");
+    EXPECT_EQ(host->depthBitsNeeded, 16u);
+    EXPECT_EQ(host->stencilBitsNeeded, 0u);
+    EXPECT_EQ(host->fullScreenSwap, D3DSWAPEFFECT_DISCARD);
+    EXPECT_EQ(host->windowedSwap, D3DSWAPEFFECT_COPY);
+    EXPECT_FALSE(host->errorPending);
+    EXPECT_EQ(host->errorCode, S_OK);
+    EXPECT_STREQ(host->errorText, "");
+    EXPECT_STREQ(host->settingsKeyPath, "");
+    EXPECT_EQ(host->mainWindow, nullptr);
+    EXPECT_EQ(host->parentWindow, nullptr);
+    EXPECT_EQ(host->direct3D, nullptr);
+    EXPECT_EQ(host->monitorCount, 0u);
+    EXPECT_EQ(host->screenDeviceCount, 0u);
+    EXPECT_EQ(host->adapterCount, 0u);
+    EXPECT_FALSE(host->referenceAllowed || host->wantDepthStencil || host->threadSafeDevices || host->bestMonitorOnly);
+    const RECT empty{};
+    EXPECT_EQ(std::memcmp(&host->renderArea, &empty, sizeof empty), 0);
+    EXPECT_EQ(std::memcmp(&host->deviceArea, &empty, sizeof empty), 0);
+}
+
+TEST(SaverHost, ProcessWidePointerFollowsTheHost) {
+    EXPECT_EQ(TheSaverHost(), nullptr);
+    {
+        SaverHost host;
+        EXPECT_EQ(TheSaverHost(), &host);
+    }
+    EXPECT_EQ(TheSaverHost(), nullptr);
+}
+
+}  // namespace
