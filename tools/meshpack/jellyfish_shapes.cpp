@@ -213,10 +213,10 @@ Shape OrganShape(int piece, int keyframe) {
         const float along = 2 * u - 1;
         // A horseshoe: the ends curl in towards the axis; it thickens in the middle.
         const float angle = middle + along * 0.8f + 0.08f * c * std::sin(kPi * u + static_cast<float>(piece));
-        const float reach = 0.62f * (1 - 0.1f * c) * (1 - 0.3f * along * along);
+        const float reach = 0.65f * (1 - 0.1f * c) * (1 - 0.3f * along * along);
         const Point3 radial{std::cos(angle), 0, std::sin(angle)};
         const Point3 centre = radial * reach + Point3{0, 1.7f + 0.25f * c + 0.05f * std::sin(kPi * u), 0};
-        const float thickness = (0.05f + 0.13f * std::sin(kPi * u)) * (1 + 0.15f * c);
+        const float thickness = (0.07f + 0.19f * std::sin(kPi * u)) * (1 + 0.1f * c);
         for (int iv = 0; iv < kGrid; ++iv) {
             const float v = static_cast<float>(iv) / (kGrid - 1);
             const float phi = 2 * kPi * v;
