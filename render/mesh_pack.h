@@ -14,6 +14,13 @@ constexpr unsigned kMeshSetCount = 7;
 constexpr unsigned kMeshPackGroupCount = 9;
 constexpr std::size_t kMeshPackTableSize = kMeshPackGroupCount * 8;
 
+// (keyframes, joints, anchors) of mesh sets 0 to 6, as the scene set-up constructs them.
+struct MeshSetShape {
+    unsigned keyframeCount, jointCount, anchorCount;
+};
+constexpr MeshSetShape kMeshSetShapes[kMeshSetCount] = {{10, 64, 32}, {10, 12, 12}, {10, 0, 0}, {10, 0, 0},
+                                                         {10, 0, 0},   {10, 0, 0},   {10, 0, 0}};
+
 struct MeshPackWalk {
     unsigned filesVisited = 0;  // files handed to a loader
     std::size_t endOffset = 0;  // where the walk stopped in the pack

@@ -1,13 +1,12 @@
 // The bell pulses: keyframes 0, 3 and 6 of mesh set 0, rendered by the snapshot renderer, are
 // compared with a CPU rasterisation of the same triangles and with each other.
-#include "render/mesh_pack.h"
+#include "tools/snapshot/mesh_set_array.h"
 #include "tools/snapshot/snapshot_renderer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -92,14 +91,8 @@ Extent Bounds(const Mask& mask) {
 TEST(BellSilhouetteTest, KeyframesZeroThreeAndSixShowABellThatChangesShape) {
     SnapshotRenderer renderer(kWidth, kHeight);
     ASSERT_TRUE(renderer.Ready());
-    const unsigned shapes[kMeshSetCount][3] = {{10, 64, 32}, {10, 12, 12}, {10, 0, 0}, {10, 0, 0},
-                                               {10, 0, 0},   {10, 0, 0},   {10, 0, 0}};
-    std::unique_ptr<MeshSet> owned[kMeshSetCount];
-    MeshSet* sets[kMeshSetCount];
-    for (unsigned i = 0; i < kMeshSetCount; ++i) {
-        owned[i] = std::make_unique<MeshSet>(shapes[i][0], shapes[i][1], shapes[i][2]);
-        sets[i] = owned[i].get();
-    }
+    driftglow::snapshot::MeshSetArray meshSets;
+    MeshSet* const* sets = meshSets.sets;
     loadMeshPack(renderer.Device(), sets);
 
     std::vector<Mask> masks;
@@ -126,7 +119,6 @@ TEST(BellSilhouetteTest, KeyframesZeroThreeAndSixShowABellThatChangesShape) {
     EXPECT_LT(contracted.right - contracted.left, between.right - between.left);
     EXPECT_LT(between.right - between.left, relaxed.right - relaxed.left);
     EXPECT_LT(contracted.top, relaxed.top);
-    for (auto& set : owned) set.reset();
 }
 
 }  // namespace

@@ -25,6 +25,13 @@ ID3DXMesh* Triangle(DWORD fvf) {
     return mesh;
 }
 
+D3DXMESHDATA MeshData(ID3DXMesh* mesh, D3DXMESHDATATYPE type = D3DXMESHTYPE_MESH) {
+    D3DXMESHDATA data{};
+    data.Type = type;
+    data.pMesh = mesh;
+    return data;
+}
+
 class FakeSkin : public ID3DXSkinInfo {
 public:
     HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
@@ -60,9 +67,7 @@ TEST(MeshHierarchyAllocatorTest, FramesCopyTheirNameAndStartAsIdentity) {
 TEST(MeshHierarchyAllocatorTest, AMeshWithoutNormalsIsClonedWithComputedNormals) {
     MeshHierarchyAllocator allocator;
     ID3DXMesh* mesh = Triangle(D3DFVF_XYZ | D3DFVF_TEX1);
-    D3DXMESHDATA data{};
-    data.Type = D3DXMESHTYPE_MESH;
-    data.pMesh = mesh;
+    const D3DXMESHDATA data = MeshData(mesh);
     const DWORD adjacency[3] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
     D3DXMESHCONTAINER* container = nullptr;
     ASSERT_EQ(allocator.CreateMeshContainer("Bell", &data, nullptr, nullptr, 0, adjacency, nullptr, &container), S_OK);
@@ -88,9 +93,7 @@ TEST(MeshHierarchyAllocatorTest, AMeshWithoutNormalsIsClonedWithComputedNormals)
 TEST(MeshHierarchyAllocatorTest, AMeshWithNormalsIsKeptAndMaterialsAreCopied) {
     MeshHierarchyAllocator allocator;
     ID3DXMesh* mesh = Triangle(D3DFVF_XYZ | D3DFVF_NORMAL);
-    D3DXMESHDATA data{};
-    data.Type = D3DXMESHTYPE_MESH;
-    data.pMesh = mesh;
+    const D3DXMESHDATA data = MeshData(mesh);
     char texture[] = "no-such-texture.bmp";
     D3DXMATERIAL materials[2] = {};
     materials[0].MatD3D.Power = 7;
@@ -122,10 +125,8 @@ TEST(MeshHierarchyAllocatorTest, AMeshWithNormalsIsKeptAndMaterialsAreCopied) {
 TEST(MeshHierarchyAllocatorTest, RefusesAnythingButAPlainMesh) {
     MeshHierarchyAllocator allocator;
     ID3DXMesh* mesh = Triangle(D3DFVF_XYZ);
-    D3DXMESHDATA data{};
-    data.Type = D3DXMESHTYPE_PMESH;
-    data.pMesh = mesh;
-    D3DXMESHCONTAINER* container = reinterpret_cast<D3DXMESHCONTAINER*>(&data);
+    const D3DXMESHDATA data = MeshData(mesh, D3DXMESHTYPE_PMESH);
+    D3DXMESHCONTAINER* container = reinterpret_cast<D3DXMESHCONTAINER*>(mesh);
     EXPECT_EQ(allocator.CreateMeshContainer("x", &data, nullptr, nullptr, 0, nullptr, nullptr, &container), E_FAIL);
     EXPECT_EQ(container, nullptr);
     EXPECT_EQ(mesh->Release(), 0u);

@@ -2,32 +2,21 @@
 // the buffers built from keyframe 0's vertices and faces, and the joints that follow the bell.
 #include "render/mesh_pack.h"
 #include "render/resource_data.h"
-#include "tests/render/render_device.h"
+#include "tools/snapshot/mesh_set_array.h"
+#include "tools/snapshot/snapshot_renderer.h"
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 namespace {
 
-class MeshPackTest : public RenderDeviceTest {
+// The snapshot renderer supplies a headless device; the mesh sets are destroyed before it.
+class MeshPackTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        RenderDeviceTest::SetUp();
-        const unsigned shapes[kMeshSetCount][3] = {{10, 64, 32}, {10, 12, 12}, {10, 0, 0}, {10, 0, 0},
-                                                   {10, 0, 0},   {10, 0, 0},   {10, 0, 0}};
-        for (unsigned i = 0; i < kMeshSetCount; ++i) {
-            owned[i] = std::make_unique<MeshSet>(shapes[i][0], shapes[i][1], shapes[i][2]);
-            sets[i] = owned[i].get();
-        }
-        table = findResourceData("RESM", 105);
-        pack = findResourceData("RESM", 106);
-    }
-    void TearDown() override {
-        for (auto& set : owned) set.reset();
-        RenderDeviceTest::TearDown();
-    }
+    void SetUp() override { ASSERT_NE(device, nullptr); }
 
     MeshPackWalk Walk() { return readMeshPack(device, table.bytes, table.size, pack.bytes, pack.size, sets); }
 
@@ -43,9 +32,12 @@ protected:
         return out;
     }
 
-    std::unique_ptr<MeshSet> owned[kMeshSetCount];
-    MeshSet* sets[kMeshSetCount] = {};
-    ResourceData table, pack;
+    driftglow::snapshot::SnapshotRenderer renderer{64, 48};
+    IDirect3DDevice9* device = renderer.Device();
+    driftglow::snapshot::MeshSetArray meshSets;
+    MeshSet* const* sets = meshSets.sets;
+    ResourceData table = findResourceData("RESM", 105);
+    ResourceData pack = findResourceData("RESM", 106);
 };
 
 TEST_F(MeshPackTest, TheWalkVisitsNinetyFilesAndEndsAtThePacksLastByte) {

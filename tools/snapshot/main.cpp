@@ -7,13 +7,12 @@
 // chosen sets in the same picture instead (one row: the whole body at each keyframe). Runs on
 // the headless display, so no window or X server is needed. --zoom 4 moves the camera close
 // enough to see the organs.
-#include "render/mesh_pack.h"
+#include "tools/snapshot/mesh_set_array.h"
 #include "tools/snapshot/snapshot_renderer.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,22 +78,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: no headless Direct3D device\n", argv[0]);
         return 1;
     }
-    const unsigned shapes[kMeshSetCount][3] = {{10, 64, 32}, {10, 12, 12}, {10, 0, 0}, {10, 0, 0},
-                                               {10, 0, 0},   {10, 0, 0},   {10, 0, 0}};
-    std::unique_ptr<MeshSet> owned[kMeshSetCount];
-    MeshSet* meshSets[kMeshSetCount];
-    for (unsigned i = 0; i < kMeshSetCount; ++i) {
-        owned[i] = std::make_unique<MeshSet>(shapes[i][0], shapes[i][1], shapes[i][2]);
-        meshSets[i] = owned[i].get();
-    }
-    loadMeshPack(renderer.Device(), meshSets);
+    driftglow::snapshot::MeshSetArray meshSets;
+    loadMeshPack(renderer.Device(), meshSets.sets);
 
     std::vector<std::vector<const MeshSet*>> rows;
     if (together) {
         rows.emplace_back();
-        for (unsigned set : sets) rows.back().push_back(meshSets[set]);
+        for (unsigned set : sets) rows.back().push_back(meshSets.sets[set]);
     } else {
-        for (unsigned set : sets) rows.push_back({meshSets[set]});
+        for (unsigned set : sets) rows.push_back({meshSets.sets[set]});
     }
     std::vector<driftglow::snapshot::Image> pictures;
     for (const auto& row : rows) {
@@ -110,6 +102,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], output);
         return 1;
     }
-    for (auto& set : owned) set.reset();
     return 0;
 }
