@@ -77,6 +77,18 @@ void DeviceTest::drawQuad(float left, float top, float right, float bottom) {
     ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(Vertex)), D3D_OK);
 }
 
+void DeviceTest::drawFullQuad(LPD3DXEFFECT effect) {
+    clear(0xFF000000u);
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    UINT passes = 0;
+    ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
+    ASSERT_EQ(passes, 1u);
+    ASSERT_EQ(effect->Pass(0), D3D_OK);
+    drawQuad(-1, 1, 1, -1);
+    ASSERT_EQ(effect->End(), D3D_OK);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+}
+
 std::vector<std::uint32_t> DeviceTest::readBackBuffer() {
     IDirect3DSurface9* backBuffer = nullptr;
     std::vector<std::uint32_t> pixels;

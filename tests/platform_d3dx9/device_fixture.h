@@ -29,6 +29,8 @@ protected:
     // A quad from (left, top) to (right, bottom) in clip space with texture coordinates 0..1,
     // (0, 0) at the top-left corner.
     void drawQuad(float left, float top, float right, float bottom);
+    // Clears to black and draws one full-target quad with the effect's single pass.
+    void drawFullQuad(LPD3DXEFFECT effect);
     // The back buffer, rows top first, 0xAARRGGBB.
     std::vector<std::uint32_t> readBackBuffer();
 

@@ -63,15 +63,7 @@ TEST_F(DeviceTest, BorderAddressedSamplerReadsTheBorderColourOutsideTheTexture) 
     const D3DXVECTOR4 offset(0.25f, 0.25f, 0, 0);
     ASSERT_EQ(effect->SetVector("offset", &offset), D3D_OK);
     ASSERT_EQ(effect->SetTexture("picture", texture), D3D_OK);
-    clear(0xFF000000u);
-    ASSERT_EQ(device_->BeginScene(), D3D_OK);
-    UINT passes = 0;
-    ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
-    ASSERT_EQ(passes, 1u);
-    ASSERT_EQ(effect->Pass(0), D3D_OK);
-    drawQuad(-1, 1, 1, -1);
-    ASSERT_EQ(effect->End(), D3D_OK);
-    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    drawFullQuad(effect);
 
     const std::vector<std::uint32_t> pixels = readBackBuffer();
     ASSERT_EQ(pixels.size(), kWidth * kHeight);
@@ -364,14 +356,7 @@ TEST_F(DeviceTest, LostDeviceDropsDefaultPoolTexturesSoTheResetSucceeds) {
     const D3DXVECTOR4 noOffset(0, 0, 0, 0);
     ASSERT_EQ(effect->SetVector("offset", &noOffset), D3D_OK);
     ASSERT_EQ(effect->SetTexture("picture", texture), D3D_OK);
-    clear(0xFF000000u);
-    ASSERT_EQ(device_->BeginScene(), D3D_OK);
-    UINT passes = 0;
-    ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
-    ASSERT_EQ(effect->Pass(0), D3D_OK);
-    drawQuad(-1, 1, 1, -1);
-    ASSERT_EQ(effect->End(), D3D_OK);
-    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    drawFullQuad(effect);
     const std::vector<std::uint32_t> pixels = readBackBuffer();
     ASSERT_FALSE(pixels.empty());
     EXPECT_EQ(Rgb(pixels[kWidth * kHeight / 2]), 0x123456u);

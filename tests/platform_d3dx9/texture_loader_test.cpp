@@ -102,14 +102,7 @@ TEST_F(DeviceTest, PalettisedBmpLoadsItsTexelsWithAFullBoxFilteredMipChain) {
     LPD3DXEFFECT effect = makeEffect(kCopyEffect);
     ASSERT_NE(effect, nullptr);
     ASSERT_EQ(effect->SetTexture("picture", texture), D3D_OK);
-    clear(0xFF000000u);
-    ASSERT_EQ(device_->BeginScene(), D3D_OK);
-    UINT passes = 0;
-    ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
-    ASSERT_EQ(effect->Pass(0), D3D_OK);
-    drawQuad(-1, 1, 1, -1);
-    ASSERT_EQ(effect->End(), D3D_OK);
-    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    drawFullQuad(effect);
     const std::vector<std::uint32_t> pixels = readBackBuffer();
     ASSERT_EQ(pixels.size(), kWidth * kHeight);
     for (UINT y = 0; y < kHeight; ++y) {
