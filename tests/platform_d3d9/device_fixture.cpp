@@ -5,11 +5,6 @@
 
 namespace driftglow::d3d9::test {
 
-// Mesa keeps driver-wide allocations for the life of the process; they are not ours to free.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libEGL_mesa\nleak:libGLX_mesa\nleak:libgallium\nleak:swrast_dri\nleak:libLLVM\nleak:libglapi\n"
-           "leak:libEGL.so\nleak:libdrm\n";
-}
 
 D3DPRESENT_PARAMETERS WindowedParameters(UINT width, UINT height) {
     D3DPRESENT_PARAMETERS parameters{};
