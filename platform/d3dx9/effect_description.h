@@ -66,7 +66,7 @@ struct EffectParseError {
     std::string message;
 };
 
-// Parses and checks an effect file. On failure fills `error` with the first problem and its line
+// Parses and checks an effect file; zero bytes at its end are ignored. On failure fills `error` with the first problem and its line
 // and leaves `description` empty.
 bool ParseEffect(const char* text, std::size_t size, EffectDescription& description, EffectParseError& error);
 

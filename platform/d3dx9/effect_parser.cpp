@@ -430,6 +430,10 @@ UINT FloatsPerElement(EffectParameterType type) {
 
 bool ParseEffect(const char* text, std::size_t size, EffectDescription& description, EffectParseError& error) {
     description = EffectDescription{};
+    // Text embedded as a C string may carry its terminating zeros along.
+    while (size > 0 && text[size - 1] == '\0') {
+        --size;
+    }
     Parser parser(std::string_view(text, size));
     if (!parser.parse(description)) {
         error = parser.error();

@@ -1,6 +1,8 @@
 // Effect-file tokenizer.
 #include "platform/d3dx9/effect_tokens.h"
 
+#include <string>
+
 namespace driftglow::d3dx9 {
 namespace {
 
@@ -84,7 +86,9 @@ Token EffectTokenizer::next() {
     ++position_;
     const std::string symbol(1, c);
     if (symbol.find_first_of("{}[];=,") == std::string::npos) {
-        return {TokenKind::Invalid, "unexpected character '" + symbol + "'", line_};
+        const auto byte = static_cast<unsigned char>(c);
+        const std::string shown = byte >= 0x20 && byte < 0x7F ? "'" + symbol + "'" : "byte " + std::to_string(byte);
+        return {TokenKind::Invalid, "unexpected character " + shown, line_};
     }
     return {TokenKind::Symbol, symbol, line_};
 }

@@ -51,7 +51,8 @@ technique myglow {
 TEST(EffectParser, ReadsACompleteFile) {
     EffectDescription d;
     EffectParseError error;
-    ASSERT_TRUE(ParseEffect(kGlowEffect, sizeof(kGlowEffect) - 1, d, error)) << error.line << ": " << error.message;
+    // The size includes the terminating zero, as for text embedded as a C string.
+    ASSERT_TRUE(ParseEffect(kGlowEffect, sizeof(kGlowEffect), d, error)) << error.line << ": " << error.message;
 
     ASSERT_EQ(d.parameters.size(), 5u);
     EXPECT_EQ(d.parameters[0].name, "modelViewOrtho");
@@ -144,6 +145,8 @@ TEST(EffectParser, RefusesMistakesWithTheirLine) {
          "expected '}' but found \"end of file\""},
         {"no technique", "float a;\n" + kPrograms, 8, "no technique"},
         {"empty file", "", 1, "no technique"},
+        {"zero byte inside", "float a;\n" + std::string(1, '\0') + "float b;\n" + kPrograms + kTechnique, 2,
+         "unexpected character byte 0"},
     };
     for (const BrokenCase& c : cases) {
         EffectDescription d;
