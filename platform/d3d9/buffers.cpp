@@ -54,37 +54,10 @@ HRESULT BufferStorage::Unlock() {
 }
 
 VertexBuffer::VertexBuffer(Device& device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
-    : Resource(device, pool),
-      storage_(device.Context(), length, usage),
-      desc_{D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, usage, pool, length, fvf} {}
-
-HRESULT VertexBuffer::Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) {
-    return storage_.Lock(OffsetToLock, SizeToLock, ppbData, Flags);
-}
-
-HRESULT VertexBuffer::Unlock() { return storage_.Unlock(); }
-
-HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* pDesc) {
-    if (pDesc == nullptr) return D3DERR_INVALIDCALL;
-    *pDesc = desc_;
-    return D3D_OK;
-}
+    : Buffer(device, pool, device.Context(),
+             D3DVERTEXBUFFER_DESC{D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, usage, pool, length, fvf}) {}
 
 IndexBuffer::IndexBuffer(Device& device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : Resource(device, pool),
-      storage_(device.Context(), length, usage),
-      desc_{format, D3DRTYPE_INDEXBUFFER, usage, pool, length} {}
-
-HRESULT IndexBuffer::Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) {
-    return storage_.Lock(OffsetToLock, SizeToLock, ppbData, Flags);
-}
-
-HRESULT IndexBuffer::Unlock() { return storage_.Unlock(); }
-
-HRESULT IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* pDesc) {
-    if (pDesc == nullptr) return D3DERR_INVALIDCALL;
-    *pDesc = desc_;
-    return D3D_OK;
-}
+    : Buffer(device, pool, device.Context(), D3DINDEXBUFFER_DESC{format, D3DRTYPE_INDEXBUFFER, usage, pool, length}) {}
 
 }  // namespace driftglow::d3d9

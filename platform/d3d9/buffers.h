@@ -35,37 +35,42 @@ private:
     UINT dirtyEnd_ = 0;
 };
 
-class VertexBuffer final : public Resource<IDirect3DVertexBuffer9, D3DRTYPE_VERTEXBUFFER, IID_IUnknown,
-                                           IID_IDirect3DResource9, IID_IDirect3DVertexBuffer9> {
+// The COM face both buffer kinds share: locking through the storage and the description.
+template <class I, D3DRESOURCETYPE Type, const IID& Id, class Desc>
+class Buffer : public Resource<I, Type, IID_IUnknown, IID_IDirect3DResource9, Id> {
 public:
-    VertexBuffer(Device& device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
-
-    HRESULT Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) override;
-    HRESULT Unlock() override;
-    HRESULT GetDesc(D3DVERTEXBUFFER_DESC* pDesc) override;
-
+    HRESULT Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) override {
+        return storage_.Lock(OffsetToLock, SizeToLock, ppbData, Flags);
+    }
+    HRESULT Unlock() override { return storage_.Unlock(); }
+    HRESULT GetDesc(Desc* pDesc) override {
+        if (pDesc == nullptr) return D3DERR_INVALIDCALL;
+        *pDesc = desc_;
+        return D3D_OK;
+    }
     BufferStorage& Storage() { return storage_; }
 
-private:
+protected:
+    Buffer(Device& device, D3DPOOL pool, std::shared_ptr<GlContext> context, const Desc& desc)
+        : Resource<I, Type, IID_IUnknown, IID_IDirect3DResource9, Id>(device, pool),
+          storage_(std::move(context), desc.Size, desc.Usage),
+          desc_(desc) {}
+
     BufferStorage storage_;
-    D3DVERTEXBUFFER_DESC desc_;
+    Desc desc_;
 };
 
-class IndexBuffer final : public Resource<IDirect3DIndexBuffer9, D3DRTYPE_INDEXBUFFER, IID_IUnknown,
-                                          IID_IDirect3DResource9, IID_IDirect3DIndexBuffer9> {
+class VertexBuffer final
+    : public Buffer<IDirect3DVertexBuffer9, D3DRTYPE_VERTEXBUFFER, IID_IDirect3DVertexBuffer9, D3DVERTEXBUFFER_DESC> {
+public:
+    VertexBuffer(Device& device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
+};
+
+class IndexBuffer final
+    : public Buffer<IDirect3DIndexBuffer9, D3DRTYPE_INDEXBUFFER, IID_IDirect3DIndexBuffer9, D3DINDEXBUFFER_DESC> {
 public:
     IndexBuffer(Device& device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
-
-    HRESULT Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) override;
-    HRESULT Unlock() override;
-    HRESULT GetDesc(D3DINDEXBUFFER_DESC* pDesc) override;
-
-    BufferStorage& Storage() { return storage_; }
     D3DFORMAT Format() const { return desc_.Format; }
-
-private:
-    BufferStorage storage_;
-    D3DINDEXBUFFER_DESC desc_;
 };
 
 }  // namespace driftglow::d3d9

@@ -19,6 +19,11 @@ HRESULT Guarded(Make make) {
 
 bool ValidPool(D3DPOOL pool) { return pool <= D3DPOOL_SCRATCH; }
 
+bool SizeFits(UINT width, UINT height, const GlContext& context) {
+    const UINT maxSize = static_cast<UINT>(context.Info().maxTextureSize);
+    return width > 0 && height > 0 && width <= maxSize && height <= maxSize;
+}
+
 }  // namespace
 
 HRESULT Device::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
@@ -26,9 +31,8 @@ HRESULT Device::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage,
     if (ppTexture == nullptr) return D3DERR_INVALIDCALL;
     *ppTexture = nullptr;
     const FormatInfo* format = FindFormat(Format);
-    const UINT maxSize = static_cast<UINT>(context_->Info().maxTextureSize);
-    if (pSharedHandle != nullptr || format == nullptr || format->depth || !ValidPool(Pool) || Width == 0 ||
-        Height == 0 || Width > maxSize || Height > maxSize) {
+    if (pSharedHandle != nullptr || format == nullptr || format->depth || !ValidPool(Pool) ||
+        !SizeFits(Width, Height, *context_)) {
         return D3DERR_INVALIDCALL;
     }
     const UINT fullChain = Texture::FullChainLength(Width, Height);
@@ -77,9 +81,8 @@ HRESULT Device::CreateRenderTarget(UINT Width, UINT Height, D3DFORMAT Format, D3
     if (ppSurface == nullptr) return D3DERR_INVALIDCALL;
     *ppSurface = nullptr;
     const FormatInfo* format = FindFormat(Format);
-    const UINT maxSize = static_cast<UINT>(context_->Info().maxTextureSize);
     if (pSharedHandle != nullptr || format == nullptr || !format->renderTarget || MultiSample != D3DMULTISAMPLE_NONE ||
-        Width == 0 || Height == 0 || Width > maxSize || Height > maxSize) {
+        !SizeFits(Width, Height, *context_)) {
         return D3DERR_INVALIDCALL;
     }
     return Guarded([&] {
@@ -94,9 +97,8 @@ HRESULT Device::CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT For
                                           DWORD, BOOL, IDirect3DSurface9** ppSurface, HANDLE* pSharedHandle) {
     if (ppSurface == nullptr) return D3DERR_INVALIDCALL;
     *ppSurface = nullptr;
-    const UINT maxSize = static_cast<UINT>(context_->Info().maxTextureSize);
     if (pSharedHandle != nullptr || !direct3d_->SupportsDepthFormat(Format) || MultiSample != D3DMULTISAMPLE_NONE ||
-        Width == 0 || Height == 0 || Width > maxSize || Height > maxSize) {
+        !SizeFits(Width, Height, *context_)) {
         return D3DERR_INVALIDCALL;
     }
     return Guarded([&] {
@@ -113,7 +115,7 @@ HRESULT Device::CreateOffscreenPlainSurface(UINT Width, UINT Height, D3DFORMAT F
     *ppSurface = nullptr;
     const FormatInfo* format = FindFormat(Format);
     // Only CPU-side surfaces: the read-back target of GetRenderTargetData.
-    if (pSharedHandle != nullptr || format == nullptr || format->depth || Width == 0 || Height == 0 ||
+    if (pSharedHandle != nullptr || format == nullptr || format->depth || !SizeFits(Width, Height, *context_) ||
         (Pool != D3DPOOL_SYSTEMMEM && Pool != D3DPOOL_SCRATCH)) {
         return D3DERR_INVALIDCALL;
     }

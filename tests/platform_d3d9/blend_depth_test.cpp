@@ -105,12 +105,9 @@ TEST_P(DepthTest, BackBuffer) {
 // A render target of the back buffer's size shares the automatic depth buffer.
 TEST_P(DepthTest, RenderTargetSharesTheAutomaticDepthBuffer) {
     IDirect3DTexture9* target = nullptr;
-    ASSERT_EQ(device_->CreateTexture(kWidth, kHeight, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                                     &target, nullptr),
-              D3D_OK);
     IDirect3DSurface9* level = nullptr;
-    ASSERT_EQ(target->GetSurfaceLevel(0, &level), D3D_OK);
-    ASSERT_EQ(device_->SetRenderTarget(0, level), D3D_OK);
+    BindRenderTargetTexture(&target, &level);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
     DrawNearThenFar();
     EXPECT_EQ(Read(level).At(20, 20), GetParam().expected);

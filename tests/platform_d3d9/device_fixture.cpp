@@ -68,6 +68,14 @@ std::shared_ptr<Program> DeviceTest::UseTintProgram(float r, float g, float b, f
     return program;
 }
 
+void DeviceTest::BindRenderTargetTexture(IDirect3DTexture9** texture, IDirect3DSurface9** level) {
+    ASSERT_EQ(device_->CreateTexture(kWidth, kHeight, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                     texture, nullptr),
+              D3D_OK);
+    ASSERT_EQ((*texture)->GetSurfaceLevel(0, level), D3D_OK);
+    ASSERT_EQ(device_->SetRenderTarget(0, *level), D3D_OK);
+}
+
 IDirect3DVertexBuffer9* DeviceTest::MakeBuffer(const void* data, UINT bytes) {
     IDirect3DVertexBuffer9* buffer = nullptr;
     EXPECT_EQ(device_->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);

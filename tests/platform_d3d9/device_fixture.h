@@ -46,6 +46,8 @@ protected:
     // Uses a program that paints the uniform `tint`.
     std::shared_ptr<Program> UseTintProgram(float r, float g, float b, float a);
 
+    // A back-buffer-sized render-target texture, its level surface bound as render target 0.
+    void BindRenderTargetTexture(IDirect3DTexture9** texture, IDirect3DSurface9** level);
     // A managed vertex buffer holding `data`.
     IDirect3DVertexBuffer9* MakeBuffer(const void* data, UINT bytes);
     void DrawTriangles(const std::vector<Position>& vertices, D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST);

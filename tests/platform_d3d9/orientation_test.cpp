@@ -53,12 +53,9 @@ TEST_P(OrientationTest, RenderToTextureRoundTripCullsTheRightWinding) {
     IDirect3DSurface9* backBuffer = nullptr;
     ASSERT_EQ(device_->GetRenderTarget(0, &backBuffer), D3D_OK);
     IDirect3DTexture9* target = nullptr;
-    ASSERT_EQ(device_->CreateTexture(kWidth, kHeight, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                                     &target, nullptr),
-              D3D_OK);
     IDirect3DSurface9* level = nullptr;
-    ASSERT_EQ(target->GetSurfaceLevel(0, &level), D3D_OK);
-    ASSERT_EQ(device_->SetRenderTarget(0, level), D3D_OK);
+    BindRenderTargetTexture(&target, &level);
+    ASSERT_FALSE(HasFatalFailure());
     DrawBothWindings(GetParam().cullMode);
 
     const Pixels inTarget = Read(level);
