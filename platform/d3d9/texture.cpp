@@ -2,6 +2,7 @@
 #include "platform/d3d9/texture.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/d3d9/device.h"
 
@@ -99,7 +100,13 @@ HRESULT Texture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* p
         return D3DERR_INVALIDCALL;
     }
     const std::size_t pitch = static_cast<std::size_t>(data.width) * format_.bytesPerPixel;
-    if (data.memory.empty()) data.memory.assign(pitch * data.height, 0);
+    if (data.memory.empty()) {
+        try {
+            data.memory.assign(pitch * data.height, 0);
+        } catch (const std::bad_alloc&) {
+            return E_OUTOFMEMORY;
+        }
+    }
     pLockedRect->Pitch = static_cast<INT>(pitch);
     pLockedRect->pBits = data.memory.data() + static_cast<std::size_t>(rect.top) * pitch +
                          static_cast<std::size_t>(rect.left) * format_.bytesPerPixel;
