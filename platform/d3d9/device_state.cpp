@@ -62,8 +62,10 @@ HRESULT Device::GetRenderState(D3DRENDERSTATETYPE State, DWORD* pValue) {
 
 HRESULT Device::SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture) {
     auto* texture = dynamic_cast<Texture*>(pTexture);
+    // Only textures the GPU can read: not system-memory or scratch ones.
     if (Stage >= kSamplerStageCount || (pTexture != nullptr && texture == nullptr) ||
-        (texture != nullptr && &texture->OwningDevice() != this)) {
+        (texture != nullptr && (&texture->OwningDevice() != this || texture->Pool() == D3DPOOL_SYSTEMMEM ||
+                                texture->Pool() == D3DPOOL_SCRATCH))) {
         return D3DERR_INVALIDCALL;
     }
     if (textures_[Stage] == texture) return D3D_OK;

@@ -170,6 +170,16 @@ HRESULT Direct3D::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusW
     *ppReturnedDeviceInterface = nullptr;
     if (pPresentationParameters == nullptr) return D3DERR_INVALIDCALL;
     if (const HRESULT result = CheckAdapterAndType(Adapter, DeviceType); FAILED(result)) return result;
+    // Exactly one kind of vertex processing; a pure device only with hardware processing.
+    const DWORD processing = BehaviorFlags & (D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING |
+                                              D3DCREATE_MIXED_VERTEXPROCESSING);
+    if (processing != D3DCREATE_SOFTWARE_VERTEXPROCESSING && processing != D3DCREATE_HARDWARE_VERTEXPROCESSING &&
+        processing != D3DCREATE_MIXED_VERTEXPROCESSING) {
+        return D3DERR_INVALIDCALL;
+    }
+    if ((BehaviorFlags & D3DCREATE_PUREDEVICE) && processing != D3DCREATE_HARDWARE_VERTEXPROCESSING) {
+        return D3DERR_INVALIDCALL;
+    }
     return Device::Create(this, Adapter, hFocusWindow, BehaviorFlags, *pPresentationParameters,
                           ppReturnedDeviceInterface);
 }

@@ -218,6 +218,12 @@ TEST_F(AdapterTest, FullScreenDeviceNeedsAListedMode) {
               D3D_OK);
     EXPECT_EQ(parameters.BackBufferCount, 1u);
     EXPECT_EQ(device->Release(), 0u);
+    for (DWORD flags : {DWORD{0}, D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                        D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE}) {
+        EXPECT_EQ(direct3d->CreateDevice(0, type, parameters.hDeviceWindow, flags, &parameters, &device),
+                  D3DERR_INVALIDCALL)
+            << flags;
+    }
     parameters.BackBufferWidth = 801;
     EXPECT_EQ(direct3d->CreateDevice(0, type, parameters.hDeviceWindow, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
                                      &parameters, &device),

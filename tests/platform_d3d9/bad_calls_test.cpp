@@ -253,6 +253,14 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadyToDraw(t, program);
                     return t.device->DrawPrimitiveUP(D3DPT_POINTLIST, 1, nullptr, 12);
                 }},
+        BadCall{"SystemMemoryTextureOnAStage",
+                [](Targets& t) {
+                    IDirect3DTexture9* texture = nullptr;
+                    t.device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &texture, nullptr);
+                    const HRESULT result = t.device->SetTexture(0, texture);
+                    texture->Release();
+                    return result;
+                }},
         BadCall{"SceneWithinAScene", [](Targets& t) { return t.device->BeginScene(); }},
         BadCall{"ClearDepthWithoutDepthBuffer",
                 [](Targets& t) {
