@@ -245,6 +245,43 @@ TEST_F(DeviceTest, BrokenEffectsAreRefusedWithTheirLine) {
               D3DERR_INVALIDCALL);
 }
 
+// Two techniques over one vertex program; the first is current until another is chosen.
+const std::string kTwoTechniques = kQuadProgram + R"(
+fragmentprogram red_fs <<<
+#version 330 core
+out vec4 colour;
+void main() { colour = vec4(1.0, 0.0, 0.0, 1.0); }
+>>>
+fragmentprogram green_fs <<<
+#version 330 core
+out vec4 colour;
+void main() { colour = vec4(0.0, 1.0, 0.0, 1.0); }
+>>>
+technique T0 { pass P0 { CullMode = None; ZEnable = false; VertexProgram = quad_vs; FragmentProgram = red_fs; } }
+technique T1 { pass P0 { CullMode = None; ZEnable = false; VertexProgram = quad_vs; FragmentProgram = green_fs; } }
+)";
+
+TEST_F(DeviceTest, SetTechniqueChoosesThePassesThatDraw) {
+    LPD3DXEFFECT effect = makeEffect(kTwoTechniques);
+    ASSERT_TRUE(effect);
+    EXPECT_STREQ(effect->GetCurrentTechnique(), "T0");
+    drawFullQuad(effect);
+    EXPECT_EQ(Rgb(readBackBuffer().at(0)), 0xFF0000u);
+
+    ASSERT_EQ(effect->SetTechnique("T1"), D3D_OK);
+    EXPECT_STREQ(effect->GetCurrentTechnique(), "T1");
+    drawFullQuad(effect);
+    EXPECT_EQ(Rgb(readBackBuffer().at(0)), 0x00FF00u);
+
+    // Not while the technique is running.
+    UINT passes = 0;
+    ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
+    EXPECT_EQ(effect->SetTechnique("T0"), D3DERR_INVALIDCALL);
+    ASSERT_EQ(effect->End(), D3D_OK);
+    EXPECT_STREQ(effect->GetCurrentTechnique(), "T1");
+    effect->Release();
+}
+
 // Clip position = world position x view x projection, as the D3DX helpers make them.
 const std::string kPointEffect = R"(
 float4x4 viewProjection;
