@@ -1,5 +1,5 @@
 // FreeType rasterisation of the atlas. Glyphs are placed on shelves left to right; the atlas is
-// 256 pixels wide and as many rows high as the shelves need, rounded up to a power of two.
+// at least 256 pixels wide and as many rows high as the shelves need, both powers of two.
 #include "platform/d3dx9/glyph_atlas.h"
 
 #include "platform/d3dx9/font_matcher.h"
@@ -13,7 +13,8 @@
 namespace driftglow::d3dx9 {
 namespace {
 
-constexpr int kAtlasWidth = 256;
+constexpr int kMinAtlasWidth = 256;
+constexpr int kMaxAtlasSide = 8192;
 constexpr int kGlyphPadding = 1;  // keeps linear filtering from bleeding between neighbours
 constexpr INT kDefaultCharacterHeight = -16;
 
@@ -48,8 +49,8 @@ public:
         atlas.ascent_ = roundedPixels(metrics.ascender);
         atlas.lineHeight_ = atlas.ascent_ + roundedPixels(-metrics.descender);
 
-        // First pass: metrics and shelf positions; second: copy the bitmaps.
-        int x = 0, y = 0, shelfHeight = 0;
+        // First the sizes, then the shelf positions, then the bitmaps copied in.
+        int widest = 0;
         for (unsigned code = 0; code < 256; ++code) {
             if (!isDrawnCharacter(code) || FT_Load_Char(face, code, FT_LOAD_RENDER) != 0) {
                 continue;
@@ -61,11 +62,19 @@ public:
             box.left = slot->bitmap_left;
             box.top = slot->bitmap_top;
             box.advance = roundedPixels(slot->advance.x);
-            if (box.width + 2 * kGlyphPadding > kAtlasWidth) {
-                error = "glyphs too large for the atlas";
-                return false;
+            widest = std::max(widest, box.width + 2 * kGlyphPadding);
+        }
+        // Wide enough for sixteen of the widest glyphs on a shelf.
+        atlas.width_ = kMinAtlasWidth;
+        while (atlas.width_ < 16 * widest) {
+            atlas.width_ *= 2;
+        }
+        int x = 0, y = 0, shelfHeight = 0;
+        for (GlyphBox& box : atlas.glyphs_) {
+            if (box.width == 0) {
+                continue;
             }
-            if (x + box.width + 2 * kGlyphPadding > kAtlasWidth) {
+            if (x + box.width + 2 * kGlyphPadding > atlas.width_) {
                 x = 0;
                 y += shelfHeight;
                 shelfHeight = 0;
@@ -75,10 +84,13 @@ public:
             x += box.width + 2 * kGlyphPadding;
             shelfHeight = std::max(shelfHeight, box.height + 2 * kGlyphPadding);
         }
-        atlas.width_ = kAtlasWidth;
         atlas.height_ = 1;
         while (atlas.height_ < y + shelfHeight) {
             atlas.height_ *= 2;
+        }
+        if (atlas.width_ > kMaxAtlasSide || atlas.height_ > kMaxAtlasSide) {
+            error = "font too large for a glyph atlas";
+            return false;
         }
         atlas.coverage_.assign(static_cast<std::size_t>(atlas.width_) * atlas.height_, 0);
         for (unsigned code = 0; code < 256; ++code) {

@@ -46,24 +46,27 @@ TEST(GlyphAtlas, HeightFollowsTheGdiRule) {
     EXPECT_EQ(em15->glyph('\n').advance, 0);
 }
 
+// Small and large sizes alike: a large face widens the atlas rather than failing.
 TEST(GlyphAtlas, GlyphImagesLieInsideTheAtlasAndCarryCoverage) {
-    const std::unique_ptr<GlyphAtlas> atlas = makeAtlas("Tahoma", -15);
-    ASSERT_TRUE(atlas);
-    ASSERT_EQ(atlas->coverage().size(), static_cast<std::size_t>(atlas->width()) * atlas->height());
-    for (unsigned code = 0; code < 256; ++code) {
-        const GlyphBox& box = atlas->glyph(static_cast<unsigned char>(code));
-        EXPECT_LE(box.atlasX + box.width, atlas->width()) << code;
-        EXPECT_LE(box.atlasY + box.height, atlas->height()) << code;
-    }
-    // The crossbar of an H, aligned to the pixel rows, is fully covered.
-    const GlyphBox& h = atlas->glyph('H');
-    int full = 0;
-    for (int y = 0; y < h.height; ++y) {
-        for (int x = 0; x < h.width; ++x) {
-            full += atlas->coverage()[static_cast<std::size_t>(h.atlasY + y) * atlas->width() + h.atlasX + x] == 255;
+    for (INT height : {-15, -200}) {
+        const std::unique_ptr<GlyphAtlas> atlas = makeAtlas("Tahoma", height);
+        ASSERT_TRUE(atlas);
+        ASSERT_EQ(atlas->coverage().size(), static_cast<std::size_t>(atlas->width()) * atlas->height());
+        for (unsigned code = 0; code < 256; ++code) {
+            const GlyphBox& box = atlas->glyph(static_cast<unsigned char>(code));
+            EXPECT_LE(box.atlasX + box.width, atlas->width()) << code;
+            EXPECT_LE(box.atlasY + box.height, atlas->height()) << code;
         }
+        // The crossbar of an H, aligned to the pixel rows, is fully covered.
+        const GlyphBox& h = atlas->glyph('H');
+        int full = 0;
+        for (int y = 0; y < h.height; ++y) {
+            for (int x = 0; x < h.width; ++x) {
+                full += atlas->coverage()[static_cast<std::size_t>(h.atlasY + y) * atlas->width() + h.atlasX + x] == 255;
+            }
+        }
+        EXPECT_GE(full, 3) << height;
     }
-    EXPECT_GE(full, 3);
 }
 
 class TextLayoutTest : public ::testing::Test {
