@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/d3d9/device.h"
+#include "platform/d3d9/gl_check.h"
 
 namespace driftglow::d3d9 {
 
@@ -48,7 +49,7 @@ HRESULT BufferStorage::Unlock() {
     if (--lockCount_ > 0 || dirtyBegin_ == dirtyEnd_) return D3D_OK;
     context_->MakeCurrent();
     context_->BindArrayBuffer(name_);
-    glBufferSubData(GL_ARRAY_BUFFER, dirtyBegin_, dirtyEnd_ - dirtyBegin_, memory_.data() + dirtyBegin_);
+    GL_CHECK(glBufferSubData(GL_ARRAY_BUFFER, dirtyBegin_, dirtyEnd_ - dirtyBegin_, memory_.data() + dirtyBegin_));
     dirtyBegin_ = dirtyEnd_ = 0;
     return D3D_OK;
 }

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/d3d9/device.h"
+#include "platform/d3d9/gl_check.h"
 
 namespace driftglow::d3d9 {
 namespace {
@@ -186,7 +187,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, 
     }
     const HRESULT prepared = PrepareDraw(StartVertex + vertices - 1);
     if (prepared != D3D_OK) return SUCCEEDED(prepared) ? D3D_OK : prepared;
-    glDrawArrays(mode, static_cast<GLint>(StartVertex), static_cast<GLsizei>(vertices));
+    GL_CHECK(glDrawArrays(mode, static_cast<GLint>(StartVertex), static_cast<GLsizei>(vertices)));
     return D3D_OK;
 }
 
@@ -213,8 +214,9 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVer
     const HRESULT prepared = PrepareDraw(static_cast<UINT>(last));
     if (prepared != D3D_OK) return SUCCEEDED(prepared) ? D3D_OK : prepared;
     context_->BindElementBuffer(storage.GlName());
-    glDrawElementsBaseVertex(mode, static_cast<GLsizei>(count), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                             reinterpret_cast<const void*>(std::uintptr_t{startIndex} * indexSize), BaseVertexIndex);
+    GL_CHECK(glDrawElementsBaseVertex(mode, static_cast<GLsizei>(count), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                                      reinterpret_cast<const void*>(std::uintptr_t{startIndex} * indexSize),
+                                      BaseVertexIndex));
     return D3D_OK;
 }
 
@@ -235,7 +237,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT PrimitiveCo
         context_->BindArrayBuffer(streamingBuffer_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::size_t{vertices} * VertexStreamZeroStride),
                      pVertexStreamZeroData, GL_STREAM_DRAW);
-        glDrawArrays(mode, 0, static_cast<GLsizei>(vertices));
+        GL_CHECK(glDrawArrays(mode, 0, static_cast<GLsizei>(vertices)));
     }
     userPointerStride_ = 0;
     dirty_ |= kDirtyVertexInput;

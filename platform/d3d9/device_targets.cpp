@@ -3,6 +3,7 @@
 
 #include "platform/d3d9/device.h"
 #include "platform/d3d9/formats.h"
+#include "platform/d3d9/gl_check.h"
 
 namespace driftglow::d3d9 {
 namespace {
@@ -150,7 +151,7 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
         y2 = std::min(y2, bottom);
         if (x1 >= x2 || y1 >= y2) return;
         glScissor(x1, y1, x2 - x1, y2 - y1);
-        glClear(mask);
+        GL_CHECK(glClear(mask));
     };
     if (Count == 0) {
         clearArea(left, top, right, bottom);

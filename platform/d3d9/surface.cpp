@@ -3,6 +3,7 @@
 
 #include "platform/d3d9/device.h"
 #include "platform/d3d9/formats.h"
+#include "platform/d3d9/gl_check.h"
 #include "platform/d3d9/texture.h"
 
 namespace driftglow::d3d9 {
@@ -184,8 +185,8 @@ void Surface::ReadColor(GLenum format, GLenum type, void* destination) const {
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture,
                            static_cast<GLint>(level_));
     glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glReadPixels(0, 0, static_cast<GLsizei>(desc_.Width), static_cast<GLsizei>(desc_.Height), format, type,
-                 destination);
+    GL_CHECK(glReadPixels(0, 0, static_cast<GLsizei>(desc_.Width), static_cast<GLsizei>(desc_.Height), format, type,
+                          destination));
 }
 
 void Surface::WriteSystemMemory(const std::vector<BYTE>& bytes) {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/d3d9/device.h"
+#include "platform/d3d9/gl_check.h"
 
 namespace driftglow::d3d9 {
 
@@ -128,8 +129,9 @@ void Texture::Upload(UINT level) {
     const LevelData& data = levels_[level];
     context_->MakeCurrent();
     context_->BindTexture(GlContext::kUploadUnit, name_);
-    glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, static_cast<GLsizei>(data.width),
-                    static_cast<GLsizei>(data.height), format_.uploadFormat, format_.uploadType, data.memory.data());
+    GL_CHECK(glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, static_cast<GLsizei>(data.width),
+                             static_cast<GLsizei>(data.height), format_.uploadFormat, format_.uploadType,
+                             data.memory.data()));
     if ((usage_ & D3DUSAGE_AUTOGENMIPMAP) && level == 0) glGenerateMipmap(GL_TEXTURE_2D);
 }
 
