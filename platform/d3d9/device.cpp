@@ -245,18 +245,36 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) {
     }
 }
 
+namespace {
+
+// The back buffer as the display backend sees it at Present.
+class BackBufferImage final : public display::PresentedImage {
+public:
+    explicit BackBufferImage(const Surface& surface) : surface_(surface) {}
+    unsigned Width() const override { return surface_.Desc().Width; }
+    unsigned Height() const override { return surface_.Desc().Height; }
+    display::Frame Read() const override {
+        display::Frame frame;
+        frame.width = Width();
+        frame.height = Height();
+        surface_.ReadArgb(frame.pixels);
+        // The screen has no alpha: what the back buffer holds there is not shown.
+        for (std::uint32_t& pixel : frame.pixels) pixel |= 0xFF000000u;
+        return frame;
+    }
+
+private:
+    const Surface& surface_;
+};
+
+}  // namespace
+
 HRESULT Device::Present(const RECT*, const RECT*, HWND hDestWindowOverride, const RGNDATA*) {
     if (cooperation_ != Cooperation::Operational) return D3DERR_DEVICELOST;
     try {
-        display::Frame frame;
-        frame.width = presentation_.BackBufferWidth;
-        frame.height = presentation_.BackBufferHeight;
-        backBuffer_->ReadArgb(frame.pixels);
-        // The screen has no alpha: what the back buffer holds there is not shown.
-        for (std::uint32_t& pixel : frame.pixels) pixel |= 0xFF000000u;
         HWND window = hDestWindowOverride ? hDestWindowOverride
                                           : (presentation_.hDeviceWindow ? presentation_.hDeviceWindow : focusWindow_);
-        display::CurrentBackend().KeepFrame(window, std::move(frame));
+        display::CurrentBackend().Present(window, BackBufferImage(*backBuffer_));
         return D3D_OK;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;

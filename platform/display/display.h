@@ -40,6 +40,19 @@ struct Frame {
     std::vector<std::uint32_t> pixels;
 };
 
+// A device's finished back buffer, handed to the backend at Present. A backend that keeps frames
+// in memory reads it; a backend with window surfaces would copy it on the GPU instead.
+class PresentedImage {
+public:
+    virtual unsigned Width() const = 0;
+    virtual unsigned Height() const = 0;
+    // The pixels as the screen shows them: top row first, opaque.
+    virtual Frame Read() const = 0;
+
+protected:
+    ~PresentedImage() = default;
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -55,8 +68,8 @@ public:
     virtual void SetWindowClientSize(HWND window, unsigned width, unsigned height) = 0;
     virtual void ForgetWindow(HWND window) = 0;
 
-    // Takes a presented frame of a window that has no on-screen surface.
-    virtual void KeepFrame(HWND window, Frame frame) = 0;
+    // Shows a device's back buffer in a window.
+    virtual void Present(HWND window, const PresentedImage& image) = 0;
 };
 
 // The process's backend, chosen on first use.

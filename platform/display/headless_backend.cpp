@@ -76,7 +76,8 @@ void HeadlessBackend::ForgetWindow(HWND window) {
     lastFrames_.erase(window);
 }
 
-void HeadlessBackend::KeepFrame(HWND window, Frame frame) {
+void HeadlessBackend::Present(HWND window, const PresentedImage& image) {
+    Frame frame = image.Read();
     ++frameCount_;
     if (!captureFolder_.empty() && frameCount_ % captureEvery_ == 0) {
         char name[64];

@@ -21,7 +21,8 @@ public:
     bool WindowClientSize(HWND window, unsigned& width, unsigned& height) const override;
     void SetWindowClientSize(HWND window, unsigned width, unsigned height) override;
     void ForgetWindow(HWND window) override;
-    void KeepFrame(HWND window, Frame frame) override;
+    // Keeps the frame in memory and, when due, writes it as PNG.
+    void Present(HWND window, const PresentedImage& image) override;
 
     void SetMonitors(std::vector<Monitor> monitors);
     unsigned FrameCount() const { return frameCount_; }

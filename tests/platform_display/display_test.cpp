@@ -25,6 +25,16 @@ const std::filesystem::path kCaptureFolder = [] {
     return folder;
 }();
 
+// A 3x2 picture as a device would present it.
+class FixedImage final : public PresentedImage {
+public:
+    unsigned Width() const override { return 3; }
+    unsigned Height() const override { return 2; }
+    Frame Read() const override {
+        return Frame{3, 2, {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF102030u, 0xFF405060u, 0xFF708090u}};
+    }
+};
+
 class DisplayTest : public ::testing::Test {
 protected:
     void TearDown() override { testing::RestoreDefaultMonitors(); }
@@ -83,13 +93,8 @@ TEST_F(DisplayTest, EveryNthFrameIsWrittenAsPng) {
     const HWND window = reinterpret_cast<HWND>(std::uintptr_t{0x9100});
     std::filesystem::create_directories(kCaptureFolder);
     const unsigned before = testing::PresentedFrameCount();
-    for (int i = 0; i < 2; ++i) {
-        Frame frame;
-        frame.width = 3;
-        frame.height = 2;
-        frame.pixels = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF102030u, 0xFF405060u, 0xFF708090u};
-        CurrentBackend().KeepFrame(window, std::move(frame));
-    }
+    const FixedImage presented;
+    for (int i = 0; i < 2; ++i) CurrentBackend().Present(window, presented);
     EXPECT_EQ(testing::PresentedFrameCount(), before + 2);
     const auto kept = testing::LastFrame(window);
     ASSERT_TRUE(kept.has_value());
