@@ -63,7 +63,7 @@ template <class T>
 class Ref {
 public:
     Ref() = default;
-    Ref(T* object) : object_(object) {  // NOLINT: implicit from a raw object is the point
+    explicit Ref(T* object) : object_(object) {
         if (object_) object_->AddInternal();
     }
     Ref(const Ref& other) : Ref(other.object_) {}
