@@ -203,24 +203,35 @@ void RawGl(benchmark::State& state) {
 BENCHMARK(ThroughDevice)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RawGl)->Unit(benchmark::kMicrosecond);
 
-// Prints as usual and remembers each run's time per iteration for the ratio.
+// Prints as usual and averages each benchmark's repetitions for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.error_occurred) continue;
+            // Single runs, or the mean when only aggregates are reported.
+            const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
+            if (run.run_type != Run::RT_Iteration && !mean) continue;
+            Average& average = times_[run.run_name.function_name];
+            average.sum += run.GetAdjustedRealTime();
+            ++average.count;
         }
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatio() const {
         const auto device = times_.find("ThroughDevice");
         const auto raw = times_.find("RawGl");
-        if (device == times_.end() || raw == times_.end() || raw->second <= 0) return;
-        std::printf("overhead ratio (device / raw GL): %.2f\n", device->second / raw->second);
+        if (device == times_.end() || raw == times_.end() || raw->second.sum <= 0) return;
+        std::printf("overhead ratio (device / raw GL): %.2f\n", device->second.Mean() / raw->second.Mean());
     }
 
 private:
-    std::map<std::string, double> times_;
+    struct Average {
+        double sum = 0;
+        int count = 0;
+        double Mean() const { return sum / count; }
+    };
+    std::map<std::string, Average> times_;
 };
 
 }  // namespace

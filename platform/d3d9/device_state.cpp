@@ -7,10 +7,6 @@
 namespace driftglow::d3d9 {
 namespace {
 
-// With clip control's first row at the top, a triangle that is clockwise on screen is the one
-// GL sees as front-facing under GL_CW: D3D's front faces.
-constexpr GLenum kFrontFaceWinding = GL_CW;
-
 unsigned DirtyGroup(DWORD state) {
     switch (state) {
     case D3DRS_ZENABLE: case D3DRS_ZWRITEENABLE: case D3DRS_ZFUNC:
@@ -30,14 +26,6 @@ unsigned DirtyGroup(DWORD state) {
         return Device::kDirtyColorMask;
     default:
         return 0;
-    }
-}
-
-void Toggle(GLenum capability, bool enabled) {
-    if (enabled) {
-        glEnable(capability);
-    } else {
-        glDisable(capability);
     }
 }
 
@@ -103,38 +91,38 @@ HRESULT Device::GetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD* 
 
 void Device::FlushRenderStates() {
     const auto& rs = renderStates_;
+    GlContext& gl = *context_;
     if (dirty_ & kDirtyDepth) {
         // Without a depth buffer there is nothing to test against.
-        Toggle(GL_DEPTH_TEST, rs[D3DRS_ZENABLE] != D3DZB_FALSE && depthStencil_);
-        glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
-        glDepthFunc(GlCompareFunction(rs[D3DRS_ZFUNC]));
+        gl.Enable(GL_DEPTH_TEST, rs[D3DRS_ZENABLE] != D3DZB_FALSE && depthStencil_);
+        gl.DepthMask(rs[D3DRS_ZWRITEENABLE] != FALSE);
+        gl.DepthFunc(GlCompareFunction(rs[D3DRS_ZFUNC]));
     }
     if (dirty_ & kDirtyBlend) {
-        Toggle(GL_BLEND, rs[D3DRS_ALPHABLENDENABLE] != FALSE);
+        gl.Enable(GL_BLEND, rs[D3DRS_ALPHABLENDENABLE] != FALSE);
         const bool separate = rs[D3DRS_SEPARATEALPHABLENDENABLE] != FALSE;
         const GLenum source = GlBlendFactor(rs[D3DRS_SRCBLEND], true);
         const GLenum destination = GlBlendFactor(rs[D3DRS_DESTBLEND], false);
-        glBlendFuncSeparate(source, destination, separate ? GlBlendFactor(rs[D3DRS_SRCBLENDALPHA], true) : source,
-                            separate ? GlBlendFactor(rs[D3DRS_DESTBLENDALPHA], false) : destination);
+        gl.BlendFunc(source, destination, separate ? GlBlendFactor(rs[D3DRS_SRCBLENDALPHA], true) : source,
+                     separate ? GlBlendFactor(rs[D3DRS_DESTBLENDALPHA], false) : destination);
         const GLenum operation = GlBlendOperation(rs[D3DRS_BLENDOP]);
-        glBlendEquationSeparate(operation, separate ? GlBlendOperation(rs[D3DRS_BLENDOPALPHA]) : operation);
+        gl.BlendEquation(operation, separate ? GlBlendOperation(rs[D3DRS_BLENDOPALPHA]) : operation);
         const DWORD factor = rs[D3DRS_BLENDFACTOR];
-        glBlendColor(Channel(factor, 16), Channel(factor, 8), Channel(factor, 0), Channel(factor, 24));
+        gl.BlendColor({Channel(factor, 16), Channel(factor, 8), Channel(factor, 0), Channel(factor, 24)});
     }
     if (dirty_ & kDirtyRaster) {
-        glFrontFace(kFrontFaceWinding);
+        // GL's front faces are D3D's clockwise ones (set once with the context).
         const DWORD cull = rs[D3DRS_CULLMODE];
-        Toggle(GL_CULL_FACE, cull == D3DCULL_CW || cull == D3DCULL_CCW);
-        glCullFace(cull == D3DCULL_CW ? GL_FRONT : GL_BACK);
+        gl.Enable(GL_CULL_FACE, cull == D3DCULL_CW || cull == D3DCULL_CCW);
+        gl.CullFace(cull == D3DCULL_CW ? GL_FRONT : GL_BACK);
         const DWORD fill = rs[D3DRS_FILLMODE];
-        glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
-        Toggle(GL_DITHER, rs[D3DRS_DITHERENABLE] != FALSE);
+        gl.PolygonMode(fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
+        gl.Enable(GL_DITHER, rs[D3DRS_DITHERENABLE] != FALSE);
     }
     if (dirty_ & kDirtyStencil) {
-        Toggle(GL_STENCIL_TEST, rs[D3DRS_STENCILENABLE] != FALSE && depthStencil_);
+        gl.Enable(GL_STENCIL_TEST, rs[D3DRS_STENCILENABLE] != FALSE && depthStencil_);
         const bool twoSided = rs[D3DRS_TWOSIDEDSTENCILMODE] != FALSE;
         const GLint reference = static_cast<GLint>(rs[D3DRS_STENCILREF] & 0xFF);
-        // D3D's clockwise face is GL's front face (see kFrontFaceWinding).
         glStencilFuncSeparate(GL_FRONT, GlCompareFunction(rs[D3DRS_STENCILFUNC]), reference, rs[D3DRS_STENCILMASK]);
         glStencilOpSeparate(GL_FRONT, GlStencilOperation(rs[D3DRS_STENCILFAIL]),
                             GlStencilOperation(rs[D3DRS_STENCILZFAIL]), GlStencilOperation(rs[D3DRS_STENCILPASS]));
@@ -147,8 +135,8 @@ void Device::FlushRenderStates() {
     }
     if (dirty_ & kDirtyColorMask) {
         const DWORD mask = rs[D3DRS_COLORWRITEENABLE];
-        glColorMask((mask & D3DCOLORWRITEENABLE_RED) != 0, (mask & D3DCOLORWRITEENABLE_GREEN) != 0,
-                    (mask & D3DCOLORWRITEENABLE_BLUE) != 0, (mask & D3DCOLORWRITEENABLE_ALPHA) != 0);
+        gl.ColorMask({(mask & D3DCOLORWRITEENABLE_RED) != 0, (mask & D3DCOLORWRITEENABLE_GREEN) != 0,
+                      (mask & D3DCOLORWRITEENABLE_BLUE) != 0, (mask & D3DCOLORWRITEENABLE_ALPHA) != 0});
     }
     dirty_ &= ~(kDirtyDepth | kDirtyBlend | kDirtyRaster | kDirtyStencil | kDirtyColorMask);
 }

@@ -45,7 +45,8 @@ HRESULT Device::SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil) {
     }
     if (depthStencil_ == surface) return D3D_OK;
     depthStencil_ = Ref<Surface>(surface);
-    dirty_ |= kDirtyFramebuffer;
+    // Depth and stencil tests follow whether there is a buffer to test against.
+    dirty_ |= kDirtyFramebuffer | kDirtyDepth | kDirtyStencil;
     return D3D_OK;
 }
 
@@ -120,14 +121,14 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
     FlushFramebuffer();
     GLbitfield mask = 0;
     if (Flags & D3DCLEAR_TARGET) {
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        context_->ColorMask({true, true, true, true});
         glClearColor(((Color >> 16) & 0xFF) / 255.0f, ((Color >> 8) & 0xFF) / 255.0f, (Color & 0xFF) / 255.0f,
                      ((Color >> 24) & 0xFF) / 255.0f);
         mask |= GL_COLOR_BUFFER_BIT;
         dirty_ |= kDirtyColorMask;
     }
     if (Flags & D3DCLEAR_ZBUFFER) {
-        glDepthMask(GL_TRUE);
+        context_->DepthMask(true);
         glClearDepth(Z);
         mask |= GL_DEPTH_BUFFER_BIT;
         dirty_ |= kDirtyDepth;
@@ -143,7 +144,7 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
     const LONG top = static_cast<LONG>(viewport_.Y);
     const LONG right = left + static_cast<LONG>(viewport_.Width);
     const LONG bottom = top + static_cast<LONG>(viewport_.Height);
-    glEnable(GL_SCISSOR_TEST);
+    context_->Enable(GL_SCISSOR_TEST, true);
     auto clearArea = [&](LONG x1, LONG y1, LONG x2, LONG y2) {
         x1 = std::max(x1, left);
         y1 = std::max(y1, top);
@@ -158,7 +159,7 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
     } else {
         for (DWORD i = 0; i < Count; ++i) clearArea(pRects[i].x1, pRects[i].y1, pRects[i].x2, pRects[i].y2);
     }
-    glDisable(GL_SCISSOR_TEST);
+    context_->Enable(GL_SCISSOR_TEST, false);
     return D3D_OK;
 }
 

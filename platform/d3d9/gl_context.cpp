@@ -84,6 +84,8 @@ bool GlContext::Initialise(std::string& error) {
     // Clip control puts the top row at window y = 0, so the sprite's top-left texel is GL's
     // lower-left: this makes gl_PointCoord run from (0, 0) at the top-left as D3D's sprites do.
     glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
+    // With the first row at the top, D3D's clockwise front faces are clockwise for GL too.
+    glFrontFace(GL_CW);
     glGenVertexArrays(1, &vertexArray_);
     glBindVertexArray(vertexArray_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -155,6 +157,75 @@ void GlContext::ForgetBuffer(GLuint buffer) {
 
 void GlContext::ForgetProgram(GLuint program) {
     if (program_ == program) program_ = 0;
+}
+
+void GlContext::Enable(GLenum capability, bool enabled) {
+    unsigned bit = 0;
+    switch (capability) {
+    case GL_BLEND: bit = 1u << 0; break;
+    case GL_DEPTH_TEST: bit = 1u << 1; break;
+    case GL_CULL_FACE: bit = 1u << 2; break;
+    case GL_STENCIL_TEST: bit = 1u << 3; break;
+    case GL_DITHER: bit = 1u << 4; break;
+    default: bit = 1u << 5; break;  // GL_SCISSOR_TEST
+    }
+    if (((enabled_ & bit) != 0) == enabled) return;
+    enabled_ ^= bit;
+    if (enabled) {
+        glEnable(capability);
+    } else {
+        glDisable(capability);
+    }
+}
+
+void GlContext::BlendFunc(GLenum source, GLenum destination, GLenum sourceAlpha, GLenum destinationAlpha) {
+    const std::array<GLenum, 4> wanted{source, destination, sourceAlpha, destinationAlpha};
+    if (blendFunc_ == wanted) return;
+    blendFunc_ = wanted;
+    glBlendFuncSeparate(source, destination, sourceAlpha, destinationAlpha);
+}
+
+void GlContext::BlendEquation(GLenum colour, GLenum alpha) {
+    const std::array<GLenum, 2> wanted{colour, alpha};
+    if (blendEquation_ == wanted) return;
+    blendEquation_ = wanted;
+    glBlendEquationSeparate(colour, alpha);
+}
+
+void GlContext::BlendColor(const std::array<GLfloat, 4>& colour) {
+    if (blendColor_ == colour) return;
+    blendColor_ = colour;
+    glBlendColor(colour[0], colour[1], colour[2], colour[3]);
+}
+
+void GlContext::DepthMask(bool write) {
+    if (depthMask_ == write) return;
+    depthMask_ = write;
+    glDepthMask(write ? GL_TRUE : GL_FALSE);
+}
+
+void GlContext::DepthFunc(GLenum function) {
+    if (depthFunc_ == function) return;
+    depthFunc_ = function;
+    glDepthFunc(function);
+}
+
+void GlContext::CullFace(GLenum face) {
+    if (cullFace_ == face) return;
+    cullFace_ = face;
+    glCullFace(face);
+}
+
+void GlContext::PolygonMode(GLenum mode) {
+    if (polygonMode_ == mode) return;
+    polygonMode_ = mode;
+    glPolygonMode(GL_FRONT_AND_BACK, mode);
+}
+
+void GlContext::ColorMask(const std::array<bool, 4>& mask) {
+    if (colorMask_ == mask) return;
+    colorMask_ = mask;
+    glColorMask(mask[0], mask[1], mask[2], mask[3]);
 }
 
 }  // namespace driftglow::d3d9

@@ -49,6 +49,18 @@ public:
 
     GLuint VertexArray() const { return vertexArray_; }
 
+    // Fixed-function GL state, set only when it changes. Capabilities are those the layer uses:
+    // GL_BLEND, GL_DEPTH_TEST, GL_CULL_FACE, GL_STENCIL_TEST, GL_DITHER, GL_SCISSOR_TEST.
+    void Enable(GLenum capability, bool enabled);
+    void BlendFunc(GLenum source, GLenum destination, GLenum sourceAlpha, GLenum destinationAlpha);
+    void BlendEquation(GLenum colour, GLenum alpha);
+    void BlendColor(const std::array<GLfloat, 4>& colour);
+    void DepthMask(bool write);
+    void DepthFunc(GLenum function);
+    void CullFace(GLenum face);
+    void PolygonMode(GLenum mode);
+    void ColorMask(const std::array<bool, 4>& mask);
+
 private:
     explicit GlContext(std::unique_ptr<display::EglContext> egl) : egl_(std::move(egl)) {}
     bool Initialise(std::string& error);
@@ -64,6 +76,17 @@ private:
     GLuint readFramebuffer_ = 0;
     GLuint activeUnit_ = 0;
     std::array<GLuint, kUploadUnit + 1> textures_{};
+
+    // Mirrors of the GL state above, starting at GL's defaults.
+    unsigned enabled_ = 1u << 4;  // dithering is on in a new context
+    std::array<GLenum, 4> blendFunc_{GL_ONE, GL_ZERO, GL_ONE, GL_ZERO};
+    std::array<GLenum, 2> blendEquation_{GL_FUNC_ADD, GL_FUNC_ADD};
+    std::array<GLfloat, 4> blendColor_{0, 0, 0, 0};
+    bool depthMask_ = true;
+    GLenum depthFunc_ = GL_LESS;
+    GLenum cullFace_ = GL_BACK;
+    GLenum polygonMode_ = GL_FILL;
+    std::array<bool, 4> colorMask_{true, true, true, true};
 };
 
 }  // namespace driftglow::d3d9
