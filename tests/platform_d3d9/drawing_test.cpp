@@ -38,6 +38,21 @@ TEST_F(DrawingTest, IndexedTrianglesHonourTheBaseVertex) {
     buffer->Release();
 }
 
+// A strip of two triangles covers the quad between its four corners, a list of one only half.
+TEST_F(DrawingTest, StripsAndListsCoverWhatTheirVerticesSpan) {
+    auto program = UseTintProgram(1, 1, 1, 1);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), D3D_OK);
+    DrawTriangles({{-1, 1, 0.5f}, {1, 1, 0.5f}, {-1, -1, 0.5f}, {1, -1, 0.5f}}, D3DPT_TRIANGLESTRIP);
+    Pixels pixels = ReadBackBuffer();
+    EXPECT_TRUE(Lit(pixels.At(2, kHeight - 3)));
+    EXPECT_TRUE(Lit(pixels.At(kWidth - 3, kHeight - 3)));
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
+    DrawTriangles({{-1, 1, 0.5f}, {1, 1, 0.5f}, {-1, -1, 0.5f}, {1, -1, 0.5f}, {1, -1, 0.5f}, {1, -1, 0.5f}});
+    pixels = ReadBackBuffer();
+    EXPECT_TRUE(Lit(pixels.At(2, kHeight - 3)));
+    EXPECT_FALSE(Lit(pixels.At(kWidth - 3, kHeight - 3)));
+}
+
 // The layouts the program uses: XYZ | DIFFUSE | TEX1 (the quad) and XYZ | TEX1 | TEXCOORDSIZE1(0)
 // (the snow), drawn from user memory.
 TEST_F(DrawingTest, FvfLayoutsFeedColourAndCoordinates) {

@@ -57,6 +57,27 @@ INSTANTIATE_TEST_SUITE_P(Modes, AddressingTest,
                                            AddressCase{"Wrap", D3DTADDRESS_WRAP, 0xFFFFFFFFu}),
                          [](const ::testing::TestParamInfo<AddressCase>& info) { return std::string(info.param.name); });
 
+// X8R8G8B8 has no alpha in memory: whatever the fourth byte holds, the program reads 1.
+TEST_F(SamplingTest, TexturesWithoutAlphaReadOpaque) {
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    for (int y = 0; y < 2; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
+        row[0] = row[1] = 0x00336699u;
+    }
+    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    auto program = MakeProgram("uv = vec2(0.5);", "colour = texture(source, uv);",
+                               "uniform sampler2D source; VARYING vec2 uv;");
+    ASSERT_EQ(SetProgram(device_, program), D3D_OK);
+    ASSERT_EQ(device_->SetTexture(0, texture), D3D_OK);
+    DrawFullQuad();
+    EXPECT_EQ(ReadBackBuffer().At(5, 5), 0xFF336699u);
+    device_->SetTexture(0, nullptr);
+    texture->Release();
+}
+
 // A point sprite is as many pixels wide as the program says, and its coordinates run from (0, 0)
 // at its top-left to (1, 1) at its bottom-right.
 TEST_F(SamplingTest, PointSpriteSizeAndCoordinates) {
