@@ -101,6 +101,19 @@ void DeviceTest::DrawFullQuad(float z) {
     DrawTriangles({{-1, 1, z}, {1, 1, z}, {1, -1, z}, {-1, -1, z}}, D3DPT_TRIANGLEFAN);
 }
 
+void DeviceTest::DrawTexturedQuad(IDirect3DTexture9* texture, float spread) {
+    auto program = MakeProgram("uv = vec2(0.5 + POSITION0.x * spread, 0.5 - POSITION0.y * spread);",
+                               "colour = texture(source, uv);",
+                               "uniform sampler2D source; uniform float spread; VARYING vec2 uv;");
+    ASSERT_NE(program, nullptr);
+    const float halfSpread = 0.5f * spread;
+    program->SetFloat(program->UniformLocation("spread"), &halfSpread);
+    ASSERT_EQ(SetProgram(device_, program), D3D_OK);
+    ASSERT_EQ(device_->SetTexture(0, texture), D3D_OK);
+    DrawFullQuad();
+    ASSERT_EQ(device_->SetTexture(0, nullptr), D3D_OK);
+}
+
 Pixels DeviceTest::Read(IDirect3DSurface9* surface) {
     Pixels pixels;
     EXPECT_TRUE(testing::ReadSurface(surface, pixels.argb, pixels.width, pixels.height));

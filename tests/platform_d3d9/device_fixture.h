@@ -52,6 +52,9 @@ protected:
     IDirect3DVertexBuffer9* MakeBuffer(const void* data, UINT bytes);
     void DrawTriangles(const std::vector<Position>& vertices, D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST);
     void DrawFullQuad(float z = 0.5f);
+    // Covers the target with `texture` from stage 0; texture coordinates run over `spread` around
+    // the texture's centre (1: exactly the texture, v = 0 at the top; 0: the centre everywhere).
+    void DrawTexturedQuad(IDirect3DTexture9* texture, float spread = 1.0f);
 
     Pixels Read(IDirect3DSurface9* surface);
     Pixels ReadBackBuffer();

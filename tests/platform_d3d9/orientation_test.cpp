@@ -27,18 +27,6 @@ protected:
         DrawTriangles(kClockwise);
         DrawTriangles(kCounterClockwise);
     }
-    // Copies texture stage 0 over the whole current target; v = 0 at the top.
-    void CopyTexture(IDirect3DTexture9* texture) {
-        auto program = MakeProgram("uv = vec2(POSITION0.x * 0.5 + 0.5, 0.5 - POSITION0.y * 0.5);",
-                                   "colour = texture(source, uv);",
-                                   "uniform sampler2D source; VARYING vec2 uv;");
-        ASSERT_NE(program, nullptr);
-        ASSERT_EQ(SetProgram(device_, program), D3D_OK);
-        ASSERT_EQ(device_->SetTexture(0, texture), D3D_OK);
-        ASSERT_EQ(device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), D3D_OK);
-        DrawFullQuad();
-        ASSERT_EQ(device_->SetTexture(0, nullptr), D3D_OK);
-    }
     static bool Red(std::uint32_t pixel) { return Pixels::Channel(pixel, 16) > 200; }
 };
 
@@ -65,7 +53,8 @@ TEST_P(OrientationTest, RenderToTextureRoundTripCullsTheRightWinding) {
 
     ASSERT_EQ(device_->SetRenderTarget(0, backBuffer), D3D_OK);
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
-    CopyTexture(target);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), D3D_OK);
+    DrawTexturedQuad(target);
     const Pixels shown = ReadBackBuffer();
     EXPECT_EQ(Red(shown.At(kInsideClockwise[0], kInsideClockwise[1])), GetParam().clockwiseDrawn);
     EXPECT_EQ(Red(shown.At(kInsideCounterClockwise[0], kInsideCounterClockwise[1])), GetParam().counterClockwiseDrawn);
@@ -93,15 +82,10 @@ TEST_F(TextureOriginTest, FirstRowOfALockedTextureIsSampledAtTheTop) {
         for (int x = 0; x < 4; ++x) row[x] = y == 0 ? 0xFFFF0000u : 0xFF0000FFu;
     }
     ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
-    auto program = MakeProgram("uv = vec2(POSITION0.x * 0.5 + 0.5, 0.5 - POSITION0.y * 0.5);",
-                               "colour = texture(source, uv);", "uniform sampler2D source; VARYING vec2 uv;");
-    ASSERT_EQ(SetProgram(device_, program), D3D_OK);
-    ASSERT_EQ(device_->SetTexture(0, texture), D3D_OK);
-    DrawFullQuad();
+    DrawTexturedQuad(texture);
     const Pixels pixels = ReadBackBuffer();
     EXPECT_EQ(pixels.At(kWidth / 2, 1) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(pixels.At(kWidth / 2, kHeight - 2) & 0xFFFFFF, 0x0000FFu);
-    device_->SetTexture(0, nullptr);
     texture->Release();
 }
 

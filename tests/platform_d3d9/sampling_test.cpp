@@ -31,23 +31,18 @@ class AddressingTest : public SamplingTest, public ::testing::WithParamInterface
 
 TEST_P(AddressingTest, TapsOutsideTheTexture) {
     IDirect3DTexture9* texture = WhiteTexture();
-    // uv runs from -1 at the left and top to 2 at the right and bottom.
-    auto program = MakeProgram("uv = vec2(POSITION0.x * 1.5 + 0.5, 0.5 - POSITION0.y * 1.5);",
-                               "colour = texture(source, uv);", "uniform sampler2D source; VARYING vec2 uv;");
-    ASSERT_EQ(SetProgram(device_, program), D3D_OK);
-    ASSERT_EQ(device_->SetTexture(0, texture), D3D_OK);
     for (D3DSAMPLERSTATETYPE type : {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV}) {
         ASSERT_EQ(device_->SetSamplerState(0, type, GetParam().address), D3D_OK);
     }
     ASSERT_EQ(device_->SetSamplerState(0, D3DSAMP_BORDERCOLOR, 0x8000FF00u), D3D_OK);
     ASSERT_EQ(device_->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR), D3D_OK);
     ASSERT_EQ(device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR), D3D_OK);
-    DrawFullQuad();
+    // Texture coordinates from -1 at the left and top to 2 at the right and bottom.
+    DrawTexturedQuad(texture, 3.0f);
     const Pixels pixels = ReadBackBuffer();
     EXPECT_EQ(pixels.At(kWidth / 2, kHeight / 2), 0xFFFFFFFFu);
     EXPECT_EQ(pixels.At(1, 1), GetParam().outside);
     EXPECT_EQ(pixels.At(kWidth - 2, kHeight - 2), GetParam().outside);
-    device_->SetTexture(0, nullptr);
     texture->Release();
 }
 
@@ -68,13 +63,8 @@ TEST_F(SamplingTest, TexturesWithoutAlphaReadOpaque) {
         row[0] = row[1] = 0x00336699u;
     }
     ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
-    auto program = MakeProgram("uv = vec2(0.5);", "colour = texture(source, uv);",
-                               "uniform sampler2D source; VARYING vec2 uv;");
-    ASSERT_EQ(SetProgram(device_, program), D3D_OK);
-    ASSERT_EQ(device_->SetTexture(0, texture), D3D_OK);
-    DrawFullQuad();
+    DrawTexturedQuad(texture, 0.0f);
     EXPECT_EQ(ReadBackBuffer().At(5, 5), 0xFF336699u);
-    device_->SetTexture(0, nullptr);
     texture->Release();
 }
 
