@@ -32,7 +32,8 @@ HRESULT Device::SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pRen
 HRESULT Device::GetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9** ppRenderTarget) {
     if (ppRenderTarget == nullptr) return D3DERR_INVALIDCALL;
     *ppRenderTarget = nullptr;
-    if (RenderTargetIndex != 0 || !renderTarget_) return D3DERR_NOTFOUND;
+    if (RenderTargetIndex != 0) return D3DERR_INVALIDCALL;
+    if (!renderTarget_) return D3DERR_NOTFOUND;
     HandOut(ppRenderTarget, renderTarget_.get());
     return D3D_OK;
 }
