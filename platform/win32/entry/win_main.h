@@ -1,0 +1,9 @@
+// The program's entry point as Windows calls it. The program defines WinMain; the layer's own
+// main() (linked only into the executable, never into the tests) calls it.
+#pragma once
+
+#include "platform/win32/win_types.h"
+
+constexpr int SW_SHOWDEFAULT = 10;
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand);
