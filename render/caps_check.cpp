@@ -1,5 +1,7 @@
-// capsCheck. The capability record is zeroed before the query, so an adapter without a HAL
-// device reads as version 0 and gets both messages.
+// capsCheck. Adapter 0's hardware device is asked first; where it has none, its software device
+// (the shader-capable software renderer of machines without a GPU) answers instead. The record
+// is zeroed before each query, so an adapter with neither reads as version 0 and gets both
+// messages.
 #include "render/caps_check.h"
 
 #include "platform/win32/message_box.h"
@@ -20,7 +22,10 @@ void reportMissingVersion(const char* text, HWND mainWindow, bool& paintBlack, P
 
 void capsCheck(IDirect3D9* direct3D, HWND mainWindow, bool& paintBlack, PostCloseRequest postClose) {
     D3DCAPS9 caps{};
-    if (direct3D != nullptr) direct3D->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps);
+    if (direct3D != nullptr && FAILED(direct3D->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps))) {
+        caps = D3DCAPS9{};
+        direct3D->GetDeviceCaps(0, D3DDEVTYPE_SW, &caps);
+    }
     if (caps.VertexShaderVersion < kVertexShader11) {
         reportMissingVersion(kVertexShaderMessage, mainWindow, paintBlack, postClose);
     }

@@ -1,5 +1,6 @@
-// The shader-version check that opens device-resource creation: adapter 0's HAL capabilities
-// must offer vertex shader 1.1 and pixel shader 1.4. Each missing version is reported in a stop
+// The shader-version check that opens device-resource creation: adapter 0's capabilities (its
+// hardware device, or its software device where it has no hardware one) must offer vertex
+// shader 1.1 and pixel shader 1.4. Each missing version is reported in a stop
 // message box owned by the main window (vertex first), with paintBlack set while the box is up,
 // and a close request is posted to the main window; creation goes on either way.
 #pragma once

@@ -10,19 +10,22 @@
 
 namespace {
 
-// A Direct3D object that only answers GetDeviceCaps, with scripted versions.
+// A Direct3D object that only answers GetDeviceCaps, with scripted versions for the device types
+// it has.
 class ScriptedDirect3D : public IDirect3D9 {
 public:
     DWORD vertexShader = 0;
     DWORD pixelShader = 0;
     bool hasHal = true;
-    D3DDEVTYPE askedType = D3DDEVTYPE_SW;
-    UINT askedAdapter = 99;
+    bool hasSoftware = false;
+    std::vector<D3DDEVTYPE> askedTypes;
+    std::vector<UINT> askedAdapters;
 
     HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) override {
-        askedAdapter = adapter;
-        askedType = type;
-        if (!hasHal) return D3DERR_NOTAVAILABLE;
+        askedAdapters.push_back(adapter);
+        askedTypes.push_back(type);
+        const bool present = type == D3DDEVTYPE_HAL ? hasHal : type == D3DDEVTYPE_SW && hasSoftware;
+        if (!present) return D3DERR_NOTAVAILABLE;
         caps->VertexShaderVersion = vertexShader;
         caps->PixelShaderVersion = pixelShader;
         return D3D_OK;
@@ -55,16 +58,22 @@ void recordClose(HWND window) { closeRequests.push_back(window); }
 TEST(CapsCheckTest, ReportsEachMissingShaderVersionVertexFirst) {
     struct Case {
         DWORD vertexShader, pixelShader;
-        bool hasHal;
+        bool hasHal, hasSoftware;
+        std::vector<D3DDEVTYPE> asked;
         std::vector<std::string> messages;
     };
+    const std::vector<D3DDEVTYPE> halOnly{D3DDEVTYPE_HAL};
+    const std::vector<D3DDEVTYPE> halThenSoftware{D3DDEVTYPE_HAL, D3DDEVTYPE_SW};
     const Case cases[] = {
-        {0xFFFE0101, 0xFFFF0104, true, {}},
-        {0xFFFE0300, 0xFFFF0300, true, {}},
-        {0xFFFE0101, 0xFFFF0103, true, {kPixelShaderMessage}},
-        {0xFFFE0100, 0xFFFF0104, true, {kVertexShaderMessage}},
-        {0xFFFE0100, 0xFFFF0101, true, {kVertexShaderMessage, kPixelShaderMessage}},
-        {0xFFFE0300, 0xFFFF0300, false, {kVertexShaderMessage, kPixelShaderMessage}},
+        {0xFFFE0101, 0xFFFF0104, true, true, halOnly, {}},
+        {0xFFFE0300, 0xFFFF0300, true, false, halOnly, {}},
+        {0xFFFE0101, 0xFFFF0103, true, false, halOnly, {kPixelShaderMessage}},
+        {0xFFFE0100, 0xFFFF0104, true, false, halOnly, {kVertexShaderMessage}},
+        {0xFFFE0100, 0xFFFF0101, true, false, halOnly, {kVertexShaderMessage, kPixelShaderMessage}},
+        // A software renderer (llvmpipe) stands in for a missing hardware device.
+        {0xFFFE0300, 0xFFFF0300, false, true, halThenSoftware, {}},
+        {0xFFFE0100, 0xFFFF0300, false, true, halThenSoftware, {kVertexShaderMessage}},
+        {0xFFFE0300, 0xFFFF0300, false, false, halThenSoftware, {kVertexShaderMessage, kPixelShaderMessage}},
     };
     const HWND mainWindow = reinterpret_cast<HWND>(std::uintptr_t{0x1234});
     for (const Case& c : cases) {
@@ -72,13 +81,14 @@ TEST(CapsCheckTest, ReportsEachMissingShaderVersionVertexFirst) {
         direct3D.vertexShader = c.vertexShader;
         direct3D.pixelShader = c.pixelShader;
         direct3D.hasHal = c.hasHal;
+        direct3D.hasSoftware = c.hasSoftware;
         driftglow::win32::testing::ClearMessageBoxes();
         closeRequests.clear();
         bool paintBlack = false;
         capsCheck(&direct3D, mainWindow, paintBlack, recordClose);
 
-        EXPECT_EQ(direct3D.askedAdapter, 0u);
-        EXPECT_EQ(direct3D.askedType, D3DDEVTYPE_HAL);
+        EXPECT_EQ(direct3D.askedAdapters, std::vector<UINT>(c.asked.size(), 0u));
+        EXPECT_EQ(direct3D.askedTypes, c.asked);
         EXPECT_FALSE(paintBlack);
         const auto boxes = driftglow::win32::testing::RecordedMessageBoxes();
         ASSERT_EQ(boxes.size(), c.messages.size()) << std::hex << c.vertexShader << " " << c.pixelShader;
