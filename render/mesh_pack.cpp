@@ -10,14 +10,13 @@ DWORD readDword(const BYTE* p) {
            (static_cast<DWORD>(p[3]) << 24);
 }
 
-struct GroupLoader {
+// Which mesh set each group feeds, and whether its files are joint frames or keyframes.
+struct GroupTarget {
     unsigned meshSet;
-    bool (MeshSet::*load)(IDirect3DDevice9*, const void*, unsigned);
+    bool joints;
 };
-constexpr GroupLoader kGroupLoaders[kMeshPackGroupCount] = {
-    {0, &MeshSet::loadKeyframe}, {0, &MeshSet::loadJointFrame}, {1, &MeshSet::loadKeyframe},
-    {1, &MeshSet::loadJointFrame}, {2, &MeshSet::loadKeyframe}, {3, &MeshSet::loadKeyframe},
-    {4, &MeshSet::loadKeyframe}, {5, &MeshSet::loadKeyframe}, {6, &MeshSet::loadKeyframe},
+constexpr GroupTarget kGroupTargets[kMeshPackGroupCount] = {
+    {0, false}, {0, true}, {1, false}, {1, true}, {2, false}, {3, false}, {4, false}, {5, false}, {6, false},
 };
 
 }  // namespace
@@ -36,8 +35,13 @@ MeshPackWalk readMeshPack(IDirect3DDevice9* device, const BYTE* table, std::size
         for (std::size_t k = 0; k < sizesLength / 4; ++k) {
             const std::size_t size = readDword(sizes + 4 * k);
             if (size > packSize - file) break;
-            MeshSet& target = *meshSets[kGroupLoaders[group].meshSet];
-            (target.*kGroupLoaders[group].load)(device, pack + file, static_cast<unsigned>(size));
+            const GroupTarget& target = kGroupTargets[group];
+            MeshSet& meshSet = *meshSets[target.meshSet];
+            if (target.joints) {
+                meshSet.loadJointFrame(device, pack + file, static_cast<unsigned>(size));
+            } else {
+                meshSet.loadKeyframe(device, pack + file, static_cast<unsigned>(size));
+            }
             ++walk.filesVisited;
             file += size;
         }
