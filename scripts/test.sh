@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test suite:
-# the whole suite, the platform suites again under AddressSanitizer, then each fuzzer for a while.
+# the whole suite, every suite again under AddressSanitizer and UBSan, then each fuzzer for a while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -12,14 +12,10 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
-echo "== platform tests under AddressSanitizer"
+echo "== every suite under AddressSanitizer and UBSan"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDRIFTGLOW_ASAN=ON -DDRIFTGLOW_BENCH=OFF
-asan_suites=$(cmake --build build-asan --target help | sed -n 's/^\(platform_[a-z0-9_]*_tests\):.*/\1/p')
-if [ -n "$asan_suites" ]; then
-  # shellcheck disable=SC2086
-  cmake --build build-asan -j"$jobs" --target $asan_suites
-  ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j"$jobs" -R '^platform_'
-fi
+cmake --build build-asan -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
 echo "== fuzzers, ${fuzz_seconds}s each"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRIFTGLOW_FUZZ=ON \
@@ -30,7 +26,10 @@ for fuzzer in $fuzzers; do
   corpus=$(mktemp -d)
   seeds=tests/fuzz/seeds/${fuzzer#fuzz_}
   [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
-  build-fuzz/tests/fuzz/"$fuzzer" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 "$corpus"
-  rm -rf "$corpus"
+  # libFuzzer's progress lines are noise in CI; its crash report comes with a non-zero exit.
+  build-fuzz/tests/fuzz/"$fuzzer" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 "$corpus" \
+    >"$corpus.log" 2>&1 || { cat "$corpus.log"; exit 1; }
+  tail -n 1 "$corpus.log"
+  rm -rf "$corpus" "$corpus.log"
 done
 echo "all test stages passed"
