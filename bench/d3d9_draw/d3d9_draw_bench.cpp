@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/offscreen_device.h"
 #include "platform/d3d9/program_binding.h"
 #include "platform/display/egl_context.h"
 
@@ -46,19 +47,9 @@ struct DeviceScene {
     bool Create() {
         direct3d = Direct3DCreate9(D3D_SDK_VERSION);
         if (direct3d == nullptr) return false;
-        D3DCAPS9 caps{};
-        const D3DDEVTYPE type = SUCCEEDED(direct3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps)) ? D3DDEVTYPE_HAL : D3DDEVTYPE_SW;
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = kTarget;
-        parameters.BackBufferHeight = kTarget;
-        parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.hDeviceWindow = reinterpret_cast<HWND>(std::uintptr_t{0x7000});
-        parameters.Windowed = TRUE;
-        if (FAILED(direct3d->CreateDevice(0, type, parameters.hDeviceWindow, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
-                                          &parameters, &device))) {
-            return false;
-        }
+        D3DPRESENT_PARAMETERS parameters = OffscreenPresentParameters(kTarget, kTarget);
+        parameters.EnableAutoDepthStencil = FALSE;  // the raw GL side draws without one
+        if (FAILED(CreateOffscreenDevice(direct3d, parameters, &device))) return false;
         for (IDirect3DVertexBuffer9*& buffer : buffers) {
             device->CreateVertexBuffer(kPoints * sizeof(Point), D3DUSAGE_WRITEONLY, D3DFVF_XYZ, D3DPOOL_MANAGED,
                                        &buffer, nullptr);

@@ -3,34 +3,20 @@
 
 #include <cstring>
 
+#include "platform/d3d9/offscreen_device.h"
+
 namespace driftglow::d3d9::test {
 
-
 D3DPRESENT_PARAMETERS WindowedParameters(UINT width, UINT height) {
-    D3DPRESENT_PARAMETERS parameters{};
-    parameters.BackBufferWidth = width;
-    parameters.BackBufferHeight = height;
-    parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
-    parameters.BackBufferCount = 1;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.hDeviceWindow = reinterpret_cast<HWND>(std::uintptr_t{0x5000});
-    parameters.Windowed = TRUE;
-    parameters.EnableAutoDepthStencil = TRUE;
-    parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-    parameters.PresentationInterval = D3DPRESENT_INTERVAL_ONE;
-    return parameters;
+    return OffscreenPresentParameters(width, height);
 }
 
 void DeviceTest::SetUp() {
     liveBefore_ = testing::LiveObjectCount();
     direct3d_ = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(direct3d_, nullptr);
-    D3DCAPS9 caps{};
-    const D3DDEVTYPE type = SUCCEEDED(direct3d_->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps)) ? D3DDEVTYPE_HAL : D3DDEVTYPE_SW;
     D3DPRESENT_PARAMETERS parameters = WindowedParameters();
-    ASSERT_EQ(direct3d_->CreateDevice(0, type, parameters.hDeviceWindow, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
-                                      &parameters, &device_),
-              D3D_OK);
+    ASSERT_EQ(CreateOffscreenDevice(direct3d_, parameters, &device_), D3D_OK);
     ASSERT_EQ(device_->BeginScene(), D3D_OK);
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
 }

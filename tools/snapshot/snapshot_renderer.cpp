@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/d3d9/offscreen_device.h"
+
 namespace driftglow::snapshot {
 namespace {
 
@@ -65,23 +67,8 @@ SnapshotRenderer::SnapshotRenderer(UINT width, UINT height, float zoom) : width_
     D3DXMatrixIdentity(&viewProjection_);
     direct3D_ = Direct3DCreate9(D3D_SDK_VERSION);
     if (direct3D_ == nullptr) return;
-    D3DCAPS9 caps{};
-    const D3DDEVTYPE type = SUCCEEDED(direct3D_->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps)) ? D3DDEVTYPE_HAL : D3DDEVTYPE_SW;
-    D3DPRESENT_PARAMETERS parameters{};
-    parameters.BackBufferWidth = width;
-    parameters.BackBufferHeight = height;
-    parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
-    parameters.BackBufferCount = 1;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.hDeviceWindow = reinterpret_cast<HWND>(std::uintptr_t{0x5A00});
-    parameters.Windowed = TRUE;
-    parameters.EnableAutoDepthStencil = TRUE;
-    parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-    if (FAILED(direct3D_->CreateDevice(0, type, parameters.hDeviceWindow, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
-                                       &parameters, &device_))) {
-        device_ = nullptr;
-        return;
-    }
+    D3DPRESENT_PARAMETERS parameters = OffscreenPresentParameters(width, height);
+    if (FAILED(CreateOffscreenDevice(direct3D_, parameters, &device_))) return;
     const D3DVERTEXELEMENT9 elements[] = {
         {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
         {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
