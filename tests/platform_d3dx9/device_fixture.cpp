@@ -1,6 +1,7 @@
 // The drawing tests' device: headless, windowed, 64 x 48 with a depth buffer.
 #include "device_fixture.h"
 
+#include "platform/d3d9/offscreen_device.h"
 #include "platform/d3d9/testing.h"
 
 namespace driftglow::d3dx9::testing {
@@ -8,20 +9,10 @@ namespace driftglow::d3dx9::testing {
 void DeviceTest::SetUp() {
     direct3d_ = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(direct3d_, nullptr);
-    D3DCAPS9 caps{};
-    const D3DDEVTYPE type = SUCCEEDED(direct3d_->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps)) ? D3DDEVTYPE_HAL
-                                                                                           : D3DDEVTYPE_SW;
-    presentation_.BackBufferWidth = kWidth;
-    presentation_.BackBufferHeight = kHeight;
+    presentation_ = OffscreenPresentParameters(kWidth, kHeight);
     presentation_.BackBufferFormat = D3DFMT_X8R8G8B8;
-    presentation_.BackBufferCount = 1;
-    presentation_.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    presentation_.Windowed = TRUE;
-    presentation_.EnableAutoDepthStencil = TRUE;
-    presentation_.AutoDepthStencilFormat = D3DFMT_D24S8;
     D3DPRESENT_PARAMETERS parameters = presentation_;
-    ASSERT_EQ(direct3d_->CreateDevice(0, type, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device_),
-              D3D_OK);
+    ASSERT_EQ(CreateOffscreenDevice(direct3d_, parameters, &device_), D3D_OK);
 }
 
 void DeviceTest::TearDown() {
