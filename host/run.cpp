@@ -27,12 +27,13 @@ bool PasswordRequired() {
                         KEY_READ, nullptr, &key, nullptr) != ERROR_SUCCESS) {
         return false;
     }
+    // A shorter value fills the low bytes; any non-zero byte asks for the password.
     DWORD usePassword = 0;
     DWORD size = sizeof usePassword;
     const LONG read = RegQueryValueExA(key, "ScreenSaveUsePassword", nullptr, nullptr,
                                        reinterpret_cast<BYTE*>(&usePassword), &size);
     RegCloseKey(key);
-    return read == ERROR_SUCCESS && size == sizeof usePassword && usePassword != 0;
+    return read == ERROR_SUCCESS && usePassword != 0;
 }
 
 }  // namespace

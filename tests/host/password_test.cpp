@@ -2,6 +2,7 @@
 // password, and the system's password-change dialog of NewPassword mode.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "host/saver_host.h"
@@ -48,13 +49,16 @@ protected:
     }
     void TearDown() override { wintest::Reset(); }
 
-    static void SetUsePassword(DWORD value) {
+    // Stores `value` in its low `size` bytes: a DWORD when size is 4, raw bytes otherwise.
+    static void SetUsePassword(DWORD value, DWORD size) {
+        BYTE bytes[8]{};
+        std::memcpy(bytes, &value, sizeof value);
         HKEY key = nullptr;
         ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, REG_OPTION_NON_VOLATILE,
                                   KEY_WRITE, nullptr, &key, nullptr),
                   static_cast<LONG>(ERROR_SUCCESS));
-        ASSERT_EQ(RegSetValueExA(key, "ScreenSaveUsePassword", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
-                                 sizeof value),
+        ASSERT_EQ(RegSetValueExA(key, "ScreenSaveUsePassword", 0, size == sizeof value ? REG_DWORD : REG_BINARY,
+                                 bytes, size),
                   static_cast<LONG>(ERROR_SUCCESS));
         RegCloseKey(key);
     }
@@ -76,18 +80,22 @@ struct PasswordCase {
     const char* name;
     bool platform9x;
     int usePassword;  // -1: no value stored
+    DWORD valueSize;  // bytes stored
     bool moduleThere;
     RunMode mode;
     bool expectModule;
 };
 
 const PasswordCase kPasswordCases[] = {
-    {"9x with password", true, 1, true, RunMode::FullScreen, true},
-    {"9x without password", true, 0, true, RunMode::FullScreen, false},
-    {"9x without the value", true, -1, true, RunMode::FullScreen, false},
-    {"9x without the module", true, 1, false, RunMode::FullScreen, false},
-    {"NT with password", false, 1, true, RunMode::FullScreen, false},
-    {"9x windowed", true, 1, true, RunMode::Windowed, false},
+    {"9x with password", true, 1, 4, true, RunMode::FullScreen, true},
+    {"9x without password", true, 0, 4, true, RunMode::FullScreen, false},
+    {"9x without the value", true, -1, 4, true, RunMode::FullScreen, false},
+    {"9x without the module", true, 1, 4, false, RunMode::FullScreen, false},
+    {"NT with password", false, 1, 4, true, RunMode::FullScreen, false},
+    {"9x windowed", true, 1, 4, true, RunMode::Windowed, false},
+    // The value is read into four bytes: a shorter one still counts, a longer one is not read.
+    {"9x with a one-byte password value", true, 1, 1, true, RunMode::FullScreen, true},
+    {"9x with an eight-byte password value", true, 1, 8, true, RunMode::FullScreen, false},
 };
 
 TEST_F(PasswordTest, PasswordModuleLoadedOnlyFor9xFullScreenWithPassword) {
@@ -97,7 +105,7 @@ TEST_F(PasswordTest, PasswordModuleLoadedOnlyFor9xFullScreenWithPassword) {
         wintest::ReportPlatform9x(c.platform9x);
         if (c.moduleThere) wintest::RegisterModule("PASSWORD.CPL", {{"VerifyScreenSavePwd", AsExport(VerifyPassword)}});
         if (c.usePassword >= 0) {
-            SetUsePassword(static_cast<DWORD>(c.usePassword));
+            SetUsePassword(static_cast<DWORD>(c.usePassword), c.valueSize);
         } else {
             ClearUsePassword();
         }
