@@ -1,5 +1,5 @@
-// Screen devices: the device texts, and releasing every unit with the hooks that pair with the
-// resource flags.
+// Screen devices: the device texts, making a unit current, and releasing every unit with the
+// hooks that pair with the resource flags.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "host/saver_host.h"
+#include "platform/d3d9/offscreen_device.h"
+#include "platform/d3d9/testing.h"
 
 namespace {
 
@@ -55,6 +57,67 @@ TEST(ScreenDevice, DeviceTextCutToItsField) {
     const std::string text = host.screenDevices[0].deviceText;
     EXPECT_EQ(text.size(), 89u);
     EXPECT_EQ(text.substr(0, 13), "HAL (hw vp): ");
+}
+
+// Records what the host shows of the current unit when OnDeviceMadeCurrent comes.
+class CurrentRecordingHost : public SaverHost {
+public:
+    void OnDeviceMadeCurrent(UINT index) override {
+        calls.push_back("current " + std::to_string(index) + " " + deviceText + " | " + frameText + " | " +
+                        backBufferFormatName);
+    }
+    std::vector<std::string> calls;
+};
+
+TEST(ScreenDevice, MadeCurrentUnitShowsItsDeviceAreaBackBufferAndTexts) {
+    const long liveBefore = driftglow::d3d9::testing::LiveObjectCount();
+    CurrentRecordingHost host;
+    host.direct3D = Direct3DCreate9(31);
+    ASSERT_NE(host.direct3D, nullptr);
+    D3DPRESENT_PARAMETERS parameters = OffscreenPresentParameters(64, 32);
+    ScreenDevice& unit = host.screenDevices[1];
+    ASSERT_EQ(CreateOffscreenDevice(host.direct3D, parameters, &unit.device), D3D_OK);
+    unit.presentParams = parameters;
+    unit.monitor = 2;
+    std::strcpy(unit.deviceText, "SW (sw vp)");
+    std::strcpy(unit.frameText, "60.00 fps (64x32x32)");
+    host.screenDevices[0].presentParams.BackBufferFormat = D3DFMT_R5G6B5;  // no device
+    host.screenDeviceCount = 2;
+    host.monitors[2].screenRect = {1024, 0, 2048, 768};
+
+    host.MakeDeviceCurrent(1);
+    EXPECT_EQ(host.currentScreenDevice, 1u);
+    EXPECT_EQ(host.currentDevice, unit.device);
+    const RECT monitorArea{1024, 0, 2048, 768};
+    EXPECT_EQ(std::memcmp(&host.deviceArea, &monitorArea, sizeof monitorArea), 0);
+    EXPECT_EQ(host.backBufferDesc.Width, 64u);
+    EXPECT_EQ(host.backBufferDesc.Height, 32u);
+    EXPECT_EQ(host.backBufferDesc.Format, D3DFMT_A8R8G8B8);
+
+    // A unit without a device keeps the last back-buffer description but shows its own texts.
+    host.MakeDeviceCurrent(0);
+    EXPECT_EQ(host.currentDevice, nullptr);
+    EXPECT_EQ(host.backBufferDesc.Width, 64u);
+
+    // Windowed units keep the render area; in the error state the back buffer is not asked.
+    host.windowedDevices = TRUE;
+    host.deviceArea = {0, 0, 320, 240};
+    host.backBufferDesc = D3DSURFACE_DESC{};
+    host.EnterErrorState(E_FAIL);
+    host.MakeDeviceCurrent(1);
+    EXPECT_EQ(host.deviceArea.right, 320);
+    EXPECT_EQ(host.backBufferDesc.Width, 0u);
+
+    const std::vector<std::string> expected{"current 1 SW (sw vp) | 60.00 fps (64x32x32) | A8R8G8B8",
+                                            "current 0  |  | R5G6B5",
+                                            "current 1 SW (sw vp) | 60.00 fps (64x32x32) | A8R8G8B8"};
+    EXPECT_EQ(host.calls, expected);
+
+    host.ReleaseAllDevices();
+    EXPECT_EQ(host.direct3D, nullptr);
+    EXPECT_EQ(host.currentDevice, nullptr);
+    EXPECT_EQ(unit.device, nullptr);
+    EXPECT_EQ(driftglow::d3d9::testing::LiveObjectCount(), liveBefore);
 }
 
 // Records the hooks that releasing calls, with the unit current at each call.
