@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -87,7 +88,20 @@ TEST_F(MeshPackTest, BuffersHoldKeyframeZerosCountsAndFaces) {
             buffer->GetDesc(&desc);
             EXPECT_EQ(desc.Size, vertices[i] * 24) << i;
             EXPECT_EQ(desc.Pool, D3DPOOL_MANAGED);
+            EXPECT_EQ(desc.Usage, static_cast<DWORD>(D3DUSAGE_WRITEONLY));
+            EXPECT_EQ(desc.FVF, 0u);
         }
+        D3DINDEXBUFFER_DESC indexDesc{};
+        sets[i]->indexBuffer->GetDesc(&indexDesc);
+        EXPECT_EQ(indexDesc.Format, D3DFMT_INDEX16) << i;
+        EXPECT_EQ(indexDesc.Size, faces[i] * 6) << i;
+        EXPECT_EQ(indexDesc.Pool, D3DPOOL_MANAGED);
+        EXPECT_EQ(indexDesc.Usage, static_cast<DWORD>(D3DUSAGE_WRITEONLY));
+        D3DVERTEXBUFFER_DESC texcoordDesc{};
+        sets[i]->texcoordBuffer->GetDesc(&texcoordDesc);
+        EXPECT_EQ(texcoordDesc.Size, vertices[i] * 8) << i;
+        EXPECT_EQ(texcoordDesc.Pool, D3DPOOL_MANAGED);
+        EXPECT_EQ(texcoordDesc.Usage, static_cast<DWORD>(D3DUSAGE_WRITEONLY));
     }
     // The index buffer is keyframe 0's face list.
     ID3DXMesh* base = sets[0]->meshContainers[0]->MeshData.pMesh;
@@ -125,12 +139,76 @@ TEST_F(MeshPackTest, TheRimBandHasNoTextureCoordinates) {
     const auto rim = Contents<float>(sets[2]->texcoordBuffer);
     ASSERT_EQ(rim.size(), 512u);
     for (float value : rim) ASSERT_EQ(value, 0.0f);
-    // The bell has real ones, in [0, 1].
-    const auto bell = Contents<float>(sets[0]->texcoordBuffer);
-    float largest = 0;
-    for (float value : bell) largest = std::max(largest, value);
-    EXPECT_GT(largest, 0.9f);
-    EXPECT_LE(largest, 1.0f);
+    // The other parts carry keyframe 0's own (u, v), vertex by vertex (after position and normal).
+    for (unsigned i : {0u, 1u, 3u, 4u, 5u, 6u}) {
+        ID3DXMesh* mesh = sets[i]->meshContainers[0]->MeshData.pMesh;
+        const auto uv = Contents<float>(sets[i]->texcoordBuffer);
+        ASSERT_EQ(uv.size(), 2 * mesh->GetNumVertices()) << i;
+        const BYTE* source = nullptr;
+        mesh->LockVertexBuffer(D3DLOCK_READONLY, reinterpret_cast<LPVOID*>(const_cast<BYTE**>(&source)));
+        const DWORD stride = mesh->GetNumBytesPerVertex();
+        for (std::size_t v = 0; v < uv.size() / 2; ++v) {
+            ASSERT_EQ(std::memcmp(source + v * stride + 24, &uv[2 * v], 8), 0) << i << ":" << v;
+        }
+        mesh->UnlockVertexBuffer();
+    }
+}
+
+// What each group's files carry, file by file: one mesh with normals (texture coordinates on all
+// but the rim band) and one material per keyframe file, the inner dome's later keyframes with
+// their extra vertices, and joint files with no mesh and exactly the numbered joints.
+TEST_F(MeshPackTest, EveryFileCarriesWhatItsGroupPromises) {
+    Walk();
+    buildMeshSets(device, sets);
+    const unsigned faces[kMeshSetCount] = {512, 512, 512, 128, 128, 128, 128};
+    for (unsigned i = 0; i < kMeshSetCount; ++i) {
+        for (unsigned k = 0; k < 10; ++k) {
+            const D3DXMESHCONTAINER* container = sets[i]->meshContainers[k];
+            ASSERT_NE(container, nullptr) << i << ":" << k;
+            ID3DXMesh* mesh = container->MeshData.pMesh;
+            const unsigned vertices = i == 1 ? (k < 2 ? 273u : 907u) : i == 0 ? 273u : i == 2 ? 256u : 81u;
+            EXPECT_EQ(mesh->GetNumVertices(), vertices) << i << ":" << k;
+            EXPECT_EQ(mesh->GetNumFaces(), faces[i]) << i << ":" << k;
+            const DWORD texcoords = i == 2 ? 0 : D3DFVF_TEX1;
+            EXPECT_EQ(mesh->GetFVF(), D3DFVF_XYZ | D3DFVF_NORMAL | texcoords) << i << ":" << k;
+            EXPECT_EQ(container->NumMaterials, 1u) << i << ":" << k;
+        }
+        for (D3DXFRAME* root : sets[i]->jointRoots) {
+            ASSERT_NE(root, nullptr) << i;
+            EXPECT_EQ(findFirstMeshContainer(root), nullptr) << i;
+            const std::string last = "joint" + std::to_string(sets[i]->jointCount);
+            const std::string beyond = "joint" + std::to_string(sets[i]->jointCount + 1);
+            EXPECT_NE(findFrameByName(root, last.c_str()), nullptr) << i;
+            EXPECT_EQ(findFrameByName(root, beyond.c_str()), nullptr) << i;
+        }
+    }
+}
+
+// Keyframe 0 of each part has the listed size: the bell out to radius 6.8 and up to 4.5, the inner
+// dome up to 3, the rim band at radius 6.8, the four organs within radius 1 at height 1.7.
+TEST_F(MeshPackTest, TheRelaxedPartsHaveTheirListedSizes) {
+    Walk();
+    buildMeshSets(device, sets);
+    struct Extent {
+        float radius = 0, low = 1e9f, high = -1e9f;
+    };
+    Extent extents[kMeshSetCount];
+    for (unsigned i = 0; i < kMeshSetCount; ++i) {
+        for (const KeyframeVertex& v : Contents<KeyframeVertex>(sets[i]->keyframeBuffers[0])) {
+            extents[i].radius = std::max(extents[i].radius, std::hypot(v.x, v.z));
+            extents[i].low = std::min(extents[i].low, v.y);
+            extents[i].high = std::max(extents[i].high, v.y);
+        }
+    }
+    EXPECT_NEAR(extents[0].radius, 6.8f, 0.3f);
+    EXPECT_NEAR(extents[0].high, 4.5f, 0.2f);
+    EXPECT_NEAR(extents[1].high, 3.0f, 0.2f);
+    EXPECT_LT(extents[1].radius, extents[0].radius);
+    EXPECT_NEAR(extents[2].radius, 6.8f, 0.5f);
+    for (unsigned i = 3; i < kMeshSetCount; ++i) {
+        EXPECT_LT(extents[i].radius, 1.0f) << i;
+        EXPECT_NEAR((extents[i].low + extents[i].high) / 2, 1.7f, 0.15f) << i;
+    }
 }
 
 // Joints 1 to 32 sit on the bell's rim in every keyframe (the last 32 vertices of the mesh are
