@@ -101,6 +101,13 @@ TEST(MeshSetTest, SearchesGoDepthFirst) {
     grandchild.Name = siblingName;
     EXPECT_EQ(findFrameByName(&child, "joint3"), &sibling);
     EXPECT_EQ(findFrameByName(&root, "joint4"), nullptr);
+    // The sibling's whole subtree comes before the frame's own children.
+    D3DXFRAME siblingChild{};
+    char siblingChildName[] = "joint1";
+    siblingChild.Name = siblingChildName;
+    sibling.pFrameFirstChild = &siblingChild;
+    grandchild.Name = grandchildName;
+    EXPECT_EQ(findFrameByName(&child, "joint1"), &siblingChild);
     root.Name = nullptr;
     EXPECT_EQ(findFrameByName(&root, ""), nullptr);
 }
