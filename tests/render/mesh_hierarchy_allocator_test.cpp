@@ -1,16 +1,23 @@
 // MeshHierarchyAllocator: frame records, containers that gain normals, default and copied
 // materials, adjacency and skinning data, and what it refuses.
 #include "render/mesh_hierarchy_allocator.h"
+#include "render/resource_data.h"
+#include "tools/snapshot/snapshot_renderer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
-ID3DXMesh* Triangle(DWORD fvf) {
+ID3DXMesh* Triangle(DWORD fvf, IDirect3DDevice9* device = nullptr) {
     ID3DXMesh* mesh = nullptr;
-    EXPECT_EQ(D3DXCreateMeshFVF(1, 3, 0, fvf, nullptr, &mesh), S_OK);
+    EXPECT_EQ(D3DXCreateMeshFVF(1, 3, 0, fvf, device, &mesh), S_OK);
     BYTE* vertices = nullptr;
     mesh->LockVertexBuffer(0, reinterpret_cast<LPVOID*>(&vertices));
     const float positions[3][3] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}};
@@ -120,6 +127,40 @@ TEST(MeshHierarchyAllocatorTest, AMeshWithNormalsIsKeptAndMaterialsAreCopied) {
     allocator.DestroyMeshContainer(container);
     EXPECT_EQ(skin.references, 1u);
     EXPECT_EQ(mesh->Release(), 0u);
+}
+
+// A material's texture file is loaded from the first 260 characters of its name: the file sits at
+// exactly that path, and the name given carries more after it.
+TEST(MeshHierarchyAllocatorTest, TexturesLoadFromTheFirst260CharactersOfTheirName) {
+    driftglow::snapshot::SnapshotRenderer renderer(16, 16);
+    ASSERT_NE(renderer.Device(), nullptr);
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / ("allocator_texture_" + std::to_string(::getpid()));
+    std::string path = (folder / std::string(120, 'd') / "").string();
+    std::filesystem::create_directories(path);
+    path += std::string(260 - path.size() - 4, 't') + ".bmp";
+    ASSERT_EQ(path.size(), 260u);
+    const ResourceData bitmap = findResourceData("RESJ", 111);
+    ASSERT_NE(bitmap.bytes, nullptr);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bitmap.bytes), bitmap.size);
+
+    MeshHierarchyAllocator allocator;
+    ID3DXMesh* mesh = Triangle(D3DFVF_XYZ | D3DFVF_NORMAL, renderer.Device());
+    const D3DXMESHDATA data = MeshData(mesh);
+    std::string longer = path + "-beyond.bmp";
+    D3DXMATERIAL material{};
+    material.pTextureFilename = longer.data();
+    D3DXMESHCONTAINER* container = nullptr;
+    ASSERT_EQ(allocator.CreateMeshContainer("Bell", &data, &material, nullptr, 1, nullptr, nullptr, &container), S_OK);
+    IDirect3DTexture9* texture = static_cast<MeshContainerRecord*>(container)->textures[0];
+    ASSERT_NE(texture, nullptr);
+    D3DSURFACE_DESC desc{};
+    texture->GetLevelDesc(0, &desc);
+    EXPECT_EQ(desc.Width, 128u);
+    EXPECT_EQ(container->pMaterials[0].pTextureFilename, nullptr);
+    allocator.DestroyMeshContainer(container);
+    EXPECT_EQ(mesh->Release(), 0u);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(MeshHierarchyAllocatorTest, RefusesAnythingButAPlainMesh) {
