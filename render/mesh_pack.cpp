@@ -19,16 +19,25 @@ constexpr GroupTarget kGroupTargets[kMeshPackGroupCount] = {
     {0, false}, {0, true}, {1, false}, {1, true}, {2, false}, {3, false}, {4, false}, {5, false}, {6, false},
 };
 
+MeshPackTable decodeTable(const BYTE* bytes) {
+    MeshPackTable table{};
+    for (unsigned group = 0; group < kMeshPackGroupCount; ++group) {
+        table.groups[group] = {readDword(bytes + 8 * group), readDword(bytes + 8 * group + 4)};
+    }
+    return table;
+}
+
 }  // namespace
 
 MeshPackWalk readMeshPack(IDirect3DDevice9* device, const BYTE* table, std::size_t tableSize, const BYTE* pack,
                           std::size_t packSize, MeshSet* const meshSets[kMeshSetCount]) {
     MeshPackWalk walk;
     if (table == nullptr || pack == nullptr || tableSize < kMeshPackTableSize) return walk;
+    const MeshPackTable lengths = decodeTable(table);
     std::size_t cursor = 0;
     for (unsigned group = 0; group < kMeshPackGroupCount; ++group) {
-        const std::size_t dataLength = readDword(table + 8 * group);
-        const std::size_t sizesLength = readDword(table + 8 * group + 4);
+        const std::size_t dataLength = lengths.groups[group].dataLength;
+        const std::size_t sizesLength = lengths.groups[group].sizesLength;
         if (dataLength > packSize - cursor || sizesLength > packSize - cursor - dataLength) break;
         const BYTE* sizes = pack + cursor + dataLength;
         std::size_t file = cursor;

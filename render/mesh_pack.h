@@ -21,6 +21,17 @@ struct MeshSetShape {
 constexpr MeshSetShape kMeshSetShapes[kMeshSetCount] = {{10, 64, 32}, {10, 12, 12}, {10, 0, 0}, {10, 0, 0},
                                                          {10, 0, 0},   {10, 0, 0},   {10, 0, 0}};
 
+// The pack table ("RESM" 105) decoded: per group, the length of its concatenated X files and the
+// length of the size list that follows them.
+struct MeshPackTable {
+    struct Group {
+        DWORD dataLength;
+        DWORD sizesLength;
+    };
+    Group groups[kMeshPackGroupCount];
+};
+static_assert(sizeof(MeshPackTable) == kMeshPackTableSize);
+
 struct MeshPackWalk {
     unsigned filesVisited = 0;  // files handed to a loader
     std::size_t endOffset = 0;  // where the walk stopped in the pack
