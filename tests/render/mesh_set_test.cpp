@@ -2,9 +2,11 @@
 // depth-first searches for a keyframe's mesh and a joint.
 #include "platform/d3dx9/xfile_writer.h"
 #include "render/mesh_set.h"
+#include "tools/snapshot/snapshot_renderer.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,47 @@ TEST(MeshSetTest, JointNamesMatchExactly) {
     EXPECT_EQ(set.jointOffsets[1], (Vector3{5, 2, 3}));
     EXPECT_EQ(set.jointOffsets[2], (Vector3{4, 2, 3}));
     EXPECT_EQ(set.jointMatrices[2]._41, 4.0f);
+}
+
+// Keyframe 0 fixes the vertex count: a later keyframe with fewer vertices leaves zeros after its
+// own, and one that never loaded stays all zeros; positions and normals land in that order.
+TEST(MeshSetTest, BuffersFollowKeyframeZeroWhateverTheOthersHold) {
+    driftglow::snapshot::SnapshotRenderer renderer(16, 16);
+    IDirect3DDevice9* device = renderer.Device();
+    ASSERT_NE(device, nullptr);
+    MeshSet set(3, 0, 0);
+    const std::vector<BYTE> quad = Compressed(
+        "Frame Root { Mesh { 4; 0;0;0;, 1;0;0;, 1;1;0;, 0;1;0;; 1; 4;0,1,2,3;; "
+        "MeshNormals { 1; 0;0;-1;; 1; 4;0,0,0,0;; } } }");
+    const std::vector<BYTE> triangle = Compressed(
+        "Frame Root { Mesh { 3; 5;6;7;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; MeshNormals { 1; 0;1;0;; 1; 3;0,0,0;; } } }");
+    ASSERT_TRUE(set.loadKeyframe(device, quad.data(), static_cast<unsigned>(quad.size())));
+    ASSERT_TRUE(set.loadKeyframe(device, triangle.data(), static_cast<unsigned>(triangle.size())));
+    set.buildBuffers(device);
+    EXPECT_EQ(set.vertexCount, 4u);
+    EXPECT_EQ(set.faceCount, 2u);
+    EXPECT_EQ(set.meshContainers[2], nullptr);
+    const auto contents = [](IDirect3DVertexBuffer9* buffer) {
+        std::vector<KeyframeVertex> out(4);
+        void* data = nullptr;
+        EXPECT_EQ(buffer->Lock(0, 0, &data, D3DLOCK_READONLY), D3D_OK);
+        std::memcpy(out.data(), data, sizeof(KeyframeVertex) * out.size());
+        buffer->Unlock();
+        return out;
+    };
+    const auto first = contents(set.keyframeBuffers[0]);
+    EXPECT_EQ(first[2].x, 1.0f);
+    EXPECT_EQ(first[2].y, 1.0f);
+    EXPECT_EQ(first[2].nz, -1.0f);
+    const auto second = contents(set.keyframeBuffers[1]);
+    EXPECT_EQ(second[0].x, 5.0f);
+    EXPECT_EQ(second[0].z, 7.0f);
+    EXPECT_EQ(second[0].ny, 1.0f);
+    const KeyframeVertex zero{};
+    EXPECT_EQ(std::memcmp(&second[3], &zero, sizeof zero), 0);
+    for (const KeyframeVertex& vertex : contents(set.keyframeBuffers[2])) {
+        EXPECT_EQ(std::memcmp(&vertex, &zero, sizeof zero), 0);
+    }
 }
 
 TEST(MeshSetTest, SearchesGoDepthFirst) {
