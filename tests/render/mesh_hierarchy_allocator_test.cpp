@@ -137,6 +137,7 @@ TEST(MeshHierarchyAllocatorTest, TexturesLoadFromTheFirst260CharactersOfTheirNam
     const std::filesystem::path folder =
         std::filesystem::path(::testing::TempDir()) / ("allocator_texture_" + std::to_string(::getpid()));
     std::string path = (folder / std::string(120, 'd') / "").string();
+    ASSERT_LT(path.size(), 250u);
     std::filesystem::create_directories(path);
     path += std::string(260 - path.size() - 4, 't') + ".bmp";
     ASSERT_EQ(path.size(), 260u);
