@@ -2,6 +2,7 @@
 // table. Usage:
 //   driftglow_rescomp --script FILE --table NAME --output FILE [--embed TYPE ID FILE]...
 // TYPE is a name of letters and digits ("RESF") or a number (2 for bitmaps); ID is 0 to 65535.
+// The script's dialogs become RT_DIALOG (5) entries holding extended dialog templates.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -16,6 +17,8 @@
 #include "tools/rescomp/table_writer.h"
 
 namespace {
+
+constexpr std::uint16_t kDialogType = 5;  // RT_DIALOG
 
 std::optional<std::string> ReadFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -96,6 +99,9 @@ int main(int argc, char** argv) {
     if (!script) {
         std::fprintf(stderr, "%s: %s\n", scriptPath.c_str(), error.c_str());
         return 1;
+    }
+    for (const rescomp::DialogItem& dialog : script->dialogs) {
+        embedded.push_back({"", kDialogType, dialog.id, driftglow::dialog_template::Encode(dialog.dialog)});
     }
     auto order = [](const rescomp::EmbeddedData& data) { return std::tie(data.typeName, data.typeId, data.id); };
     std::sort(embedded.begin(), embedded.end(), [&](const auto& a, const auto& b) { return order(a) < order(b); });

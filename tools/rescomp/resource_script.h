@@ -4,6 +4,9 @@
 //   STRINGTABLE
 //   2100 "There was an unspecified problem with this screen saver."
 //   END
+//   DIALOG 129 0 0 245 164
+//   ...                                 (see dialog_script.h)
+//   END
 //
 // Texts are in double quotes with the escapes \" \\ \n \t and \xHH; ids are 0 to 65535.
 #pragma once
@@ -14,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/rescomp/dialog_script.h"
+
 namespace rescomp {
 
 struct StringItem {
@@ -23,6 +28,7 @@ struct StringItem {
 
 struct ResourceScript {
     std::vector<StringItem> strings;  // sorted by id
+    std::vector<DialogItem> dialogs;  // sorted by id
 };
 
 // The script, or nothing with a "line N: problem" message in error.
