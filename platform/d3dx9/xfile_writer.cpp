@@ -4,6 +4,7 @@
 #include "platform/d3dx9/mszip.h"
 #include "platform/d3dx9/xfile_lexer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace driftglow::d3dx9 {
@@ -128,13 +129,14 @@ void XFileWriter::String(const std::string& text) {
 
 std::vector<BYTE> XFileWriter::File(bool compressed, std::size_t blockSize) const {
     const char* header = compressed ? "xof 0303bzip0032" : "xof 0303bin 0032";
-    std::vector<BYTE> file(header, header + kXFileHeaderSize);
-    if (compressed) {
-        const std::vector<BYTE> packed = DeflateMszip(body_.data(), body_.size(), blockSize);
-        file.insert(file.end(), packed.begin(), packed.end());
-    } else {
-        file.insert(file.end(), body_.begin(), body_.end());
-    }
+    const std::vector<BYTE> packed =
+        compressed ? DeflateMszip(body_.data(), body_.size(), blockSize) : std::vector<BYTE>{};
+    const std::vector<BYTE>& payload = compressed ? packed : body_;
+    // Sized once and filled in place: appending to the 16-byte header vector makes GCC 12's
+    // optimiser see a copy past its end (-Warray-bounds) on the regrowth path.
+    std::vector<BYTE> file(kXFileHeaderSize + payload.size());
+    std::memcpy(file.data(), header, kXFileHeaderSize);
+    std::copy(payload.begin(), payload.end(), file.begin() + kXFileHeaderSize);
     return file;
 }
 
