@@ -12,9 +12,14 @@ if(DRIFTGLOW_ASAN)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Warnings as errors on our own targets only; third-party code is never built here.
+# Warnings on our own targets only; third-party code is never built here. They are errors where
+# our scripts and CI ask for it, not for users and packagers whose compiler may warn differently.
+option(DRIFTGLOW_WERROR "Treat warnings in our own code as errors" OFF)
 function(driftglow_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(DRIFTGLOW_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # driftglow_library(name FOLDERS dir... [LINK libs...])
