@@ -13,3 +13,9 @@ driftglow_embed(RESJ 118 ${assets}/snow1.bmp DEPENDS driftglow_bitmaps_generated
 driftglow_embed(RESJ 119 ${assets}/snow2.bmp DEPENDS driftglow_bitmaps_generated)
 driftglow_embed(RESM 105 ${assets}/mesh_pack_table.bin DEPENDS driftglow_mesh_pack)
 driftglow_embed(RESM 106 ${assets}/mesh_pack.bin DEPENDS driftglow_mesh_pack)
+
+# Icons (RT_GROUP_ICON), made by tools/icons: 133 the saver, 140-142 the settings pages.
+set(icons ${PROJECT_BINARY_DIR}/generated/icons)
+foreach(id 133 140 141 142)
+  driftglow_embed(14 ${id} ${icons}/icon${id}.ico DEPENDS driftglow_icons_generated)
+endforeach()
