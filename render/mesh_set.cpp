@@ -185,3 +185,62 @@ D3DXFRAME* findFrameByName(D3DXFRAME* frame, const char* name) {
     }
     return nullptr;
 }
+
+namespace {
+
+D3DXVECTOR3 toD3DX(Vector3 v) { return {v.x, v.y, v.z}; }
+Vector3 toVector3(const D3DXVECTOR3& v) { return {v.x, v.y, v.z}; }
+
+// The joint offset of keyframe keys[0..2] blended with the weights, in model space.
+Vector3 blendedJoint(const MeshSet& set, unsigned joint, const std::array<unsigned, 3>& keys,
+                     const std::array<float, 3>& weights) {
+    const auto offset = [&](unsigned key) { return set.jointOffsets[key * set.jointCount + joint]; };
+    return weights[0] * offset(keys[0]) + weights[1] * offset(keys[1]) + weights[2] * offset(keys[2]);
+}
+
+Vector3 transformCoord(Vector3 point, const D3DXMATRIX& world) {
+    const D3DXVECTOR3 in = toD3DX(point);
+    D3DXVECTOR3 out;
+    D3DXVec3TransformCoord(&out, &in, &world);
+    return toVector3(out);
+}
+
+}  // namespace
+
+void MeshSet::blendAnchorsByPairs(const D3DXMATRIX& world, const std::array<unsigned, 3>& keys,
+                                  const std::array<float, 3>& weights) {
+    if (keys[0] >= keyframeCount || keys[1] >= keyframeCount || keys[2] >= keyframeCount) return;
+    for (unsigned j = 0; j < jointCount; ++j) jointPositions[j] = transformCoord(blendedJoint(*this, j, keys, weights), world);
+    for (unsigned a = 0; a < anchorCount && anchorCount + a < jointCount; ++a) {
+        anchorDirections[a] = jointPositions[anchorCount + a] - jointPositions[a];
+    }
+}
+
+void MeshSet::blendAnchorsRadial(const D3DXMATRIX& world, const std::array<unsigned, 3>& keys,
+                                 const std::array<float, 3>& weights) {
+    if (keys[0] >= keyframeCount || keys[1] >= keyframeCount || keys[2] >= keyframeCount) return;
+    for (unsigned j = 0; j < jointCount; ++j) {
+        const Vector3 p = blendedJoint(*this, j, keys, weights);
+        if (j < anchorCount) {
+            const D3DXVECTOR3 d = toD3DX(normalize(p - Vector3{0.0f, 0.1f, 0.0f}));
+            D3DXVECTOR3 turned;
+            D3DXVec3TransformNormal(&turned, &d, &world);
+            anchorDirections[j] = toVector3(turned);
+        }
+        jointPositions[j] = transformCoord(p, world);
+    }
+}
+
+void MeshSet::drawKeyframes(IDirect3DDevice9* device, unsigned k0, unsigned k1, unsigned k2) const {
+    if (k0 >= keyframeCount || k1 >= keyframeCount || k2 >= keyframeCount) return;
+    if (keyframeBuffers[k0] == nullptr || keyframeBuffers[k1] == nullptr || keyframeBuffers[k2] == nullptr ||
+        indexBuffer == nullptr || texcoordBuffer == nullptr) {
+        return;
+    }
+    device->SetStreamSource(0, keyframeBuffers[k0], 0, sizeof(KeyframeVertex));
+    device->SetStreamSource(1, keyframeBuffers[k1], 0, sizeof(KeyframeVertex));
+    device->SetStreamSource(2, keyframeBuffers[k2], 0, sizeof(KeyframeVertex));
+    device->SetStreamSource(3, texcoordBuffer, 0, 8);
+    device->SetIndices(indexBuffer);
+    device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, vertexCount, 0, faceCount);
+}

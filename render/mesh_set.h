@@ -7,6 +7,7 @@
 #include "platform/d3dx9/d3dx9.h"
 #include "scene/vector3.h"
 
+#include <array>
 #include <vector>
 
 // One vertex of a keyframe buffer: position then normal.
@@ -33,6 +34,18 @@ public:
     void buildBuffers(IDirect3DDevice9* device);
     // Reads each joint "joint1" ... of each loaded joint file into jointMatrices and jointOffsets.
     void extractJoints();
+
+    // Per frame. Joint positions blended from three keyframes' joint offsets and placed by world;
+    // each anchor direction points from rim joint a to its partner anchorCount numbers higher.
+    void blendAnchorsByPairs(const D3DXMATRIX& world, const std::array<unsigned, 3>& keys,
+                             const std::array<float, 3>& weights);
+    // The same joint positions; each anchor direction is the blended joint's direction from
+    // (0, 0.1, 0), turned (and scaled) by world.
+    void blendAnchorsRadial(const D3DXMATRIX& world, const std::array<unsigned, 3>& keys,
+                            const std::array<float, 3>& weights);
+    // One indexed draw of keyframes k0, k1, k2 on streams 0 to 2 and the texture coordinates on
+    // stream 3. Nothing is drawn while the buffers are missing.
+    void drawKeyframes(IDirect3DDevice9* device, unsigned k0, unsigned k1, unsigned k2) const;
 
     MeshSet* next = nullptr;
     std::vector<Vector3> anchorDirections;

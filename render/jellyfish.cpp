@@ -1,0 +1,23 @@
+// Jellyfish construction: speed, phase, body and the 44 strands, in the order their random
+// numbers are drawn.
+#include "render/jellyfish.h"
+
+#include "platform/win32/kernel.h"
+#include "scene/random.h"
+
+Jellyfish::Jellyfish() {
+    seedRandom(GetTickCount());
+    speed = 3.5f + 1.5f * static_cast<float>(randomInteger()) * (1.0f / static_cast<float>(randomMaximum));
+    phase = static_cast<float>(randomInteger());
+    body = std::make_unique<JellyfishBody>(7, 10);
+    for (auto& strand : rimStrands) strand = std::make_unique<Strand>(256, 8, 0.5f, 1.25f, 170.0f);
+    for (auto& strand : coreStrands) strand = std::make_unique<Strand>(256, 8, 3.0f, 5.0f, 170.0f);
+    for (auto& strand : rimStrands) body->addStrand(strand.get());
+    for (auto& strand : coreStrands) body->addStrand(strand.get());
+}
+
+Jellyfish::~Jellyfish() {
+    body.reset();
+    for (auto& strand : rimStrands) strand.reset();
+    for (auto& strand : coreStrands) strand.reset();
+}

@@ -1,0 +1,179 @@
+// JellyfishBody: keyframe choice, bob and world matrix, the per-frame update of anchors and
+// strands, the currents on the strands, and the body and strand draws.
+#include "render/jellyfish_body.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float kTwoPi = 6.2831855f;
+// The colour faces seen head-on and distant parts fade to.
+const D3DXVECTOR4 kGreen(0.265625f, 0.3984375f, 0.53125f, 1.0f);
+
+}  // namespace
+
+JellyfishBody::JellyfishBody(unsigned partCapacity, unsigned keyframes)
+    : keyframeCount(keyframes), partCapacity_(partCapacity) {
+    partFlags.reserve(partCapacity);
+    partTextures.reserve(partCapacity);
+    for (D3DXMATRIX* matrix : {&world, &view, &projection, &worldViewProjection, &strandWorld, &viewProjection}) {
+        D3DXMatrixIdentity(matrix);
+    }
+}
+
+MeshSet* JellyfishBody::part(std::size_t n) const {
+    MeshSet* set = parts;
+    for (std::size_t i = 0; i < n; ++i) set = set->next;
+    return set;
+}
+
+int JellyfishBody::addPart(MeshSet* meshSet, int flag) {
+    if (meshSet == nullptr || partFlags.size() >= partCapacity_) return -1;
+    meshSet->next = nullptr;
+    if (partFlags.empty()) {
+        parts = meshSet;
+    } else {
+        part(partFlags.size() - 1)->next = meshSet;
+    }
+    partFlags.push_back(flag);
+    return static_cast<int>(partFlags.size() - 1);
+}
+
+void JellyfishBody::addPartTexture(IDirect3DTexture9* texture) {
+    if (partTextures.size() < partCapacity_) partTextures.push_back(texture);
+}
+
+void JellyfishBody::addStrand(Strand* strand) {
+    strand->next = nullptr;
+    Strand** link = &strands;
+    while (*link != nullptr) link = &(*link)->next;
+    *link = strand;
+}
+
+void JellyfishBody::setAnimationParameter(float s) {
+    animationParameter = s;
+    const float f = std::floor(s);
+    const float b = s - f;
+    weights = {(1.0f - b) * (1.0f - b), 2.0f * b * (1.0f - b), b * b};
+    const auto e = static_cast<unsigned>(static_cast<int>(2.0f * f));
+    keys = {e % keyframeCount, (e + 1) % keyframeCount, (e + 2) % keyframeCount};
+}
+
+void JellyfishBody::updateWorldMatrix(const D3DXMATRIX& orientation) {
+    const float bob = bobAmplitude * std::sin(kTwoPi * animationParameter * bobFrequency /
+                                                  static_cast<float>(keyframeCount) +
+                                              bobPhase);
+    D3DXMATRIX scaling, lift, placement;
+    D3DXMatrixScaling(&scaling, 0.85f, 0.85f, 0.85f);
+    D3DXMatrixTranslation(&lift, 0.0f, bob, 0.0f);
+    D3DXMatrixTranslation(&placement, position.x, position.y, position.z);
+    D3DXMatrixMultiply(&world, &scaling, &lift);
+    D3DXMatrixMultiply(&world, &world, &orientation);
+    D3DXMatrixMultiply(&world, &world, &placement);
+}
+
+void JellyfishBody::updateBody(float clockStep, float phase, Vector3 newPosition, const D3DXMATRIX& orientation) {
+    clock += clockStep;
+    setAnimationParameter(clock + phase);
+    position = newPosition;
+    updateWorldMatrix(orientation);
+    D3DXMatrixMultiply(&worldViewProjection, &world, &view);
+    D3DXMatrixMultiply(&worldViewProjection, &worldViewProjection, &projection);
+    // Strands hang from the first part's anchors (rim) and then the second part's (core).
+    if (partFlags.size() < 2) return;
+    MeshSet& rim = *parts;
+    MeshSet& core = *part(1);
+    rim.blendAnchorsByPairs(world, keys, weights);
+    core.blendAnchorsRadial(world, keys, weights);
+    unsigned i = 0;
+    for (Strand* strand = strands; strand != nullptr; strand = strand->next, ++i) {
+        const MeshSet& source = i < rim.anchorCount ? rim : core;
+        const unsigned anchor = i < rim.anchorCount ? i : i - rim.anchorCount;
+        if (anchor >= source.anchorCount) continue;
+        strand->updateStrand(source.jointPositions[anchor], source.anchorDirections[anchor]);
+    }
+}
+
+void JellyfishBody::applyCurrents(const CurrentList& currents, float elapsedTime) {
+    const unsigned rimStrands = parts != nullptr ? parts->anchorCount : 0;
+    unsigned i = 0;
+    for (Strand* strand = strands; strand != nullptr; strand = strand->next, ++i) {
+        const float factor = i < rimStrands ? 0.2f : 0.5f;
+        const unsigned count = std::min(strand->nodeCount, 8u);
+        for (unsigned k = 0; k < count; ++k) {
+            strand->velocities[k] = currents.velocityAt(strand->drawNodes[k]) * elapsedTime * factor;
+        }
+    }
+}
+
+void JellyfishBody::drawParts(IDirect3DDevice9* device, bool glowOnly) {
+    UINT passes = 0;
+    bodyEffect->Begin(&passes, 0);
+    for (UINT pass = 0; pass < passes; ++pass) {
+        bodyEffect->Pass(pass);
+        MeshSet* set = parts;
+        for (std::size_t j = 0; j < partFlags.size(); ++j, set = set->next) {
+            if (glowOnly && partFlags[j] != 1) continue;
+            bodyEffect->SetTexture("renderTexture0", j < partTextures.size() ? partTextures[j] : nullptr);
+            set->drawKeyframes(device, keys[0], keys[1], keys[2]);
+        }
+    }
+    bodyEffect->End();
+}
+
+void JellyfishBody::drawBody(IDirect3DDevice9* device, float time) {
+    if (bodyEffect == nullptr) return;
+    bodyEffect->SetMatrix("modelViewProj", &worldViewProjection);
+    bodyEffect->SetMatrix("matrixWorld", &world);
+    bodyEffect->SetVector("veye", &eyePosition);
+    bodyEffect->SetFloat("gtime", time);
+    bodyEffect->SetFloat("fWeight0", weights[0]);
+    bodyEffect->SetFloat("fWeight1", weights[1]);
+    bodyEffect->SetFloat("fWeight2", weights[2]);
+    bodyEffect->SetVector("green", &kGreen);
+    device->SetVertexDeclaration(bodyDeclaration);
+    bodyEffect->SetTechnique("T0");
+    drawParts(device, false);
+}
+
+void JellyfishBody::drawGlowParts(IDirect3DDevice9* device, int choice) {
+    if (bodyEffect == nullptr) return;
+    bodyEffect->SetMatrix("modelViewProj", &worldViewProjection);
+    bodyEffect->SetMatrix("matrixWorld", &world);
+    bodyEffect->SetVector("veye", &eyePosition);
+    bodyEffect->SetFloat("gtime", animationParameter * 0.2f);
+    bodyEffect->SetFloat("fWeight0", weights[0]);
+    bodyEffect->SetFloat("fWeight1", weights[1]);
+    bodyEffect->SetFloat("fWeight2", weights[2]);
+    device->SetVertexDeclaration(bodyDeclaration);
+    bodyEffect->SetTechnique(choice == 0 ? "T0" : "T1");
+    drawParts(device, true);
+}
+
+void JellyfishBody::drawStrands(IDirect3DDevice9* device, int choice, float time) {
+    if (strandEffect == nullptr || strands == nullptr || strands->vertexBuffer == nullptr) return;
+    strandEffect->SetMatrix("modelViewProj", &viewProjection);
+    strandEffect->SetMatrix("matrixWorld", &strandWorld);
+    strandEffect->SetVector("veye", &eyePosition);
+    strandEffect->SetFloat("gtime", time);
+    strandEffect->SetFloat("scale", pointScale);
+    strandEffect->SetFloat("choise", choice == 0 ? 0.0f : 1.0f);
+    device->SetVertexDeclaration(strandDeclaration);
+    strandEffect->SetTexture("renderTexture0", strandTexture);
+    // Every strand's sprite data is the same, so all draw from the first strand's buffer.
+    const Strand& first = *strands;
+    device->SetStreamSource(0, first.vertexBuffer, 0, sizeof(StrandVertex));
+    strandEffect->SetTechnique("T0");
+    UINT passes = 0;
+    strandEffect->Begin(&passes, 0);
+    for (UINT pass = 0; pass < passes; ++pass) {
+        strandEffect->Pass(pass);
+        for (const Strand* strand = strands; strand != nullptr; strand = strand->next) {
+            strandEffect->SetMatrixArray("m_ms", strand->splineMatrices.data(),
+                                         static_cast<UINT>(strand->splineMatrices.size()));
+            first.drawStrandPoints(device);
+        }
+    }
+    strandEffect->End();
+}

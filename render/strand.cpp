@@ -1,0 +1,157 @@
+// Strand construction, simulation, spline matrices and the point-list draw.
+#include "render/strand.h"
+
+#include "scene/random.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr unsigned kSplineSegments = 9;  // the selector width of StrandVertex
+constexpr float kDegreesToRadians = 0.017453293f;
+constexpr float kPi = 3.1415927f;
+
+// Six times the uniform cubic B-spline basis; the vertex stage divides by 6.
+const D3DXMATRIX kBasis(-1, 3, -3, 1,  //
+                        3, -6, 3, 0,   //
+                        -3, 0, 3, 0,   //
+                        1, 4, 1, 0);
+
+// v turned by angle radians about the unit axis (right-handed).
+Vector3 rotateAbout(Vector3 v, Vector3 axis, float angle) {
+    const float c = std::cos(angle), s = std::sin(angle);
+    return v * c + cross(axis, v) * s + axis * (dot(axis, v) * (1.0f - c));
+}
+
+}  // namespace
+
+Strand::Strand(unsigned sprites, unsigned nodeCountIn, float minLinkLength, float maxLinkLength, float maxBendDegrees)
+    : spriteCount(sprites),
+      nodeCount(nodeCountIn),
+      splineMatrices(nodeCountIn + 1),
+      spriteFractions(sprites),
+      nodes(nodeCountIn),
+      velocities(nodeCountIn),
+      linkLengths(nodeCountIn),
+      minBendAngles(nodeCountIn) {
+    for (D3DXMATRIX& matrix : splineMatrices) D3DXMatrixIdentity(&matrix);
+    if (nodeCount + 1 == kSplineSegments) {
+        strandVertices.resize(spriteCount);
+        const float step = spriteCount > 1 ? 1.0f / static_cast<float>(spriteCount - 1) : 0.0f;
+        for (unsigned i = 0; i < spriteCount; ++i) {
+            const float t = static_cast<float>(i) * step;
+            const float h = t * 9.0f;
+            const float segment = std::floor(h);
+            const float fraction = h - segment;
+            spriteFractions[i] = fraction;
+            StrandVertex& vertex = strandVertices[i];
+            for (unsigned k = 0; k < kSplineSegments; ++k) {
+                vertex.selectorWeights[k] = static_cast<float>(k) == segment ? 1.0f : 0.0f;
+            }
+            vertex.fraction = fraction;
+            vertex.t = t;
+        }
+    }
+    for (unsigned i = 0; i < nodeCount; ++i) {
+        velocities[i] = zeroVector;
+        linkLengths[i] = minLinkLength + (maxLinkLength - minLinkLength) * static_cast<float>(randomInteger()) *
+                                             (1.0f / static_cast<float>(randomMaximum));
+        nodes[i] = {0.0f, -0.2f * static_cast<float>(i) - 0.5f, 0.0f};
+        minBendAngles[i] = (maxBendDegrees - 7.5f * static_cast<float>(i)) * kDegreesToRadians;
+    }
+    // The first frame samples the currents at drawNodes before any update has filled them.
+    drawNodes = nodes;
+}
+
+Strand::~Strand() {
+    if (vertexBuffer) vertexBuffer->Release();
+}
+
+void Strand::createVertexBuffer(IDirect3DDevice9* device) {
+    if (strandVertices.empty()) return;
+    const UINT bytes = static_cast<UINT>(strandVertices.size() * sizeof(StrandVertex));
+    if (vertexBuffer == nullptr &&
+        FAILED(device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vertexBuffer, nullptr))) {
+        vertexBuffer = nullptr;
+        return;
+    }
+    void* data = nullptr;
+    if (FAILED(vertexBuffer->Lock(0, 0, &data, 0))) return;
+    std::memcpy(data, strandVertices.data(), bytes);
+    vertexBuffer->Unlock();
+}
+
+void Strand::updateStrand(Vector3 anchor, Vector3 direction) {
+    if (nodeCount == 0) return;
+    nodes[0] = anchor;
+    relaxVelocities();
+    constrainSegments(direction);
+    drawNodes = nodes;
+
+    // The end nodes are repeated so that the curve starts exactly at node 0 and ends at the last.
+    controlPoints.clear();
+    controlPoints.insert(controlPoints.end(), 2, nodes.front());
+    controlPoints.insert(controlPoints.end(), nodes.begin(), nodes.end());
+    controlPoints.insert(controlPoints.end(), 2, nodes.back());
+    for (unsigned k = 0; k <= nodeCount; ++k) {
+        D3DXMATRIX geometry;
+        for (unsigned row = 0; row < 4; ++row) {
+            const Vector3& point = controlPoints[k + row];
+            geometry.m[row][0] = point.x;
+            geometry.m[row][1] = point.y;
+            geometry.m[row][2] = point.z;
+            geometry.m[row][3] = 1.0f;
+        }
+        D3DXMatrixMultiply(&splineMatrices[k], &kBasis, &geometry);
+    }
+}
+
+void Strand::relaxVelocities() {
+    for (unsigned n = nodeCount; n-- > 1;) {
+        const Vector3 target = placeAtDistance(nodes[n - 1], nodes[n] + velocities[n], linkLengths[n - 1], velocities[n]);
+        const Vector3 delta = target - nodes[n];
+        velocities[n] += 0.5f * delta;
+        if (n >= 2) velocities[n - 1] -= 0.5f * delta;
+    }
+}
+
+void Strand::constrainSegments(Vector3 direction) {
+    for (unsigned i = 0; i + 1 < nodeCount; ++i) {
+        nodes[i + 1] = placeAtDistance(nodes[i], nodes[i + 1] + velocities[i + 1], linkLengths[i], velocities[i + 1]);
+        const Vector3 back = i == 0 ? direction : nodes[i - 1] - nodes[i];
+        nodes[i + 1] = limitBendAngle(nodes[i], nodes[i + 1], back, minBendAngles[i]);
+    }
+}
+
+void Strand::drawStrandPoints(IDirect3DDevice9* device) const {
+    if (spriteCount < 2) return;
+    device->SetIndices(nullptr);
+    device->DrawPrimitive(D3DPT_POINTLIST, 0, spriteCount - 1);
+}
+
+Vector3 placeAtDistance(Vector3 a, Vector3 b, float length, Vector3 fallback) {
+    const Vector3 d = b - a;
+    const float len = ::length(d);
+    Vector3 u{0.0f, 1.0f, 0.0f};
+    if (len != 0.0f) {
+        u = d / len;
+    } else if (::length(fallback) != 0.0f) {
+        u = -normalize(fallback);
+    }
+    return b + u * (length - len);
+}
+
+Vector3 limitBendAngle(Vector3 p, Vector3 q, Vector3 back, float limit) {
+    const Vector3 d = q - p;
+    const Vector3 axis = cross(d, back);
+    const float axisLength = length(axis);
+    const float lengths = length(d) * length(back);
+    const float s = lengths != 0.0f ? axisLength / lengths : 0.0f;
+    // Rounding can push s a hair past 1, where asin has no value.
+    float angle = std::asin(std::fmin(s, 1.0f));
+    if (dot(d, back) < 0.0f) angle = kPi - angle;
+    const float correction = angle < limit ? limit - angle : 0.0f;
+    if (axisLength == 0.0f) return p + d;
+    return p + rotateAbout(d, axis / axisLength, -correction);
+}
