@@ -83,6 +83,10 @@ public:
     void RenderFrame();
     void AnimateErrorBox();
 
+    // The per-screen display settings under the application's open settings key.
+    void LoadMonitorSettings(HKEY key);
+    void SaveMonitorSettings(HKEY key);
+
     // errorPending = 1 and errorCode = code; the error state is never left.
     void EnterErrorState(HRESULT code);
 

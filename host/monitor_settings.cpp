@@ -1,0 +1,79 @@
+// The per-screen display settings in the registry: "AllScreensSame" directly under the
+// application's key, and for each monitor that has an adapter a sub-key "Screen N" (N counting
+// from 1) with its adapter's identity, usage, hardware choice and full-screen mode. The mode and
+// hardware choice are read back only for the adapter they were saved for.
+#include <cstdio>
+#include <cstring>
+
+#include "host/saver_host.h"
+
+namespace {
+
+// Reads at most `size` bytes into `field`; a missing or longer value leaves it as it was.
+LSTATUS ReadValue(HKEY key, const char* name, void* field, DWORD size) {
+    return RegQueryValueExA(key, name, nullptr, nullptr, static_cast<BYTE*>(field), &size);
+}
+
+void WriteDword(HKEY key, const char* name, DWORD value) {
+    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+}
+
+// The monitor's sub-key, opened or created with full access, or none.
+HKEY OpenScreenKey(HKEY key, UINT monitor) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Screen %u", monitor + 1);
+    HKEY screenKey = nullptr;
+    if (RegCreateKeyExA(key, name, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                        &screenKey, nullptr) != ERROR_SUCCESS)
+        return nullptr;
+    return screenKey;
+}
+
+// The adapter record of monitor `m`, or none when no adapter drives it.
+AdapterRecord* MonitorAdapter(const SaverHost& host, UINT m) {
+    const LONG ordinal = host.monitors[m].adapter;
+    if (ordinal < 0 || static_cast<UINT>(ordinal) >= host.adapterCount) return nullptr;
+    return host.adapters[ordinal];
+}
+
+}  // namespace
+
+void SaverHost::LoadMonitorSettings(HKEY key) {
+    ReadValue(key, "AllScreensSame", &allScreensSame, 4);
+    for (UINT m = 0; m < monitorCount; ++m) {
+        AdapterRecord* adapter = MonitorAdapter(*this, m);
+        HKEY screenKey = adapter != nullptr ? OpenScreenKey(key, m) : nullptr;
+        if (screenKey == nullptr) continue;
+        GUID stored{};
+        const LSTATUS idRead = ReadValue(screenKey, "Adapter ID", &stored, sizeof stored);
+        ReadValue(screenKey, "Leave Black", &adapter->leaveBlack, 4);
+        const bool sameAdapter =
+            idRead == ERROR_SUCCESS &&
+            std::memcmp(&stored, &adapter->identifier.DeviceIdentifier, sizeof stored) == 0;
+        if (sameAdapter || idRead == ERROR_FILE_NOT_FOUND) {
+            ReadValue(screenKey, "Disable Hardware", &adapter->disableHardware, 4);
+            ReadValue(screenKey, "Width", &adapter->savedWidth, 4);
+            ReadValue(screenKey, "Height", &adapter->savedHeight, 4);
+            ReadValue(screenKey, "Format", &adapter->savedFormat, 4);
+        }
+        RegCloseKey(screenKey);
+    }
+}
+
+void SaverHost::SaveMonitorSettings(HKEY key) {
+    WriteDword(key, "AllScreensSame", static_cast<DWORD>(allScreensSame));
+    for (UINT m = 0; m < monitorCount; ++m) {
+        const AdapterRecord* adapter = MonitorAdapter(*this, m);
+        HKEY screenKey = adapter != nullptr ? OpenScreenKey(key, m) : nullptr;
+        if (screenKey == nullptr) continue;
+        WriteDword(screenKey, "Leave Black", static_cast<DWORD>(adapter->leaveBlack));
+        WriteDword(screenKey, "Disable Hardware", static_cast<DWORD>(adapter->disableHardware));
+        WriteDword(screenKey, "Width", adapter->savedWidth);
+        WriteDword(screenKey, "Height", adapter->savedHeight);
+        WriteDword(screenKey, "Format", static_cast<DWORD>(adapter->savedFormat));
+        RegSetValueExA(screenKey, "Adapter ID", 0, REG_BINARY,
+                       reinterpret_cast<const BYTE*>(&adapter->identifier.DeviceIdentifier),
+                       sizeof adapter->identifier.DeviceIdentifier);
+        RegCloseKey(screenKey);
+    }
+}
