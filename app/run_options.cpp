@@ -1,0 +1,167 @@
+// Reading the saver's own options; the Windows switches pass through untouched.
+#include "app/run_options.h"
+
+#include <charconv>
+#include <limits>
+
+namespace {
+
+struct NumberOption {
+    const char* name;
+    unsigned highest;
+    std::optional<unsigned> SettingOverrides::*field;
+};
+
+constexpr NumberOption kNumberOptions[] = {
+    {"--jellyfish", 8, &SettingOverrides::jellyfishCount},
+    {"--particles", 10000, &SettingOverrides::particleCount},
+    {"--light", 100, &SettingOverrides::backgroundLight},
+};
+
+bool IsOption(const std::string& argument) { return argument.rfind("--", 0) == 0; }
+
+// Parses digits in `base` making up the whole text into `value`.
+bool ParseDigits(const std::string& text, std::size_t start, int base, std::uint64_t& value,
+                 bool& tooLarge) {
+    const char* first = text.data() + start;
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(first, last, value, base);
+    tooLarge = error == std::errc::result_out_of_range;
+    return first != last && end == last && (error == std::errc() || tooLarge);
+}
+
+// The option's value, from "--name=value" or from the next argument; none when it is missing.
+std::optional<std::string> TakeValue(const std::string& argument, std::size_t nameLength,
+                                     const std::vector<std::string>& arguments, std::size_t& index) {
+    if (argument.size() > nameLength) return argument.substr(nameLength + 1);
+    if (index + 1 < arguments.size() && !IsOption(arguments[index + 1])) return arguments[++index];
+    return std::nullopt;
+}
+
+// "--name" or "--name=..." matches the option called name.
+bool Names(const std::string& argument, const char* name, bool takesValue) {
+    const std::string option = name;
+    if (argument == option) return true;
+    return takesValue && argument.rfind(option + "=", 0) == 0;
+}
+
+RunOptions Refused(std::string problem) {
+    RunOptions refused;
+    refused.action = RunOptions::Action::Refuse;
+    refused.problem = std::move(problem);
+    return refused;
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> ParseWindowId(const std::string& text) {
+    const bool hexadecimal = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    std::uint64_t value = 0;
+    bool tooLarge = false;
+    if (!ParseDigits(text, hexadecimal ? 2 : 0, hexadecimal ? 16 : 10, value, tooLarge) || tooLarge ||
+        value == 0 || value > std::numeric_limits<std::uint32_t>::max())
+        return std::nullopt;
+    return static_cast<std::uint32_t>(value);
+}
+
+RunOptions ParseRunOptions(const std::vector<std::string>& arguments, const char* xscreensaverWindow) {
+    RunOptions options;
+    bool rootAsked = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (!IsOption(argument)) {
+            options.switches.push_back(argument);
+            continue;
+        }
+        if (argument == "--help") {
+            options.action = RunOptions::Action::PrintHelp;
+            return options;
+        }
+        if (argument == "--version") {
+            options.action = RunOptions::Action::PrintVersion;
+            return options;
+        }
+        const NumberOption* number = nullptr;
+        for (const NumberOption& candidate : kNumberOptions)
+            if (Names(argument, candidate.name, true)) number = &candidate;
+        if (number != nullptr) {
+            const std::optional<std::string> value =
+                TakeValue(argument, std::string(number->name).size(), arguments, i);
+            const std::string range = " (0 to " + std::to_string(number->highest) + ")";
+            if (!value) return Refused(std::string(number->name) + " needs a value" + range);
+            std::uint64_t parsed = 0;
+            bool tooLarge = false;
+            if (!ParseDigits(*value, 0, 10, parsed, tooLarge))
+                return Refused(std::string(number->name) + ": \"" + *value + "\" is not a whole number" + range);
+            if (tooLarge || parsed > number->highest)
+                return Refused(std::string(number->name) + ": " + *value + " is out of range" + range);
+            options.overrides.*(number->field) = static_cast<unsigned>(parsed);
+        } else if (argument == "--glow" || argument == "--no-glow") {
+            options.overrides.glow = argument == "--glow" ? 1u : 0u;
+        } else if (argument == "--fps") {
+            options.overrides.showFrameStats = true;
+        } else if (argument == "--root") {
+            rootAsked = true;
+        } else if (Names(argument, "--window-id", true)) {
+            const std::optional<std::string> value = TakeValue(argument, 11, arguments, i);
+            if (!value) return Refused("--window-id needs a window id (hexadecimal 0x... or decimal)");
+            const std::optional<std::uint32_t> window = ParseWindowId(*value);
+            if (!window)
+                return Refused("--window-id: \"" + *value + "\" is not a window id (hexadecimal 0x... or decimal)");
+            options.hackTarget = HackTarget::GivenWindow;
+            options.hackWindow = *window;
+        } else {
+            return Refused("unknown option " + argument + " (see --help)");
+        }
+    }
+
+    if (rootAsked && options.hackTarget == HackTarget::GivenWindow)
+        return Refused("--root and --window-id cannot be used together");
+    const bool fromVariable = xscreensaverWindow != nullptr && *xscreensaverWindow != '\0';
+    if (!rootAsked && options.hackTarget == HackTarget::None && (!fromVariable || !options.switches.empty()))
+        return options;
+    if (!options.switches.empty())
+        return Refused("--root and --window-id cannot be used with the Windows switch " + options.switches.front());
+    if (options.hackTarget == HackTarget::GivenWindow) return options;
+    options.hackTarget = HackTarget::RootWindow;
+    if (fromVariable) {
+        const std::optional<std::uint32_t> window = ParseWindowId(xscreensaverWindow);
+        if (!window)
+            return Refused(std::string("XSCREENSAVER_WINDOW=\"") + xscreensaverWindow +
+                           "\" is not a window id (hexadecimal 0x... or decimal)");
+        options.hackTarget = HackTarget::GivenWindow;
+        options.hackWindow = *window;
+    }
+    return options;
+}
+
+std::string RunOptionsHelp() {
+    return "Usage: driftglow [SWITCH] [OPTION]...\n"
+           "Glowing jellyfish drifting through deep water: a screen saver.\n"
+           "\n"
+           "Windows screen-saver switches:\n"
+           "  /s               full screen on every monitor\n"
+           "  /t               in a window on the desktop\n"
+           "  /p WINDOW        preview inside the window WINDOW (decimal)\n"
+           "  /c               the settings (also with no switch at all)\n"
+           "  /a               change the password (does nothing on Linux)\n"
+           "\n"
+           "Hack mode, for xscreensaver, xsecurelock and other screen-saver daemons:\n"
+           "  --root           draw into the window XSCREENSAVER_WINDOW names, else the root window\n"
+           "  --window-id ID   draw into the window ID (hexadecimal 0x... or decimal)\n"
+           "  With XSCREENSAVER_WINDOW set and no switch, the saver runs as with --root.\n"
+           "\n"
+           "Settings for this run only (the stored settings are not changed):\n"
+           "  --jellyfish N    number of jellyfish, 0 to 8\n"
+           "  --particles N    number of marine-snow particles, 0 to 10000\n"
+           "  --light PERCENT  background light, 0 to 100\n"
+           "  --glow           jellyfish glow on\n"
+           "  --no-glow        jellyfish glow off\n"
+           "  --fps            show the frame statistics\n"
+           "\n"
+           "  --help           show this text and exit\n"
+           "  --version        show the version and exit\n"
+           "\n"
+           "A value may also be given as --option=VALUE. A command line that cannot be read\n"
+           "ends the program with exit code 2.\n";
+}

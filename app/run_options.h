@@ -1,0 +1,53 @@
+// The saver's own command-line options, read beside the Windows switches (/s, /t, /p <window>,
+// /c, /a), which keep their meaning and are handed to the host untouched:
+//   hack mode, as X11 screen-saver daemons and lockers start their savers: --root draws into the
+//   window that XSCREENSAVER_WINDOW names, or else into the root window; --window-id ID into that
+//   window (hexadecimal 0x... or decimal); no switch at all while XSCREENSAVER_WINDOW is set is
+//   the same as --root;
+//   settings for this run only, never written back: --jellyfish N, --particles N,
+//   --light PERCENT, --glow, --no-glow, --fps;
+//   --help and --version.
+// A value may also follow its option after '='. A refused command line exits with code 2.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Settings that override the stored ones for one run.
+struct SettingOverrides {
+    std::optional<unsigned> glow;  // BST_CHECKED or BST_UNCHECKED
+    std::optional<unsigned> jellyfishCount;
+    std::optional<unsigned> backgroundLight;
+    std::optional<unsigned> particleCount;
+    bool showFrameStats = false;
+};
+
+enum class HackTarget {
+    None,         // a Windows run mode
+    RootWindow,   // the whole screen
+    GivenWindow,  // the window hackWindow
+};
+
+struct RunOptions {
+    enum class Action { Run, PrintHelp, PrintVersion, Refuse };
+    Action action = Action::Run;
+    std::string problem;                // why the command line was refused, one line
+    std::vector<std::string> switches;  // the Windows switches and their arguments, in order
+    HackTarget hackTarget = HackTarget::None;
+    std::uint32_t hackWindow = 0;
+    SettingOverrides overrides;
+};
+
+constexpr int kRefusedCommandLineExitCode = 2;
+
+// Reads the arguments after the program name; xscreensaverWindow is the value of the environment
+// variable XSCREENSAVER_WINDOW, or NULL when it is not set.
+RunOptions ParseRunOptions(const std::vector<std::string>& arguments, const char* xscreensaverWindow);
+
+// The text of --help.
+std::string RunOptionsHelp();
+
+// A window id in hexadecimal (0x...) or decimal, from 1 to 0xFFFFFFFF; nothing otherwise.
+std::optional<std::uint32_t> ParseWindowId(const std::string& text);

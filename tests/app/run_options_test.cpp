@@ -1,0 +1,157 @@
+// The saver's own options: accepted command lines and what they set, hack-mode targets from the
+// options and from XSCREENSAVER_WINDOW, and refused command lines with their messages.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/run_options.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(RunOptionsTest, SettingOverrides) {
+    struct Case {
+        Args arguments;
+        std::optional<unsigned> jellyfish, particles, light, glow;
+        bool fps;
+    };
+    const Case cases[] = {
+        {{}, {}, {}, {}, {}, false},
+        {{"--jellyfish", "0"}, 0u, {}, {}, {}, false},
+        {{"--jellyfish", "8", "--particles", "10000", "--light", "100"}, 8u, 10000u, 100u, {}, false},
+        {{"--jellyfish=3", "--particles=0", "--light=0"}, 3u, 0u, 0u, {}, false},
+        {{"--glow"}, {}, {}, {}, 1u, false},
+        {{"--glow", "--no-glow"}, {}, {}, {}, 0u, false},
+        {{"--fps", "--jellyfish", "2", "--jellyfish", "5"}, 5u, {}, {}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const RunOptions options = ParseRunOptions(c.arguments, nullptr);
+        ASSERT_EQ(options.action, RunOptions::Action::Run) << options.problem;
+        EXPECT_EQ(options.overrides.jellyfishCount, c.jellyfish);
+        EXPECT_EQ(options.overrides.particleCount, c.particles);
+        EXPECT_EQ(options.overrides.backgroundLight, c.light);
+        EXPECT_EQ(options.overrides.glow, c.glow);
+        EXPECT_EQ(options.overrides.showFrameStats, c.fps);
+        EXPECT_EQ(options.hackTarget, HackTarget::None);
+    }
+}
+
+TEST(RunOptionsTest, WindowsSwitchesPassThroughWithOverrides) {
+    struct Case {
+        Args arguments;
+        const char* variable;
+        Args switches;
+    };
+    const Case cases[] = {
+        {{"/s"}, nullptr, {"/s"}},
+        {{"/p", "1234"}, nullptr, {"/p", "1234"}},
+        {{"-c:99"}, nullptr, {"-c:99"}},
+        {{"/t", "--jellyfish", "4"}, nullptr, {"/t"}},
+        {{"--light", "50", "/s"}, nullptr, {"/s"}},
+        // A switch keeps its meaning while the daemon's variable is set.
+        {{"/s"}, "0x400001", {"/s"}},
+        {{"/c"}, "", {"/c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const RunOptions options = ParseRunOptions(c.arguments, c.variable);
+        ASSERT_EQ(options.action, RunOptions::Action::Run) << options.problem;
+        EXPECT_EQ(options.switches, c.switches);
+        EXPECT_EQ(options.hackTarget, HackTarget::None);
+    }
+}
+
+TEST(RunOptionsTest, HackTargets) {
+    struct Case {
+        Args arguments;
+        const char* variable;
+        HackTarget target;
+        std::uint32_t window;
+    };
+    const Case cases[] = {
+        {{"--root"}, nullptr, HackTarget::RootWindow, 0},
+        {{"--root"}, "", HackTarget::RootWindow, 0},
+        {{"--root"}, "0x1a00005", HackTarget::GivenWindow, 0x1a00005},
+        {{"--root"}, "27262981", HackTarget::GivenWindow, 27262981},
+        {{"--root", "--jellyfish", "2"}, "0X1A00005", HackTarget::GivenWindow, 0x1a00005},
+        {{}, "0x1a00005", HackTarget::GivenWindow, 0x1a00005},
+        {{}, "4194305", HackTarget::GivenWindow, 4194305},
+        {{"--fps"}, "4194305", HackTarget::GivenWindow, 4194305},
+        {{"--window-id", "0x2e00003"}, nullptr, HackTarget::GivenWindow, 0x2e00003},
+        {{"--window-id", "48234499"}, nullptr, HackTarget::GivenWindow, 48234499},
+        {{"--window-id=0xffffffff"}, nullptr, HackTarget::GivenWindow, 0xffffffff},
+        // The given window wins over the daemon's variable.
+        {{"--window-id", "77"}, "0x1a00005", HackTarget::GivenWindow, 77},
+        {{"--window-id", "77"}, "junk", HackTarget::GivenWindow, 77},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments) + " XSCREENSAVER_WINDOW=" + (c.variable ? c.variable : "(unset)"));
+        const RunOptions options = ParseRunOptions(c.arguments, c.variable);
+        ASSERT_EQ(options.action, RunOptions::Action::Run) << options.problem;
+        EXPECT_EQ(options.hackTarget, c.target);
+        EXPECT_EQ(options.hackWindow, c.window);
+        EXPECT_TRUE(options.switches.empty());
+    }
+}
+
+TEST(RunOptionsTest, HelpAndVersionWinOverEverythingAfterThem) {
+    EXPECT_EQ(ParseRunOptions({"--help", "--bogus"}, nullptr).action, RunOptions::Action::PrintHelp);
+    EXPECT_EQ(ParseRunOptions({"/s", "--version"}, nullptr).action, RunOptions::Action::PrintVersion);
+    const std::string help = RunOptionsHelp();
+    for (const char* item : {"/s", "/t", "/p", "/c", "/a", "--root", "--window-id", "XSCREENSAVER_WINDOW",
+                             "--jellyfish", "--particles", "--light", "--glow", "--no-glow", "--fps", "--help",
+                             "--version"})
+        EXPECT_NE(help.find(item), std::string::npos) << item;
+}
+
+TEST(RunOptionsTest, RefusedCommandLines) {
+    struct Case {
+        Args arguments;
+        const char* variable;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {{"--jellyfish", "9"}, nullptr, "--jellyfish: 9 is out of range (0 to 8)"},
+        {{"--jellyfish", "-1"}, nullptr, "--jellyfish: \"-1\" is not a whole number (0 to 8)"},
+        {{"--jellyfish", "2.5"}, nullptr, "--jellyfish: \"2.5\" is not a whole number (0 to 8)"},
+        {{"--jellyfish", " 3"}, nullptr, "--jellyfish: \" 3\" is not a whole number (0 to 8)"},
+        {{"--jellyfish="}, nullptr, "--jellyfish: \"\" is not a whole number (0 to 8)"},
+        {{"--jellyfish"}, nullptr, "--jellyfish needs a value (0 to 8)"},
+        {{"--jellyfish", "--fps"}, nullptr, "--jellyfish needs a value (0 to 8)"},
+        {{"--particles", "10001"}, nullptr, "--particles: 10001 is out of range (0 to 10000)"},
+        {{"--particles", "99999999999999999999999"}, nullptr,
+         "--particles: 99999999999999999999999 is out of range (0 to 10000)"},
+        {{"--particles", "lots"}, nullptr, "--particles: \"lots\" is not a whole number (0 to 10000)"},
+        {{"--light", "101"}, nullptr, "--light: 101 is out of range (0 to 100)"},
+        {{"--light", "50%"}, nullptr, "--light: \"50%\" is not a whole number (0 to 100)"},
+        {{"--window-id"}, nullptr, "--window-id needs a window id (hexadecimal 0x... or decimal)"},
+        {{"--window-id", "--root"}, nullptr, "--window-id needs a window id (hexadecimal 0x... or decimal)"},
+        {{"--window-id", "0x"}, nullptr, "--window-id: \"0x\" is not a window id (hexadecimal 0x... or decimal)"},
+        {{"--window-id", "0"}, nullptr, "--window-id: \"0\" is not a window id (hexadecimal 0x... or decimal)"},
+        {{"--window-id", "0x100000000"}, nullptr,
+         "--window-id: \"0x100000000\" is not a window id (hexadecimal 0x... or decimal)"},
+        {{"--window-id", "12abc"}, nullptr, "--window-id: \"12abc\" is not a window id (hexadecimal 0x... or decimal)"},
+        {{"--root", "--window-id", "0x10"}, nullptr, "--root and --window-id cannot be used together"},
+        {{"--window-id", "0x10", "--root"}, nullptr, "--root and --window-id cannot be used together"},
+        {{"--root", "/s"}, nullptr, "--root and --window-id cannot be used with the Windows switch /s"},
+        {{"/p", "5", "--window-id", "9"}, nullptr, "--root and --window-id cannot be used with the Windows switch /p"},
+        {{"--root"}, "window", "XSCREENSAVER_WINDOW=\"window\" is not a window id (hexadecimal 0x... or decimal)"},
+        {{}, "0x", "XSCREENSAVER_WINDOW=\"0x\" is not a window id (hexadecimal 0x... or decimal)"},
+        {{"--jellyfish", "2"}, "-5", "XSCREENSAVER_WINDOW=\"-5\" is not a window id (hexadecimal 0x... or decimal)"},
+        {{"--colour", "red"}, nullptr, "unknown option --colour (see --help)"},
+        {{"--glow=1"}, nullptr, "unknown option --glow=1 (see --help)"},
+        {{"--"}, nullptr, "unknown option -- (see --help)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const RunOptions options = ParseRunOptions(c.arguments, c.variable);
+        EXPECT_EQ(options.action, RunOptions::Action::Refuse);
+        EXPECT_EQ(options.problem, c.problem);
+    }
+}
+
+}  // namespace
