@@ -2,20 +2,13 @@
 // the host's start-up and run.
 #include <memory>
 
+#include "app/jellyfish_app.h"
 #include "host/quit_signals.h"
-#include "host/saver_host.h"
 #include "platform/win32/entry/win_main.h"
-
-namespace {
-
-// The application object: the host, until the application derives its own from it.
-using Application = SaverHost;
-
-}  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     ListenForQuitSignals();
-    auto application = std::make_unique<Application>();
+    auto application = std::make_unique<JellyfishApp>();
     saverModuleInstance = instance;
     // The host's own start-up and run, whatever the application overrides.
     if (FAILED(application->SaverHost::Initialize(instance))) return 0;

@@ -19,3 +19,11 @@ set(icons ${PROJECT_BINARY_DIR}/generated/icons)
 foreach(id 133 140 141 142)
   driftglow_embed(14 ${id} ${icons}/icon${id}.ico DEPENDS driftglow_icons_generated)
 endforeach()
+
+# The effects, in our effect format.
+set(shaders ${PROJECT_SOURCE_DIR}/shaders)
+driftglow_embed(RESF 120 ${shaders}/composite.fx)
+driftglow_embed(RESF 121 ${shaders}/snow.fx)
+driftglow_embed(RESF 124 ${shaders}/blend.fx)
+driftglow_embed(RESF 125 ${shaders}/glow.fx)
+driftglow_embed(RESF 126 ${shaders}/add.fx)

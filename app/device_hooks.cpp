@@ -1,0 +1,64 @@
+// The device hooks: creating, restoring, releasing and destroying the device objects, the
+// per-frame update and the frame itself. The work is the renderer's; the hooks supply the
+// current device, the back buffer and the settings.
+#include "app/jellyfish_app.h"
+#include "render/caps_check.h"
+#include "render/frame_render.h"
+#include "render/scene_update.h"
+#include "scene/swimmer_population.h"
+
+#include <csignal>
+
+namespace {
+
+// The overlay's 11-point face at the screen's 96 dots per inch.
+constexpr int kOverlayFontHeight = -((11 * 96 + 36) / 72);
+
+// The close request after a shader-version message: the saver's message loop takes SIGTERM as
+// its quit request.
+void RequestClose(HWND) { std::raise(SIGTERM); }
+
+}  // namespace
+
+HRESULT JellyfishApp::CreateDeviceResources() {
+    capsCheck(direct3D, mainWindow, paintBlack, RequestClose);
+    if (resources.overlayFont == nullptr &&
+        FAILED(D3DXCreateFontA(currentDevice, kOverlayFontHeight, 0, 400, 0, FALSE, DEFAULT_CHARSET,
+                               OUT_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Tahoma",
+                               &resources.overlayFont))) {
+        resources.overlayFont = nullptr;
+        return E_FAIL;
+    }
+    createDeviceResources(currentDevice, resources, scene);
+    return S_OK;
+}
+
+HRESULT JellyfishApp::RestoreDeviceResources() {
+    if (!restoreDeviceResources(currentDevice, backBufferDesc, resources, scene)) return E_OUTOFMEMORY;
+    return S_OK;
+}
+
+HRESULT JellyfishApp::AdvanceScene() {
+    if (!active) return S_OK;
+    advanceScene(scene, swimmerPopulation(), appTime, elapsedTime);
+    return S_OK;
+}
+
+HRESULT JellyfishApp::DrawScene() {
+    FrameSettings settings;
+    settings.appTime = appTime;
+    settings.glow = glow;
+    settings.backgroundLight = backgroundLight;
+    drawScene(currentDevice, resources, scene, settings);
+    return S_OK;
+}
+
+HRESULT JellyfishApp::ReleaseVolatileResources() {
+    releaseVolatileResources(resources);
+    return S_OK;
+}
+
+HRESULT JellyfishApp::DestroyDeviceResources() {
+    destroyDeviceResources(resources, scene);
+    return S_OK;
+}

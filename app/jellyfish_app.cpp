@@ -1,0 +1,46 @@
+// The application object's construction and destruction, and the settings it reads.
+#include "app/jellyfish_app.h"
+
+#include <cstdlib>
+
+namespace {
+
+JellyfishApp* processApp = nullptr;
+
+// win9xFamily from the version query; a query that fails with both structure sizes ends the
+// process before anything is shown.
+bool QueryWin9xFamily() {
+    OSVERSIONINFOEXA version{};
+    version.dwOSVersionInfoSize = sizeof(OSVERSIONINFOEXA);
+    if (!GetVersionExA(&version)) {
+        version.dwOSVersionInfoSize = sizeof(OSVERSIONINFOA);
+        if (!GetVersionExA(&version)) std::exit(0);
+    }
+    return version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS;
+}
+
+}  // namespace
+
+JellyfishApp* TheJellyfishApp() { return processApp; }
+
+JellyfishApp::JellyfishApp() {
+    win9xFamily = QueryWin9xFamily();
+    processApp = this;
+    std::snprintf(settingsKeyPath, sizeof settingsKeyPath, "%s", "Software\\Tidewright\\Driftglow");
+    referenceAllowed = FALSE;
+    wantDepthStencil = TRUE;
+    bestMonitorOnly = TRUE;
+    CoInitialize(nullptr);
+}
+
+JellyfishApp::~JellyfishApp() {
+    // Run has normally released everything; after a failed start-up or in a test the scene and
+    // device objects may still be here.
+    ReleaseVolatileResources();
+    DestroyDeviceResources();
+    TearDownScene();
+    if (processApp == this) processApp = nullptr;
+}
+
+// The stored settings arrive with the settings store; until then the defaults stand.
+void JellyfishApp::LoadSettings() {}

@@ -1,0 +1,74 @@
+// JellyfishApp: the saver's application object. It derives from the host and fills the hooks
+// that concern the scene: building it (snow and currents, swimmers, mesh sets, the background
+// quad), creating, restoring, releasing and destroying its device objects, advancing it each
+// frame and drawing it with its glow. It owns the settings, the scene and every device object.
+//
+// Exactly one exists; TheJellyfishApp() reaches it from plain-function callbacks. Settings keep
+// their construction defaults until LoadSettings reads them.
+#pragma once
+
+#include "host/saver_host.h"
+#include "render/device_resources.h"
+#include "render/jellyfish_scene.h"
+
+class JellyfishApp : public SaverHost {
+public:
+    JellyfishApp();
+    ~JellyfishApp() override;
+
+    void LoadSettings() override;
+    HRESULT SetUpScene() override;
+    HRESULT CreateDeviceResources() override;
+    HRESULT RestoreDeviceResources() override;
+    HRESULT AdvanceScene() override;
+    HRESULT DrawScene() override;
+    HRESULT ReleaseVolatileResources() override;
+    HRESULT DestroyDeviceResources() override;
+    HRESULT TearDownScene() override;
+    // Resets the current device to the window's size; the window procedure calls it at the end
+    // of a move or size loop.
+    virtual HRESULT ResizeDevice();
+
+    // Adds or removes jellyfish and swimmers at run time, keeping them paired by index.
+    void SetJellyfishCount(unsigned oldCount, unsigned newCount);
+
+    // Settings (check-box states are 0 or 1).
+    unsigned glow = 1;
+    unsigned jellyfishCount = 1;
+    unsigned exitOnMouse = 0;
+    unsigned backgroundLight = 20;
+    unsigned particleCount = 2000;
+    unsigned particleCountBeforeSheet = 2000;
+
+    // Display and window state.
+    bool paintBlack = true;
+    bool showFrameStats = false;
+    bool showHelp = false;
+    bool alwaysOnTop = false;
+    bool win9xFamily = false;
+    bool menuItemsAdded = false;
+    RECT fullScreenRect{};
+    D3DFORMAT desktopFormat = D3DFMT_UNKNOWN;
+    UINT fullScreenWidth = 0;
+    UINT fullScreenHeight = 0;
+    D3DFORMAT fullScreenFormat = D3DFMT_UNKNOWN;
+    UINT pendingWidth = 0;
+    UINT pendingHeight = 0;
+    D3DFORMAT pendingFormat = D3DFMT_UNKNOWN;
+    bool pendingModeValid = false;
+    bool returnToFullScreen = false;
+    bool inSizeMove = false;
+    bool firstOutline = true;
+    bool applyOutline = false;
+
+    JellyfishScene scene;
+    DeviceResources resources;
+
+private:
+    // Sets the full-screen size and format from the first adapter's saved mode, or from its
+    // desktop mode when the mode is automatic.
+    void ChooseFullScreenMode();
+};
+
+// The process's application object, or none before it is constructed and after it is destroyed.
+JellyfishApp* TheJellyfishApp();

@@ -1,0 +1,23 @@
+// Resetting the device to the window's new size after a move or size loop.
+#include "app/jellyfish_app.h"
+
+HRESULT JellyfishApp::ResizeDevice() {
+    ScreenDevice& unit = screenDevices[currentScreenDevice];
+    ReleaseVolatileResources();
+    const HRESULT reset = currentDevice->Reset(&unit.presentParams);
+    if (FAILED(reset)) return reset;
+    IDirect3DSurface9* backBuffer = nullptr;
+    if (SUCCEEDED(currentDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) {
+        backBuffer->GetDesc(&backBufferDesc);
+        backBuffer->Release();
+    }
+    const HRESULT restored = RestoreDeviceResources();
+    if (FAILED(restored)) {
+        ReleaseVolatileResources();
+        // The host still counts the resources as restored; the error state keeps later frames
+        // from drawing with released targets.
+        EnterErrorState(ErrDeviceResetFailed);
+        return restored;
+    }
+    return S_OK;
+}

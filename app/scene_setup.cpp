@@ -1,0 +1,56 @@
+// Building the scene before any device exists, changing the jellyfish count while it runs, and
+// the end of the scene.
+#include "app/jellyfish_app.h"
+#include "scene/random.h"
+#include "scene/swimmer_population.h"
+
+void JellyfishApp::ChooseFullScreenMode() {
+    const AdapterRecord* first = adapterCount > 0 ? adapters[0] : nullptr;
+    if (first == nullptr) return;
+    desktopFormat = first->desktopMode.Format;
+    fullScreenWidth = first->savedWidth;
+    fullScreenHeight = first->savedHeight;
+    fullScreenFormat = first->savedFormat;
+    if (fullScreenWidth == 0 || fullScreenHeight == 0 || fullScreenFormat == D3DFMT_UNKNOWN) {
+        // Automatic: the first adapter's desktop is the primary screen.
+        fullScreenFormat = desktopFormat;
+        fullScreenWidth = first->desktopMode.Width;
+        fullScreenHeight = first->desktopMode.Height;
+    }
+    fullScreenRect.right = fullScreenRect.left + static_cast<LONG>(fullScreenWidth);
+    fullScreenRect.bottom = fullScreenRect.top + static_cast<LONG>(fullScreenHeight);
+}
+
+HRESULT JellyfishApp::SetUpScene() {
+    paintBlack = false;
+    ChooseFullScreenMode();
+
+    scene.snow = std::make_unique<MarineSnow>(particleCount);
+    scene.snow->setVolumeCentre({0, -50, 0});
+    scene.snow->setVolumeRadius(72);
+    scene.currents = addSceneCurrents(*scene.snow);
+    scene.snowRenderer = std::make_unique<SnowRenderer>(*scene.snow);
+
+    seedRandom(GetTickCount());
+    swimmerPopulation().populate(static_cast<std::int32_t>(jellyfishCount));
+    scene.backgroundQuad = kBackgroundQuad;
+    for (unsigned i = 0; i < kMeshSetCount; ++i) {
+        const MeshSetShape& shape = kMeshSetShapes[i];
+        scene.meshSets[i] = std::make_unique<MeshSet>(shape.keyframeCount, shape.jointCount, shape.anchorCount);
+    }
+    return S_OK;
+}
+
+void JellyfishApp::SetJellyfishCount(unsigned oldCount, unsigned newCount) {
+    if (newCount > oldCount) {
+        seedRandom(GetTickCount());
+        for (unsigned i = oldCount; i < newCount; ++i) swimmerPopulation().addSwimmer();
+    } else {
+        for (unsigned i = newCount; i < oldCount; ++i) swimmerPopulation().removeSwimmer();
+    }
+}
+
+HRESULT JellyfishApp::TearDownScene() {
+    swimmerPopulation().removeAll();
+    return S_OK;
+}

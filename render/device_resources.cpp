@@ -1,0 +1,170 @@
+// Creating, restoring, releasing and destroying the device objects of the frame render.
+#include "render/device_resources.h"
+
+#include "render/resource_data.h"
+
+#include <cstring>
+
+namespace {
+
+template <typename T>
+void releaseAndClear(T*& object) {
+    if (object != nullptr) {
+        object->Release();
+        object = nullptr;
+    }
+}
+
+ID3DXEffect* createEffect(IDirect3DDevice9* device, WORD id) {
+    const ResourceData data = findResourceData("RESF", id);
+    ID3DXEffect* effect = nullptr;
+    if (data.bytes == nullptr ||
+        FAILED(D3DXCreateEffect(device, data.bytes, data.size, nullptr, nullptr, 0, nullptr, &effect, nullptr))) {
+        return nullptr;
+    }
+    return effect;
+}
+
+void createTexture(IDirect3DDevice9* device, WORD id, IDirect3DTexture9*& texture) {
+    if (texture != nullptr) return;
+    const ResourceData data = findResourceData("RESJ", id);
+    if (data.bytes == nullptr || FAILED(D3DXCreateTextureFromFileInMemory(device, data.bytes, data.size, &texture))) {
+        texture = nullptr;
+    }
+}
+
+void createEffects(IDirect3DDevice9* device, DeviceResources& resources, JellyfishScene& scene) {
+    struct Slot {
+        WORD id;
+        ID3DXEffect*& effect;
+    };
+    const Slot slots[] = {{120, resources.compositeEffect}, {121, resources.snowEffect}, {122, resources.bodyEffect},
+                          {123, resources.strandEffect},    {124, resources.blendEffect}, {125, resources.glowEffect},
+                          {126, resources.addEffect}};
+    for (const Slot& slot : slots) {
+        if (slot.effect == nullptr) slot.effect = createEffect(device, slot.id);
+        if (slot.id == 121 && scene.snowRenderer) scene.snowRenderer->effect = slot.effect;
+    }
+}
+
+void createBackgroundQuadBuffer(IDirect3DDevice9* device, DeviceResources& resources, const JellyfishScene& scene) {
+    if (resources.backgroundQuadBuffer != nullptr) return;
+    const UINT size = sizeof scene.backgroundQuad;
+    if (FAILED(device->CreateVertexBuffer(size, D3DUSAGE_WRITEONLY, kQuadFvf, D3DPOOL_MANAGED,
+                                          &resources.backgroundQuadBuffer, nullptr))) {
+        resources.backgroundQuadBuffer = nullptr;
+        return;
+    }
+    void* data = nullptr;
+    if (SUCCEEDED(resources.backgroundQuadBuffer->Lock(0, 0, &data, 0))) {
+        std::memcpy(data, scene.backgroundQuad.data(), size);
+        resources.backgroundQuadBuffer->Unlock();
+    }
+}
+
+void createSnowObjects(IDirect3DDevice9* device, JellyfishScene& scene) {
+    if (!scene.snowRenderer) return;
+    SnowRenderer& snow = *scene.snowRenderer;
+    snow.createDeviceObjects(device);
+    const WORD ids[] = {117, 118, 119};
+    for (int i = 0; i < 3; ++i) createTexture(device, ids[i], snow.snowTextures[i]);
+}
+
+}  // namespace
+
+void createDeviceResources(IDirect3DDevice9* device, DeviceResources& resources, JellyfishScene& scene) {
+    createEffects(device, resources, scene);
+    createTexture(device, 111, resources.strandSpriteTexture);
+    createTexture(device, 113, resources.bellTexture);
+    createTexture(device, 115, resources.armTexture);
+    createTexture(device, 116, resources.rimTexture);
+    if (!scene.deviceObjectsWired && scene.meshSets[0]) {
+        MeshSet* sets[kMeshSetCount];
+        for (unsigned i = 0; i < kMeshSetCount; ++i) sets[i] = scene.meshSet(i);
+        loadMeshPack(device, sets);
+        scene.deviceObjectsWired = true;
+    }
+    createBackgroundQuadBuffer(device, resources, scene);
+    createSnowObjects(device, scene);
+}
+
+bool restoreDeviceResources(IDirect3DDevice9* device, const D3DSURFACE_DESC& backBuffer,
+                            DeviceResources& resources, JellyfishScene& scene) {
+    if (resources.overlayFont) resources.overlayFont->OnResetDevice();
+    for (ID3DXEffect* effect : {resources.blendEffect, resources.compositeEffect, resources.glowEffect,
+                                resources.addEffect, resources.snowEffect, resources.bodyEffect,
+                                resources.strandEffect}) {
+        if (effect) effect->OnResetDevice();
+    }
+    bool targetsComplete = true;
+    for (IDirect3DTexture9*& target : resources.renderTargets) {
+        if (target != nullptr) continue;
+        if (FAILED(D3DXCreateTexture(device, backBuffer.Width, backBuffer.Height, 1, D3DUSAGE_RENDERTARGET,
+                                     backBuffer.Format, D3DPOOL_DEFAULT, &target))) {
+            target = nullptr;
+            targetsComplete = false;
+        }
+    }
+
+    resources.screenScale = static_cast<float>(backBuffer.Width) * 0.00125f;
+    if (scene.snow) scene.snow->setScale(resources.screenScale);
+
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
+    device->SetRenderState(D3DRS_POINTSCALEENABLE, TRUE);
+    device->SetRenderState(D3DRS_DITHERENABLE, TRUE);
+
+    const D3DXVECTOR3 orthoEye(0, 0, 2), origin(0, 0, 0), up(0, 1, 0);
+    D3DXMatrixLookAtRH(&resources.orthoView, &orthoEye, &origin, &up);
+    D3DXMatrixOrthoRH(&resources.orthoProjection, 2, 2, 1, 20);
+    D3DXMatrixMultiply(&resources.orthoViewProjection, &resources.orthoView, &resources.orthoProjection);
+    for (ID3DXEffect* effect :
+         {resources.glowEffect, resources.addEffect, resources.blendEffect, resources.compositeEffect}) {
+        if (effect) effect->SetMatrix("modelViewOrtho", &resources.orthoViewProjection);
+    }
+
+    const D3DXVECTOR3 eye(0, -30, -200), centre(0, -50, 0);
+    D3DXMatrixLookAtLH(&resources.viewMatrix, &eye, &centre, &up);
+    D3DXMatrixPerspectiveFovLH(&resources.projectionMatrix, 0.44879895f,
+                               static_cast<float>(backBuffer.Width) / static_cast<float>(backBuffer.Height), 1, 1000);
+    resources.eyePosition = kViewerPosition;
+    if (scene.snowRenderer) {
+        scene.snowRenderer->viewPosition = kViewerPosition;
+        D3DXMatrixMultiply(&scene.snowRenderer->viewProjection, &resources.viewMatrix, &resources.projectionMatrix);
+    }
+    return targetsComplete;
+}
+
+void releaseVolatileResources(DeviceResources& resources) {
+    if (resources.overlayFont) resources.overlayFont->OnLostDevice();
+    for (ID3DXEffect* effect : {resources.compositeEffect, resources.snowEffect, resources.bodyEffect,
+                                resources.strandEffect, resources.blendEffect, resources.glowEffect,
+                                resources.addEffect}) {
+        if (effect) effect->OnLostDevice();
+    }
+    for (IDirect3DTexture9*& target : resources.renderTargets) releaseAndClear(target);
+    releaseAndClear(resources.savedBackBuffer);
+    releaseAndClear(resources.targetSurface);
+}
+
+void destroyDeviceResources(DeviceResources& resources, JellyfishScene& scene) {
+    releaseAndClear(resources.overlayFont);
+    scene.snowRenderer.reset();
+    scene.snow.reset();
+    scene.currents = {};
+    releaseAndClear(resources.strandSpriteTexture);
+    releaseAndClear(resources.bellTexture);
+    releaseAndClear(resources.armTexture);
+    releaseAndClear(resources.rimTexture);
+    releaseAndClear(resources.strandDeclaration);
+    releaseAndClear(resources.bodyDeclaration);
+    releaseAndClear(resources.compositeEffect);
+    releaseAndClear(resources.blendEffect);
+    releaseAndClear(resources.glowEffect);
+    releaseAndClear(resources.addEffect);
+    releaseAndClear(resources.snowEffect);
+    releaseAndClear(resources.bodyEffect);
+    releaseAndClear(resources.strandEffect);
+    for (std::unique_ptr<MeshSet>& set : scene.meshSets) set.reset();
+    releaseAndClear(resources.backgroundQuadBuffer);
+}

@@ -1,0 +1,65 @@
+// DeviceResources: every object the frame render needs from the device — the font, the seven
+// effects, the textures from the resources, the two vertex declarations, the quad buffer and the
+// sixteen full-screen render targets — with the cameras and the screen scale of the last restore.
+//
+// Lifetime on one device: createDeviceResources once per scene, restoreDeviceResources after it
+// and after every reset, releaseVolatileResources before every reset, destroyDeviceResources at
+// the end (it also destroys the scene's objects that hold device objects). Textures, declarations,
+// effects and the quad buffer live as long as the device; the render targets (default pool) are
+// re-created by every restore.
+#pragma once
+
+#include "platform/d3dx9/d3dx9.h"
+#include "render/jellyfish_scene.h"
+
+constexpr unsigned kRenderTargetCount = 16;
+
+// The fixed point all shaders measure fog and distance from; not the camera position.
+inline const D3DXVECTOR4 kViewerPosition{0, -30, -120, 1};
+
+struct DeviceResources {
+    ID3DXFont* overlayFont = nullptr;
+    IDirect3DVertexDeclaration9* strandDeclaration = nullptr;
+    IDirect3DVertexDeclaration9* bodyDeclaration = nullptr;
+    ID3DXEffect* compositeEffect = nullptr;  // "RESF" 120
+    ID3DXEffect* snowEffect = nullptr;       // 121
+    ID3DXEffect* bodyEffect = nullptr;       // 122
+    ID3DXEffect* strandEffect = nullptr;     // 123
+    ID3DXEffect* blendEffect = nullptr;      // 124
+    ID3DXEffect* glowEffect = nullptr;       // 125
+    ID3DXEffect* addEffect = nullptr;        // 126
+    IDirect3DTexture9* strandSpriteTexture = nullptr;
+    IDirect3DTexture9* bellTexture = nullptr;
+    IDirect3DTexture9* armTexture = nullptr;
+    IDirect3DTexture9* rimTexture = nullptr;
+    IDirect3DVertexBuffer9* backgroundQuadBuffer = nullptr;
+    IDirect3DTexture9* renderTargets[kRenderTargetCount] = {};
+    // Render target 0 as found when a frame starts, held until the composite is drawn.
+    IDirect3DSurface9* savedBackBuffer = nullptr;
+    // Level 0 of the target being bound, held only while binding it.
+    IDirect3DSurface9* targetSurface = nullptr;
+    D3DXMATRIX orthoView, orthoProjection, orthoViewProjection;
+    D3DXMATRIX viewMatrix, projectionMatrix;
+    D3DXVECTOR4 eyePosition = kViewerPosition;
+    float screenScale = 1.0f;
+};
+
+// Declarations, effects (the snow's handed to the snow), textures, the mesh pack into the mesh
+// sets, every jellyfish's parts and shared objects, the quad buffer and the snow's buffer and
+// textures. The font is the caller's. Objects that exist already are kept, and the scene's mesh
+// sets and bodies are filled once only (scene.deviceObjectsWired), so a second call for the same
+// scene appends nothing twice. Creation failures are not reported: the frame render skips what
+// is missing.
+void createDeviceResources(IDirect3DDevice9* device, DeviceResources& resources, JellyfishScene& scene);
+
+// Effects and font reset, the render targets at the back buffer's size and format, the screen
+// scale, the fixed render states and both cameras; false when a render target cannot be created
+// (the others are kept, so the caller can release them).
+bool restoreDeviceResources(IDirect3DDevice9* device, const D3DSURFACE_DESC& backBuffer,
+                            DeviceResources& resources, JellyfishScene& scene);
+
+// Before a reset: the font and effects told the device is lost, the render targets released.
+void releaseVolatileResources(DeviceResources& resources);
+
+// Releases every device object and destroys the scene's snow, jellyfish and mesh sets.
+void destroyDeviceResources(DeviceResources& resources, JellyfishScene& scene);

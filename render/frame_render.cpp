@@ -1,0 +1,252 @@
+// The sixteen steps of a frame, in order, with their render states and effect values.
+#include "render/frame_render.h"
+
+namespace {
+
+class Frame {
+public:
+    Frame(IDirect3DDevice9* device, DeviceResources& resources, JellyfishScene& scene, const FrameSettings& settings,
+          FrameStepObserver observer, void* observerContext)
+        : device_(device), resources_(resources), scene_(scene), settings_(settings), observer_(observer),
+          observerContext_(observerContext) {}
+
+    void draw() {
+        device_->GetRenderTarget(0, &resources_.savedBackBuffer);
+        strandMask();
+        stepDone(2);
+        strandGlow();
+        stepDone(3);
+        bodies(2, D3DCULL_CCW);
+        stepDone(4);
+        bodies(3, D3DCULL_CW);
+        stepDone(5);
+        glowSource();
+        stepDone(6);
+        horizontalBlur();
+        merge();
+        stepDone(10);
+        verticalBlur();
+        glowPlusLayers();
+        stepDone(14);
+        particles();
+        stepDone(15);
+        composite();
+        stepDone(16);
+    }
+
+private:
+    void stepDone(int step) {
+        if (observer_) observer_(step, observerContext_);
+    }
+
+    void bindTarget(unsigned k) {
+        resources_.renderTargets[k]->GetSurfaceLevel(0, &resources_.targetSurface);
+        device_->SetRenderTarget(0, resources_.targetSurface);
+        resources_.targetSurface->Release();
+        resources_.targetSurface = nullptr;
+    }
+
+    void clear() { device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0); }
+
+    void setBlend(D3DBLEND source, D3DBLEND destination) {
+        device_->SetRenderState(D3DRS_SRCBLEND, source);
+        device_->SetRenderState(D3DRS_DESTBLEND, destination);
+    }
+
+    // Draws `drawing` between BeginScene and EndScene, or nothing when BeginScene fails.
+    template <typename Drawing>
+    void inScene(Drawing drawing) {
+        if (FAILED(device_->BeginScene())) return;
+        drawing();
+        device_->EndScene();
+    }
+
+    void quadPass(ID3DXEffect* effect) {
+        UINT passes = 0;
+        effect->Begin(&passes, 0);
+        for (UINT pass = 0; pass < passes; ++pass) {
+            effect->Pass(pass);
+            device_->SetStreamSource(0, resources_.backgroundQuadBuffer, 0, sizeof(QuadVertex));
+            device_->SetFVF(kQuadFvf);
+            device_->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2);
+        }
+        effect->End();
+    }
+
+    void texture(ID3DXEffect* effect, const char* name, unsigned target) {
+        effect->SetTexture(name, resources_.renderTargets[target]);
+    }
+
+    void strandMask() {
+        bindTarget(0);
+        device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+        device_->SetRenderState(D3DRS_ZENABLE, TRUE);
+        setBlend(D3DBLEND_ONE, D3DBLEND_ZERO);
+        clear();
+        inScene([] {});
+    }
+
+    void strandGlow() {
+        bindTarget(1);
+        device_->SetRenderState(D3DRS_ZENABLE, FALSE);
+        setBlend(D3DBLEND_ONE, D3DBLEND_ONE);
+        clear();
+        inScene([] {});
+    }
+
+    void bodies(unsigned target, D3DCULL cull) {
+        bindTarget(target);
+        device_->SetRenderState(D3DRS_CULLMODE, cull);
+        if (target == 2) {
+            device_->SetRenderState(D3DRS_ZENABLE, FALSE);
+            setBlend(D3DBLEND_SRCCOLOR, D3DBLEND_INVSRCCOLOR);
+        }
+        clear();
+        inScene([] {});
+    }
+
+    void glowSource() {
+        bindTarget(4);
+        clear();
+        inScene([] {});
+    }
+
+    // Steps 7 to 9: each side of the horizontal blur, then their sum.
+    void horizontalBlur() {
+        ID3DXEffect* glow = resources_.glowEffect;
+        bindTarget(5);
+        setBlend(D3DBLEND_ONE, D3DBLEND_ZERO);
+        clear();
+        inScene([&] {
+            texture(glow, "renderTexture0", 4);
+            glow->SetFloat("w0", 0.5f);
+            glow->SetFloat("w1", 0.25f);
+            glow->SetFloat("w2", 0.125f);
+            glow->SetFloat("t02", 0.0f);
+            glow->SetFloat("t01", -0.003f);
+            glow->SetTechnique("myglow");
+            quadPass(glow);
+        });
+        stepDone(7);
+        bindTarget(6);
+        clear();
+        inScene([&] {
+            texture(glow, "renderTexture0", 4);
+            glow->SetFloat("t01", 0.003f);
+            glow->SetTechnique("myglow");
+            quadPass(glow);
+        });
+        stepDone(8);
+        addTargets(7, 5, 6, true);
+        stepDone(9);
+    }
+
+    // Steps 11 to 13: the same kernel along y on the horizontal sum.
+    void verticalBlur() {
+        ID3DXEffect* glow = resources_.glowEffect;
+        bindTarget(9);
+        clear();
+        inScene([&] {
+            texture(glow, "renderTexture0", 7);
+            glow->SetFloat("w0", 0.5f);
+            glow->SetFloat("w1", 0.25f);
+            glow->SetFloat("w2", 0.125f);
+            glow->SetFloat("t01", 0.0f);
+            glow->SetFloat("t02", -0.002f);
+            glow->SetTechnique("myglow");
+            quadPass(glow);
+        });
+        stepDone(11);
+        // Not cleared: the quad overwrites every pixel of target 10 (blend ONE, ZERO).
+        bindTarget(10);
+        inScene([&] {
+            glow->SetFloat("t02", 0.002f);
+            glow->SetTechnique("myglow");
+            quadPass(glow);
+        });
+        stepDone(12);
+        addTargets(11, 9, 10, true);
+        stepDone(13);
+    }
+
+    void addTargets(unsigned target, unsigned first, unsigned second, bool selectTechnique) {
+        ID3DXEffect* add = resources_.addEffect;
+        bindTarget(target);
+        clear();
+        inScene([&] {
+            texture(add, "renderTexture0", first);
+            texture(add, "renderTexture1", second);
+            if (selectTechnique) add->SetTechnique("myadd");
+            quadPass(add);
+        });
+    }
+
+    void merge() {
+        ID3DXEffect* blend = resources_.blendEffect;
+        bindTarget(8);
+        clear();
+        inScene([&] {
+            texture(blend, "renderTexture0", 0);
+            texture(blend, "renderTexture1", 1);
+            texture(blend, "renderTexture2", 2);
+            texture(blend, "renderTexture3", 3);
+            blend->SetTechnique("myblend");
+            quadPass(blend);
+        });
+    }
+
+    // Step 14: the technique chosen in step 13 stays selected.
+    void glowPlusLayers() { addTargets(12, 8, 11, false); }
+
+    void particles() {
+        bindTarget(14);
+        device_->SetRenderState(D3DRS_ZENABLE, FALSE);
+        setBlend(D3DBLEND_ONE, D3DBLEND_ONE);
+        clear();
+        inScene([&] {
+            if (scene_.snow && scene_.snow->count() > 0 && scene_.snowRenderer) scene_.snowRenderer->render(device_);
+        });
+    }
+
+    void composite() {
+        ID3DXEffect* composite = resources_.compositeEffect;
+        device_->SetRenderTarget(0, resources_.savedBackBuffer);
+        clear();
+        texture(composite, "renderTexture0", 12);
+        texture(composite, "renderTexture2", 14);
+        composite->SetFloat("flight", static_cast<float>(settings_.backgroundLight) * 0.01f);
+        if (FAILED(device_->BeginScene())) {
+            resources_.savedBackBuffer->Release();
+            resources_.savedBackBuffer = nullptr;
+            return;
+        }
+        composite->SetTechnique("myadd");
+        quadPass(composite);
+        resources_.savedBackBuffer->Release();
+        resources_.savedBackBuffer = nullptr;
+        device_->EndScene();
+    }
+
+    IDirect3DDevice9* device_;
+    DeviceResources& resources_;
+    JellyfishScene& scene_;
+    const FrameSettings& settings_;
+    FrameStepObserver observer_;
+    void* observerContext_;
+};
+
+}  // namespace
+
+bool frameResourcesReady(const DeviceResources& resources) {
+    for (unsigned k = 0; k < kRenderTargetCount; ++k) {
+        if (resources.renderTargets[k] == nullptr) return false;
+    }
+    return resources.backgroundQuadBuffer != nullptr && resources.glowEffect != nullptr &&
+           resources.addEffect != nullptr && resources.blendEffect != nullptr && resources.compositeEffect != nullptr;
+}
+
+void drawScene(IDirect3DDevice9* device, DeviceResources& resources, JellyfishScene& scene,
+               const FrameSettings& settings, FrameStepObserver observer, void* observerContext) {
+    if (!frameResourcesReady(resources)) return;
+    Frame(device, resources, scene, settings, observer, observerContext).draw();
+}

@@ -1,0 +1,9 @@
+// The per-frame update of the scene, in its phases: the currents move along their paths, the
+// snow drifts (by the whole elapsed time) and is uploaded, the swimmers swim (elapsed time capped
+// at one second), and each jellyfish follows its swimmer.
+#pragma once
+
+#include "render/jellyfish_scene.h"
+#include "scene/swimmer_population.h"
+
+void advanceScene(JellyfishScene& scene, SwimmerPopulation& swimmers, float appTime, float elapsedTime);

@@ -1,0 +1,123 @@
+// Whole frames at the edges: an empty scene shows the lit gradient alone, a scene value of 1
+// saturates, one bright point of the glow source spreads by the blur's reach and no further, and
+// the screen scale follows the back-buffer width.
+#include "frame_fixture.h"
+
+namespace driftglow::frame::testing {
+namespace {
+
+Colour Gradient(float v, float light) {
+    const float top[4] = {0.1f, 0.5f, 0.8f, 1.0f}, bottom[4] = {0.0f, 0.1f, 0.3f, 1.0f};
+    Colour out{};
+    for (int c = 0; c < 4; ++c) out[c] = (v * bottom[c] + (1 - v) * top[c]) * light;
+    return out;
+}
+
+bool IsBlack(const Picture& picture) {
+    for (std::uint32_t pixel : picture.argb) {
+        if (pixel != 0) return false;
+    }
+    return true;
+}
+
+TEST_F(FrameTest, WithoutJellyfishOrParticlesTheScreenIsTheGradientTimesTheLight) {
+    for (unsigned light : {0u, 20u, 100u}) {
+        SCOPED_TRACE(::testing::Message() << "light " << light);
+        FrameSettings settings;
+        settings.backgroundLight = light;
+        drawScene(device_, resources_, scene_, settings);
+        const Picture screen = readBackBuffer();
+        for (UINT y = 0; y < kHeight; ++y) {
+            const Colour expected = Gradient((static_cast<float>(y) + 0.5f) / kHeight, static_cast<float>(light) * 0.01f);
+            for (UINT x = 0; x < kWidth; x += 7) ASSERT_LE(StepsApart(screen.at(x, y), expected), kTolerance) << x << ", " << y;
+        }
+        for (unsigned k : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 14u}) {
+            EXPECT_TRUE(IsBlack(readTarget(k))) << "target " << k;
+        }
+    }
+}
+
+TEST_F(FrameTest, CompositeSaturatesAtSceneValueOneAndShowsTheGradientAtZero) {
+    struct Case {
+        std::uint32_t scene;
+        float light;
+    };
+    const Case cases[] = {{0xFFFFFFFFu, 0.0f}, {0xFFFFFFFFu, 1.0f}, {0x00000000u, 0.5f}, {0x00000000u, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << c.scene << " at light " << c.light);
+        IDirect3DTexture9* sceneTexture = nullptr;
+        IDirect3DTexture9* particles = nullptr;
+        ASSERT_EQ(D3DXCreateTexture(device_, 4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &sceneTexture), D3D_OK);
+        ASSERT_EQ(D3DXCreateTexture(device_, 4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &particles), D3D_OK);
+        textures_.push_back(sceneTexture);
+        textures_.push_back(particles);
+        for (auto [texture, value] : {std::pair{sceneTexture, c.scene}, std::pair{particles, 0u}}) {
+            D3DLOCKED_RECT locked{};
+            texture->LockRect(0, &locked, nullptr, 0);
+            for (int y = 0; y < 4; ++y) {
+                auto* row = reinterpret_cast<std::uint32_t*>(static_cast<BYTE*>(locked.pBits) + locked.Pitch * y);
+                for (int x = 0; x < 4; ++x) row[x] = value;
+            }
+            texture->UnlockRect(0);
+        }
+        ID3DXEffect* composite = resources_.compositeEffect;
+        composite->SetTexture("renderTexture0", sceneTexture);
+        composite->SetTexture("renderTexture2", particles);
+        composite->SetFloat("flight", c.light);
+        composite->SetTechnique("myadd");
+        drawQuad(composite);
+        const Picture screen = readBackBuffer();
+        for (UINT y = 0; y < kHeight; y += 5) {
+            const Colour expected = c.scene != 0 ? Colour{1, 1, 1, 1}
+                                                 : Gradient((static_cast<float>(y) + 0.5f) / kHeight, c.light);
+            EXPECT_LE(StepsApart(screen.at(kWidth / 2, y), expected), kTolerance) << "row " << y;
+        }
+    }
+}
+
+// Lights one pixel of the glow source right after the frame drew it (step 6).
+struct BrightPoint {
+    IDirect3DDevice9* device;
+    LONG x, y;
+};
+
+void LightPoint(int step, void* context) {
+    if (step != 6) return;
+    const auto* point = static_cast<const BrightPoint*>(context);
+    const D3DRECT pixel{point->x, point->y, point->x + 1, point->y + 1};
+    point->device->Clear(1, &pixel, D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
+}
+
+TEST_F(FrameTest, GlowOfOneBrightPointReaches9ThousandthsOfTheWidthAnd6OfTheHeight) {
+    // 0.003 of 1000 pixels and 0.002 of 500 are whole pixels, so every tap hits a texel centre.
+    resize(1000, 500);
+    BrightPoint point{device_, 500, 250};
+    drawScene(device_, resources_, scene_, FrameSettings{}, LightPoint, &point);
+    const Picture glow = readTarget(11);
+    const float weights[4] = {0, 0.5f, 0.25f, 0.125f};
+    for (LONG y = point.y - 6; y <= point.y + 6; ++y) {
+        for (LONG x = point.x - 14; x <= point.x + 14; ++x) {
+            const LONG dx = std::abs(x - point.x), dy = std::abs(y - point.y);
+            const bool tapX = dx % 3 == 0 && dx / 3 >= 1 && dx / 3 <= 3;
+            const bool tapY = dy >= 1 && dy <= 3;
+            const float value = tapX && tapY ? weights[dx / 3] * weights[dy] : 0.0f;
+            EXPECT_LE(StepsApart(glow.at(static_cast<UINT>(x), static_cast<UINT>(y)), {value, value, value, value}),
+                      kTolerance)
+                << "offset (" << x - point.x << ", " << y - point.y << ")";
+        }
+    }
+}
+
+TEST_F(FrameTest, ScreenScaleIsTheBackBufferWidthOver800) {
+    struct Case {
+        UINT width;
+        float scale;
+    };
+    for (const Case& c : {Case{800, 1.0f}, Case{1600, 2.0f}, Case{400, 0.5f}}) {
+        resize(c.width, 4);
+        EXPECT_EQ(resources_.screenScale, c.scale) << c.width;
+    }
+}
+
+}  // namespace
+}  // namespace driftglow::frame::testing
