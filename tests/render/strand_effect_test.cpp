@@ -1,0 +1,158 @@
+// The strand effect through JellyfishBody::drawStrands: each drawn sprite sits where the
+// B-spline through the strand's nodes puts it, has the point size and colour the formulas give,
+// and shows the tinted sprite texture or the flat distance fade. A strand of six sprites keeps
+// the sprites apart on screen; the CPU evaluates the spline from the nodes with the B-spline
+// blending functions. Tolerance: two 8-bit steps for colours, one pixel for place and size.
+#include "effect_device.h"
+#include "render/jellyfish_body.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using driftglow::render_testing::Channel;
+using driftglow::render_testing::EffectDevice;
+using driftglow::render_testing::Stored;
+
+constexpr UINT kWidth = 160, kHeight = 120;
+constexpr float kScale = 2.5f;
+constexpr D3DCOLOR kSprite = 0xFF806040u;  // tinted: (0.8, 1, 2) x (128, 96, 64) / 255
+constexpr float kDegree = 0.017453293f;
+
+struct Expected {
+    float x, y;  // pixel position of the sprite's centre
+    float size;  // pixels
+    float fade;  // 2^(-0.0045 dist)
+};
+
+class StrandEffect : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(gpu.device(), nullptr);
+        body.strandEffect = gpu.loadEffect("strand.fx");
+        ASSERT_NE(body.strandEffect, nullptr);
+        body.strandDeclaration = gpu.declaration(kStrandVertexElements);
+        body.strandTexture = gpu.solidTexture(kSprite, 16);
+        body.pointScale = kScale;
+        body.eyePosition = {0, -30, -120, 1};
+        D3DXMATRIX view, projection;
+        const D3DXVECTOR3 eye(10, -20, -90), at(0, -50, 0), up(0, 1, 0);
+        D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+        D3DXMatrixPerspectiveFovLH(&projection, 0.7f, static_cast<float>(kWidth) / kHeight, 1, 1000);
+        D3DXMatrixMultiply(&body.viewProjection, &view, &projection);
+
+        // A chain of links of 9 turning 8 degrees at each node: inside every bend limit, so the
+        // update keeps it as it is.
+        Vector3 heading = normalize(Vector3{1, -0.4f, 0.3f});
+        const Vector3 axis = normalize(cross(heading, Vector3{0, 0, 1}));
+        strand.nodes[0] = {-30, -40, 0};
+        for (unsigned i = 0; i < 8; ++i) {
+            strand.linkLengths[i] = 9;
+            if (i == 0) continue;
+            strand.nodes[i] = strand.nodes[i - 1] + heading * 9.0f;
+            heading = heading * std::cos(8 * kDegree) + cross(axis, heading) * std::sin(8 * kDegree);
+        }
+        strand.updateStrand(strand.nodes[0], strand.nodes[0] - strand.nodes[1]);
+        strand.createVertexBuffer(gpu.device());
+        body.addStrand(&strand);
+
+        IDirect3DDevice9* device = gpu.device();
+        device->SetRenderState(D3DRS_ZENABLE, FALSE);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        device->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
+        device->SetRenderState(D3DRS_POINTSCALEENABLE, TRUE);
+    }
+
+    // Sprite i of the six: the spline point from nodes and blending functions, then the camera.
+    Expected Sprite(unsigned i) const {
+        const StrandVertex& vertex = strand.strandVertices[i];
+        unsigned segment = 0;
+        while (vertex.selectorWeights[segment] == 0) ++segment;
+        const float f = vertex.fraction, g = 1 - f;
+        const auto control = [&](unsigned k) { return strand.controlPoints[segment + k]; };
+        const Vector3 p = (control(0) * (g * g * g) + control(1) * (3 * f * f * f - 6 * f * f + 4) +
+                           control(2) * (-3 * f * f * f + 3 * f * f + 3 * f + 1) + control(3) * (f * f * f)) /
+                          6.0f;
+        const D3DXMATRIX& m = body.viewProjection;
+        float clip[4];
+        for (int c = 0; c < 4; ++c) clip[c] = p.x * m.m[0][c] + p.y * m.m[1][c] + p.z * m.m[2][c] + m.m[3][c];
+        const float dist = length(Vector3{clip[0], clip[1], clip[2]} - Vector3{0, -30, -120});
+        return {(clip[0] / clip[3] + 1) / 2 * kWidth, (1 - clip[1] / clip[3]) / 2 * kHeight,
+                3 * kScale * std::exp2(-0.0005f * dist) * (1 - 0.6f * vertex.t), std::exp2(-0.0045f * dist)};
+    }
+
+    std::vector<std::uint32_t> Render(int choice) {
+        IDirect3DDevice9* device = gpu.device();
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        device->BeginScene();
+        body.drawStrands(device, choice, 3.0f);
+        device->EndScene();
+        return gpu.readBackBuffer();
+    }
+
+    EffectDevice gpu{kWidth, kHeight};
+    JellyfishBody body{7, 10};
+    Strand strand{6, 8, 1, 1, 170};
+};
+
+TEST_F(StrandEffect, SpritesSitOnTheSplineWithTheirSizeAndColour) {
+    for (int choice : {0, 1}) {
+        const auto pixels = Render(choice);
+        for (unsigned i = 0; i < 5; ++i) {
+            const Expected e = Sprite(i);
+            const int cx = static_cast<int>(e.x), cy = static_cast<int>(e.y);
+            ASSERT_TRUE(cx >= 0 && cx < static_cast<int>(kWidth) && cy >= 0 && cy < static_cast<int>(kHeight)) << i;
+            // The sprite's extent along its centre row and column.
+            const auto lit = [&](int x, int y) {
+                return x >= 0 && y >= 0 && x < static_cast<int>(kWidth) && y < static_cast<int>(kHeight) &&
+                       pixels[static_cast<std::size_t>(y) * kWidth + x] != 0;
+            };
+            int left = cx, right = cx, top = cy, bottom = cy;
+            while (lit(left - 1, cy)) --left;
+            while (lit(right + 1, cy)) ++right;
+            while (lit(cx, top - 1)) --top;
+            while (lit(cx, bottom + 1)) ++bottom;
+            const std::string what = "sprite " + std::to_string(i) + " choice " + std::to_string(choice);
+            EXPECT_NEAR((left + right + 1) / 2.0f, e.x, 1.0f) << what;
+            EXPECT_NEAR((top + bottom + 1) / 2.0f, e.y, 1.0f) << what;
+            EXPECT_NEAR(static_cast<float>(right - left + 1), e.size, 1.0f) << what;
+            EXPECT_NEAR(static_cast<float>(bottom - top + 1), e.size, 1.0f) << what;
+
+            const float tinted[4] = {0.8f * 128 / 255, 96 / 255.0f, 2.0f * 64 / 255, 1.0f};
+            const std::uint32_t centre = pixels[static_cast<std::size_t>(cy) * kWidth + cx];
+            for (int c = 0; c < 4; ++c) {
+                EXPECT_NEAR(Channel(centre, c), Stored(choice == 1 ? tinted[c] : e.fade), 2) << what << " channel " << c;
+            }
+        }
+        // Sprite 5 (t = 1) lies on the last node and is never drawn.
+        const Vector3 last = strand.nodes[7];
+        D3DXVECTOR3 in(last.x, last.y, last.z), out;
+        D3DXVec3TransformCoord(&out, &in, &body.viewProjection);
+        const int x = static_cast<int>((out.x + 1) / 2 * kWidth), y = static_cast<int>((1 - out.y) / 2 * kHeight);
+        ASSERT_TRUE(x >= 0 && x < static_cast<int>(kWidth) && y >= 0 && y < static_cast<int>(kHeight));
+        EXPECT_EQ(pixels[static_cast<std::size_t>(y) * kWidth + x], 0u) << "choice " << choice;
+    }
+}
+
+TEST_F(StrandEffect, EveryStrandOfTheBodyDrawsWithItsOwnMatrices) {
+    // A second strand, moved 12 units against the way the first one runs, draws from its buffer.
+    Strand moved{6, 8, 1, 1, 170};
+    moved.nodes = strand.nodes;
+    moved.linkLengths = strand.linkLengths;
+    for (Vector3& node : moved.nodes) node.x -= 12;
+    moved.updateStrand(moved.nodes[0], moved.nodes[0] - moved.nodes[1]);
+    body.addStrand(&moved);
+    const auto pixels = Render(0);
+    for (const Strand* s : {&strand, &moved}) {
+        const Vector3 p = s->nodes[0];  // sprite 0 lies exactly on node 0
+        D3DXVECTOR3 in(p.x, p.y, p.z), out;
+        D3DXVec3TransformCoord(&out, &in, &body.viewProjection);
+        const int x = static_cast<int>((out.x + 1) / 2 * kWidth), y = static_cast<int>((1 - out.y) / 2 * kHeight);
+        ASSERT_TRUE(x >= 0 && x < static_cast<int>(kWidth) && y >= 0 && y < static_cast<int>(kHeight));
+        EXPECT_NE(pixels[static_cast<std::size_t>(y) * kWidth + x], 0u);
+    }
+}
+
+}  // namespace
