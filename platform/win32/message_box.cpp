@@ -1,15 +1,11 @@
-// MessageBoxA until real dialogs arrive: the box goes to stderr and into the layer's record.
+// MessageBoxA: a modal box through the dialog view (GTK on X11; recorded and answered by the
+// test controls when headless).
 #include "platform/win32/message_box.h"
 
-#include <cstdio>
-
-#include "platform/win32/layer_state.h"
+#include "platform/win32/dialog_view.h"
 
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     // Windows shows "Error" when no caption is given.
-    const char* caption = lpCaption ? lpCaption : "Error";
-    const char* text = lpText ? lpText : "";
-    std::fprintf(stderr, "%s: %s\n", caption, text);
-    driftglow::win32::layerState().messageBoxes.push_back({hWnd, text, caption, uType});
-    return IDOK;
+    return driftglow::win32::dialogs::CurrentView().ShowMessageBox(hWnd, lpText ? lpText : "",
+                                                                   lpCaption ? lpCaption : "Error", uType);
 }

@@ -1,5 +1,7 @@
-// MessageBoxA of the Win32 subset. For now the box is written to stderr ("caption: text") and
-// recorded for the test controls; it answers IDOK. IDOK ... IDNO live in win_types.h.
+// MessageBoxA of the Win32 subset: a modal box owned by the given window, with the type's icon
+// and buttons; it returns the pressed button (IDOK ... IDNO, in win_types.h). Headless the box is
+// written to stderr ("caption: text"), recorded for the test controls and answered with its
+// default button or a scripted answer (dialog_testing.h).
 #pragma once
 
 #include "platform/win32/win_types.h"

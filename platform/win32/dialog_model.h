@@ -1,0 +1,96 @@
+// The dialog model behind DialogBoxParamA and PropertySheetA: dialogs and their controls with
+// the state Win32 keeps for them (texts, check states, trackbar ranges and positions, list
+// entries with their data, tabs, enabled and visible), the messages controls answer, and the
+// user actions a view reports (a click, a trackbar move, a list pick, a tab switch), which reach
+// the dialog procedure as Win32 messages. A view (dialog_view.h) shows the model, or nothing
+// when headless; the model never depends on what shows it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win32/dialogs.h"
+#include "platform/win32/templates/dialog_template.h"
+
+namespace driftglow::win32::dialogs {
+
+enum class ControlKind { Static, Frame, GroupBox, PushButton, CheckBox, RadioButton, Trackbar, ComboBox, TabControl };
+
+struct Dialog;
+
+struct ListItem {
+    std::string text;
+    LPARAM data = 0;
+};
+
+struct Control {
+    HWND handle = nullptr;
+    Dialog* dialog = nullptr;
+    int id = -1;
+    ControlKind kind = ControlKind::Static;
+    DWORD style = 0;
+    dialog_template::ItemTemplate place;  // position and size in dialog units
+    std::string text;
+    bool enabled = true;
+    bool visible = true;
+    UINT check = BST_UNCHECKED;
+    LONG rangeMin = 0;
+    LONG rangeMax = 100;
+    LONG position = 0;
+    LONG ticFrequency = 1;
+    std::vector<ListItem> items;  // drop-down entries, or tabs
+    int selection = -1;
+};
+
+struct Dialog {
+    HWND handle = nullptr;
+    HWND owner = nullptr;
+    DLGPROC procedure = nullptr;
+    dialog_template::DialogTemplate layout;
+    std::vector<std::unique_ptr<Control>> controls;
+    bool ended = false;
+    INT_PTR result = 0;
+    // A sheet's page: the sheet's frame dialog and the page's index in it.
+    Dialog* sheetFrame = nullptr;
+    int pageIndex = -1;
+    // Resource ids of the icon shown with the dialog (0: none).
+    WORD iconId = 0;
+    // Whether the caption offers a help button (DS_CONTEXTHELP after the sheet callback).
+    bool contextHelp = false;
+};
+
+// The template of a dialog resource; nothing (with the last error set) when it is missing or
+// not a complete extended template.
+std::optional<dialog_template::DialogTemplate> LoadDialogTemplate(HINSTANCE instance, LPCSTR name);
+
+// Builds the dialog and its controls and registers their handles; nothing (with the last error
+// set) when a control's class is not one the model knows.
+std::unique_ptr<Dialog> BuildDialog(const dialog_template::DialogTemplate& layout, HWND owner, DLGPROC procedure);
+// Sends WM_DESTROY to the procedure and retires the handles of the dialog and its controls.
+void DestroyDialog(Dialog& dialog);
+
+Dialog* FindDialog(HWND handle);
+Control* FindControl(HWND handle);
+Control* FindItem(const Dialog& dialog, int id);
+
+// The dialog procedure's answer; FALSE for a dialog without one.
+INT_PTR CallProcedure(Dialog& dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// A control's answer to a message sent to it (BM_*, TBM_*, CB_*, TCM_*, WM_SETTEXT ...).
+LRESULT SendToControl(Control& control, UINT message, WPARAM wParam, LPARAM lParam);
+void SetControlEnabled(Control& control, bool enabled);
+void SetControlVisible(Control& control, bool visible);
+
+// What a person does to a control. Actions on a disabled or hidden control do nothing.
+void UserClick(Control& control);
+void UserMoveTrackbar(Control& control, LONG position);
+void UserPickItem(Control& control, int index);
+void UserSelectTab(Control& control, int index);
+// Escape or the window's close button: IDCANCEL, as a click on Cancel.
+void UserCancel(Dialog& dialog);
+
+// Runs the dialog modally through the current view until EndDialog; then destroys it.
+INT_PTR RunModal(Dialog& dialog);
+
+}  // namespace driftglow::win32::dialogs
