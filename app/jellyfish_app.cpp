@@ -42,5 +42,3 @@ JellyfishApp::~JellyfishApp() {
     if (processApp == this) processApp = nullptr;
 }
 
-// The stored settings arrive with the settings store; until then the defaults stand.
-void JellyfishApp::LoadSettings() {}

@@ -7,6 +7,7 @@
 // their construction defaults until LoadSettings reads them.
 #pragma once
 
+#include "app/run_options.h"
 #include "host/saver_host.h"
 #include "render/device_resources.h"
 #include "render/jellyfish_scene.h"
@@ -29,6 +30,11 @@ public:
     // of a move or size loop.
     virtual HRESULT ResizeDevice();
 
+    // The settings pages' writers: the first page's values, the sea page's, the screens'.
+    void SaveGeneralSettings();
+    void SaveSeaSettings();
+    void SaveScreenSettings();
+
     // Adds or removes jellyfish and swimmers at run time, keeping them paired by index.
     void SetJellyfishCount(unsigned oldCount, unsigned newCount);
 
@@ -39,6 +45,8 @@ public:
     unsigned backgroundLight = 20;
     unsigned particleCount = 2000;
     unsigned particleCountBeforeSheet = 2000;
+    // Command-line settings for this run; LoadSettings applies them over the stored ones.
+    SettingOverrides runOverrides;
 
     // Display and window state.
     bool paintBlack = true;
