@@ -267,9 +267,13 @@ std::string FormatRegistryHive(const RegistryHive& hive, std::string_view hiveNa
                        "\n; Written by the program; every change replaces the whole file.\n" + std::string(kHeader) +
                        "\n";
     for (const auto& [folded, key] : hive.keys) {
-        text += "[" + Escape(key.path, "[]") + "]\n";
+        // Appended piece by piece: GCC 12 at -O3 takes "[" + string for an overlapping copy.
+        text += '[';
+        text += Escape(key.path, "[]");
+        text += "]\n";
         for (const auto& [name, value] : key.values) {
-            text += FormatValue(value) + "\n";
+            text += FormatValue(value);
+            text += '\n';
         }
     }
     return text + std::string(kEnd) + "\n";
