@@ -182,3 +182,14 @@ D3DFORMAT SaverHost::PickDepthStencilFormat(UINT adapter, D3DDEVTYPE deviceType,
     }
     return D3DFMT_UNKNOWN;
 }
+
+LONG SaverHost::PickBestAdapter() {
+    LONG best = -1;
+    for (UINT m = 0; m < monitorCount; ++m) {
+        const LONG adapter = monitors[m].adapter;
+        if (adapter < 0 || static_cast<UINT>(adapter) >= adapterCount || adapters[adapter] == nullptr) continue;
+        if (adapters[adapter]->hardwareModesFound) return adapter;
+        if (adapters[adapter]->softwareModesFound) best = adapter;
+    }
+    return best;
+}

@@ -2,31 +2,16 @@
 // application's key, and for each monitor that has an adapter a sub-key "Screen N" (N counting
 // from 1) with its adapter's identity, usage, hardware choice and full-screen mode. The mode and
 // hardware choice are read back only for the adapter they were saved for.
-#include <cstdio>
 #include <cstring>
 
 #include "host/saver_host.h"
+#include "host/screen_key.h"
 
 namespace {
 
 // Reads at most `size` bytes into `field`; a missing or longer value leaves it as it was.
 LSTATUS ReadValue(HKEY key, const char* name, void* field, DWORD size) {
     return RegQueryValueExA(key, name, nullptr, nullptr, static_cast<BYTE*>(field), &size);
-}
-
-void WriteDword(HKEY key, const char* name, DWORD value) {
-    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-}
-
-// The monitor's sub-key, opened or created with full access, or none.
-HKEY OpenScreenKey(HKEY key, UINT monitor) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Screen %u", monitor + 1);
-    HKEY screenKey = nullptr;
-    if (RegCreateKeyExA(key, name, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                        &screenKey, nullptr) != ERROR_SUCCESS)
-        return nullptr;
-    return screenKey;
 }
 
 // The adapter record of monitor `m`, or none when no adapter drives it.
@@ -71,9 +56,7 @@ void SaverHost::SaveMonitorSettings(HKEY key) {
         WriteDword(screenKey, "Width", adapter->savedWidth);
         WriteDword(screenKey, "Height", adapter->savedHeight);
         WriteDword(screenKey, "Format", static_cast<DWORD>(adapter->savedFormat));
-        RegSetValueExA(screenKey, "Adapter ID", 0, REG_BINARY,
-                       reinterpret_cast<const BYTE*>(&adapter->identifier.DeviceIdentifier),
-                       sizeof adapter->identifier.DeviceIdentifier);
+        WriteAdapterId(screenKey, adapter->identifier.DeviceIdentifier);
         RegCloseKey(screenKey);
     }
 }

@@ -68,6 +68,9 @@ public:
     // Monitors and adapters.
     void ListMonitors();
     HRESULT ListAdapters();
+    // The adapter to draw with in one-monitor use: the first with hardware modes, in monitor
+    // order, else the last with software modes; -1 when there is none.
+    LONG PickBestAdapter();
     // Behaviour flags of the first vertex-processing kind AcceptDeviceCaps accepts, or 0.
     DWORD PickVertexProcessing(const D3DCAPS9& caps, D3DFORMAT format);
     // The first depth-stencil format meeting depthBitsNeeded and stencilBitsNeeded, or
@@ -77,6 +80,16 @@ public:
     // Saver windows, screen devices and the frame loop.
     HRESULT OpenSaverWindows();
     void CreateScreenDevices();
+    // Choose the unit's device kind and mode, and create its device (full-screen: with the
+    // fallback to lower modes).
+    HRESULT CreateFullScreenDevice(ScreenDevice& unit);
+    HRESULT CreateWindowedDevice(ScreenDevice& unit);
+    // Makes the next lower mode of `kind` its modeInUse; FALSE when there is none.
+    BOOL StepDownMode(DeviceKind& kind);
+    // Whether a windowed device of the adapter's kind in use works with this back-buffer
+    // format; on success also its behaviour flags and depth-stencil format.
+    HRESULT TestWindowedFormat(UINT adapter, D3DFORMAT backBufferFormat, DWORD& behaviorFlags,
+                               D3DFORMAT& depthStencilFormat);
     // Makes unit `index` current: currentDevice, deviceArea, backBufferDesc and the texts.
     void MakeDeviceCurrent(UINT index);
     void ReleaseAllDevices();
