@@ -96,15 +96,35 @@ void JellyfishBody::updateBody(float clockStep, float phase, Vector3 newPosition
 }
 
 void JellyfishBody::applyCurrents(const CurrentList& currents, float elapsedTime) {
+    // The nodes are sampled a block at a time, so that each current runs over many points in one
+    // loop; the sums are the same as point by point.
+    CurrentBlock block;
+    std::array<Vector3*, CurrentBlock::capacity> targets;
+    std::array<float, CurrentBlock::capacity> factors;
+    const auto flush = [&] {
+        currents.velocitiesAt(block);
+        for (std::size_t n = 0; n < block.count; ++n) {
+            *targets[n] = Vector3{block.vx[n], block.vy[n], block.vz[n]} * elapsedTime * factors[n];
+        }
+        block.count = 0;
+    };
     const unsigned rimStrands = parts != nullptr ? parts->anchorCount : 0;
     unsigned i = 0;
     for (Strand* strand = strands; strand != nullptr; strand = strand->next, ++i) {
         const float factor = i < rimStrands ? 0.2f : 0.5f;
         const unsigned count = std::min(strand->nodeCount, 8u);
         for (unsigned k = 0; k < count; ++k) {
-            strand->velocities[k] = currents.velocityAt(strand->drawNodes[k]) * elapsedTime * factor;
+            if (block.count == CurrentBlock::capacity) flush();
+            const Vector3 node = strand->drawNodes[k];
+            block.x[block.count] = node.x;
+            block.y[block.count] = node.y;
+            block.z[block.count] = node.z;
+            targets[block.count] = &strand->velocities[k];
+            factors[block.count] = factor;
+            ++block.count;
         }
     }
+    flush();
 }
 
 void JellyfishBody::drawParts(IDirect3DDevice9* device, bool glowOnly) {

@@ -13,10 +13,7 @@ constexpr float kDegreesToRadians = 0.017453293f;
 constexpr float kPi = 3.1415927f;
 
 // Six times the uniform cubic B-spline basis; the vertex stage divides by 6.
-const D3DXMATRIX kBasis(-1, 3, -3, 1,  //
-                        3, -6, 3, 0,   //
-                        -3, 0, 3, 0,   //
-                        1, 4, 1, 0);
+constexpr float kBasis[4][4] = {{-1, 3, -3, 1}, {3, -6, 3, 0}, {-3, 0, 3, 0}, {1, 4, 1, 0}};
 
 // v turned by angle radians about the unit axis (right-handed).
 Vector3 rotateAbout(Vector3 v, Vector3 axis, float angle) {
@@ -94,16 +91,19 @@ void Strand::updateStrand(Vector3 anchor, Vector3 direction) {
     controlPoints.insert(controlPoints.end(), 2, nodes.front());
     controlPoints.insert(controlPoints.end(), nodes.begin(), nodes.end());
     controlPoints.insert(controlPoints.end(), 2, nodes.back());
+    // Segment k's matrix is B x G, G with rows (CP[k + i], 1): each row is a B-weighted sum of
+    // the segment's four control points.
     for (unsigned k = 0; k <= nodeCount; ++k) {
-        D3DXMATRIX geometry;
+        D3DXMATRIX& segment = splineMatrices[k];
         for (unsigned row = 0; row < 4; ++row) {
-            const Vector3& point = controlPoints[k + row];
-            geometry.m[row][0] = point.x;
-            geometry.m[row][1] = point.y;
-            geometry.m[row][2] = point.z;
-            geometry.m[row][3] = 1.0f;
+            const float* b = kBasis[row];
+            const Vector3 sum = b[0] * controlPoints[k] + b[1] * controlPoints[k + 1] + b[2] * controlPoints[k + 2] +
+                                b[3] * controlPoints[k + 3];
+            segment.m[row][0] = sum.x;
+            segment.m[row][1] = sum.y;
+            segment.m[row][2] = sum.z;
+            segment.m[row][3] = b[0] + b[1] + b[2] + b[3];
         }
-        D3DXMatrixMultiply(&splineMatrices[k], &kBasis, &geometry);
     }
 }
 
@@ -151,7 +151,8 @@ Vector3 limitBendAngle(Vector3 p, Vector3 q, Vector3 back, float limit) {
     // Rounding can push s a hair past 1, where asin has no value.
     float angle = std::asin(std::fmin(s, 1.0f));
     if (dot(d, back) < 0.0f) angle = kPi - angle;
-    const float correction = angle < limit ? limit - angle : 0.0f;
-    if (axisLength == 0.0f) return p + d;
+    // Wide enough already; or parallel to back, with no plane to turn in.
+    if (angle >= limit || axisLength == 0.0f) return p + d;
+    const float correction = limit - angle;
     return p + rotateAbout(d, axis / axisLength, -correction);
 }
