@@ -34,6 +34,7 @@ HRESULT JellyfishApp::SetUpScene() {
     seedRandom(GetTickCount());
     swimmerPopulation().populate(static_cast<std::int32_t>(jellyfishCount));
     scene.backgroundQuad = kBackgroundQuad;
+    for (unsigned i = 0; i < jellyfishCount; ++i) scene.jellyfish.push_back(std::make_unique<Jellyfish>());
     for (unsigned i = 0; i < kMeshSetCount; ++i) {
         const MeshSetShape& shape = kMeshSetShapes[i];
         scene.meshSets[i] = std::make_unique<MeshSet>(shape.keyframeCount, shape.jointCount, shape.anchorCount);
@@ -44,9 +45,18 @@ HRESULT JellyfishApp::SetUpScene() {
 void JellyfishApp::SetJellyfishCount(unsigned oldCount, unsigned newCount) {
     if (newCount > oldCount) {
         seedRandom(GetTickCount());
-        for (unsigned i = oldCount; i < newCount; ++i) swimmerPopulation().addSwimmer();
+        for (unsigned i = oldCount; i < newCount; ++i) {
+            swimmerPopulation().addSwimmer();
+            auto jellyfish = std::make_unique<Jellyfish>();
+            wireJellyfish(currentDevice, resources, scene, *jellyfish);
+            restoreJellyfish(resources, *jellyfish);
+            scene.jellyfish.push_back(std::move(jellyfish));
+        }
     } else {
-        for (unsigned i = newCount; i < oldCount; ++i) swimmerPopulation().removeSwimmer();
+        for (unsigned i = newCount; i < oldCount; ++i) {
+            swimmerPopulation().removeSwimmer();
+            if (!scene.jellyfish.empty()) scene.jellyfish.pop_back();
+        }
     }
 }
 

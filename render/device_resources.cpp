@@ -70,19 +70,61 @@ void createSnowObjects(IDirect3DDevice9* device, JellyfishScene& scene) {
     for (int i = 0; i < 3; ++i) createTexture(device, ids[i], snow.snowTextures[i]);
 }
 
+void createDeclarations(IDirect3DDevice9* device, DeviceResources& resources) {
+    if (resources.strandDeclaration == nullptr &&
+        FAILED(device->CreateVertexDeclaration(kStrandVertexElements, &resources.strandDeclaration))) {
+        resources.strandDeclaration = nullptr;
+    }
+    if (resources.bodyDeclaration == nullptr &&
+        FAILED(device->CreateVertexDeclaration(kBodyVertexElements, &resources.bodyDeclaration))) {
+        resources.bodyDeclaration = nullptr;
+    }
+}
+
 }  // namespace
 
+void wireJellyfish(IDirect3DDevice9* device, const DeviceResources& resources, const JellyfishScene& scene,
+                   Jellyfish& jellyfish) {
+    JellyfishBody& body = *jellyfish.body;
+    for (unsigned i = 0; i < kMeshSetCount; ++i) body.addPart(scene.meshSet(i), i < 2 ? 0 : 1);
+    jellyfish.rimStrands[0]->createVertexBuffer(device);
+    jellyfish.coreStrands[0]->createVertexBuffer(device);
+    body.bodyDeclaration = resources.bodyDeclaration;
+    body.strandDeclaration = resources.strandDeclaration;
+    body.bodyEffect = resources.bodyEffect;
+    body.strandEffect = resources.strandEffect;
+    body.strandTexture = resources.strandSpriteTexture;
+    for (IDirect3DTexture9* texture : {resources.bellTexture, resources.bellTexture, resources.rimTexture,
+                                       resources.armTexture, resources.armTexture, resources.armTexture,
+                                       resources.armTexture}) {
+        body.addPartTexture(texture);
+    }
+}
+
+void restoreJellyfish(const DeviceResources& resources, Jellyfish& jellyfish) {
+    JellyfishBody& body = *jellyfish.body;
+    body.view = resources.viewMatrix;
+    body.projection = resources.projectionMatrix;
+    D3DXMatrixMultiply(&body.viewProjection, &resources.viewMatrix, &resources.projectionMatrix);
+    body.eyePosition = resources.eyePosition;
+    body.pointScale = resources.screenScale;
+}
+
 void createDeviceResources(IDirect3DDevice9* device, DeviceResources& resources, JellyfishScene& scene) {
+    createDeclarations(device, resources);
     createEffects(device, resources, scene);
     createTexture(device, 111, resources.strandSpriteTexture);
     createTexture(device, 113, resources.bellTexture);
     createTexture(device, 115, resources.armTexture);
     createTexture(device, 116, resources.rimTexture);
-    if (!scene.deviceObjectsWired && scene.meshSets[0]) {
+    if (!scene.meshSetsLoaded && scene.meshSets[0]) {
         MeshSet* sets[kMeshSetCount];
         for (unsigned i = 0; i < kMeshSetCount; ++i) sets[i] = scene.meshSet(i);
         loadMeshPack(device, sets);
-        scene.deviceObjectsWired = true;
+        scene.meshSetsLoaded = true;
+    }
+    if (scene.meshSets[0]) {
+        for (const std::unique_ptr<Jellyfish>& jellyfish : scene.jellyfish) wireJellyfish(device, resources, scene, *jellyfish);
     }
     createBackgroundQuadBuffer(device, resources, scene);
     createSnowObjects(device, scene);
@@ -128,6 +170,7 @@ bool restoreDeviceResources(IDirect3DDevice9* device, const D3DSURFACE_DESC& bac
     D3DXMatrixPerspectiveFovLH(&resources.projectionMatrix, 0.44879895f,
                                static_cast<float>(backBuffer.Width) / static_cast<float>(backBuffer.Height), 1, 1000);
     resources.eyePosition = kViewerPosition;
+    for (const std::unique_ptr<Jellyfish>& jellyfish : scene.jellyfish) restoreJellyfish(resources, *jellyfish);
     if (scene.snowRenderer) {
         scene.snowRenderer->viewPosition = kViewerPosition;
         D3DXMatrixMultiply(&scene.snowRenderer->viewProjection, &resources.viewMatrix, &resources.projectionMatrix);
@@ -165,6 +208,7 @@ void destroyDeviceResources(DeviceResources& resources, JellyfishScene& scene) {
     releaseAndClear(resources.snowEffect);
     releaseAndClear(resources.bodyEffect);
     releaseAndClear(resources.strandEffect);
+    while (!scene.jellyfish.empty()) scene.jellyfish.pop_back();
     for (std::unique_ptr<MeshSet>& set : scene.meshSets) set.reset();
     releaseAndClear(resources.backgroundQuadBuffer);
 }

@@ -46,11 +46,19 @@ struct DeviceResources {
 
 // Declarations, effects (the snow's handed to the snow), textures, the mesh pack into the mesh
 // sets, every jellyfish's parts and shared objects, the quad buffer and the snow's buffer and
-// textures. The font is the caller's. Objects that exist already are kept, and the scene's mesh
-// sets and bodies are filled once only (scene.deviceObjectsWired), so a second call for the same
-// scene appends nothing twice. Creation failures are not reported: the frame render skips what
+// textures. The font is the caller's. Objects that exist already are kept, the mesh pack is read
+// once per scene (scene.meshSetsLoaded) and a body that has its parts gets none again, so a
+// second call for the same scene appends nothing twice. Creation failures are not reported: the frame render skips what
 // is missing.
 void createDeviceResources(IDirect3DDevice9* device, DeviceResources& resources, JellyfishScene& scene);
+
+// The parts, strand buffers, shared objects and textures of one jellyfish, as every jellyfish
+// gets them when the device resources are created. Parts and textures are appended only while
+// the body has room for them, so wiring a body twice adds nothing.
+void wireJellyfish(IDirect3DDevice9* device, const DeviceResources& resources, const JellyfishScene& scene,
+                   Jellyfish& jellyfish);
+// The cameras and the point scale of the last restore, on one jellyfish's body.
+void restoreJellyfish(const DeviceResources& resources, Jellyfish& jellyfish);
 
 // Effects and font reset, the render targets at the back buffer's size and format, the screen
 // scale, the fixed render states and both cameras; false when a render target cannot be created

@@ -83,7 +83,9 @@ private:
         device_->SetRenderState(D3DRS_ZENABLE, TRUE);
         setBlend(D3DBLEND_ONE, D3DBLEND_ZERO);
         clear();
-        inScene([] {});
+        inScene([&] {
+            for (const auto& jellyfish : scene_.jellyfish) jellyfish->body->drawStrands(device_, 0, settings_.appTime);
+        });
     }
 
     void strandGlow() {
@@ -91,7 +93,9 @@ private:
         device_->SetRenderState(D3DRS_ZENABLE, FALSE);
         setBlend(D3DBLEND_ONE, D3DBLEND_ONE);
         clear();
-        inScene([] {});
+        inScene([&] {
+            for (const auto& jellyfish : scene_.jellyfish) jellyfish->body->drawStrands(device_, 1, settings_.appTime);
+        });
     }
 
     void bodies(unsigned target, D3DCULL cull) {
@@ -102,13 +106,18 @@ private:
             setBlend(D3DBLEND_SRCCOLOR, D3DBLEND_INVSRCCOLOR);
         }
         clear();
-        inScene([] {});
+        inScene([&] {
+            for (const auto& jellyfish : scene_.jellyfish) jellyfish->body->drawBody(device_, settings_.appTime);
+        });
     }
 
     void glowSource() {
         bindTarget(4);
         clear();
-        inScene([] {});
+        inScene([&] {
+            const int choice = static_cast<int>(settings_.glow);
+            for (const auto& jellyfish : scene_.jellyfish) jellyfish->body->drawGlowParts(device_, choice);
+        });
     }
 
     // Steps 7 to 9: each side of the horizontal blur, then their sum.

@@ -1,4 +1,4 @@
-// advanceScene.
+// advanceScene: currents, snow, swimmers, then each jellyfish after its swimmer.
 #include "render/scene_update.h"
 
 #include <algorithm>
@@ -12,4 +12,20 @@ void advanceScene(JellyfishScene& scene, SwimmerPopulation& swimmers, float appT
         }
     }
     swimmers.swimAll(appTime, std::min(elapsedTime, 1.0f));
+
+    D3DXMATRIX turnDomeForward;
+    D3DXMatrixRotationX(&turnDomeForward, 1.5707964f);
+    const CurrentList* currents = scene.snow ? &scene.snow->currentList() : nullptr;
+    const std::size_t count = std::min(scene.jellyfish.size(), static_cast<std::size_t>(swimmers.count()));
+    for (std::size_t i = 0; i < count; ++i) {
+        const Swimmer& swimmer = swimmers.swimmer(static_cast<std::int32_t>(i));
+        const Vector3 side = swimmer.side(), up = swimmer.up(), forward = swimmer.forward();
+        const D3DXMATRIX frame(side.x, side.y, side.z, 0, up.x, up.y, up.z, 0, forward.x, forward.y, forward.z, 0, 0,
+                               0, 0, 1);
+        D3DXMATRIX orientation;
+        D3DXMatrixMultiply(&orientation, &turnDomeForward, &frame);
+        Jellyfish& jellyfish = *scene.jellyfish[i];
+        if (currents) jellyfish.body->applyCurrents(*currents, elapsedTime);
+        jellyfish.body->updateBody(jellyfish.speed * elapsedTime, jellyfish.phase, swimmer.position(), orientation);
+    }
 }

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "platform/win32/kernel.h"
+#include "platform/win32/layer_state.h"
 
 namespace {
 
@@ -43,7 +44,10 @@ BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency) {
 
 DWORD WINAPI timeGetTime() { return MonotonicMilliseconds(); }
 
-DWORD WINAPI GetTickCount() { return MonotonicMilliseconds(); }
+DWORD WINAPI GetTickCount() {
+    const std::optional<DWORD>& fixed = driftglow::win32::layerState().fixedTickCount;
+    return fixed ? *fixed : MonotonicMilliseconds();
+}
 
 void WINAPI Sleep(DWORD dwMilliseconds) {
     timespec remaining{static_cast<time_t>(dwMilliseconds / 1000),

@@ -41,6 +41,8 @@ void UseResourceTable(const ResourceTable* table) {
 
 void KillRegistryWriteBeforeRename() { layerState().killRegistryWriteBeforeRename = true; }
 
+void FixTickCount(DWORD ticks) { layerState().fixedTickCount = ticks; }
+
 void Reset() { layerState() = LayerState{}; }
 
 }  // namespace testing

@@ -1,13 +1,22 @@
-// driftglow_snapshot: renders the embedded mesh sets at chosen keyframes into one PNG.
+// driftglow_snapshot: renders the embedded mesh sets at chosen keyframes, or the saver's whole
+// scene, into PNGs.
 //
 //   driftglow_snapshot [--sets LIST] [--keyframes LIST] [--size WxH] [--zoom F] [--together] OUT.png
+//   driftglow_snapshot --scene [--size WxH] [--jellyfish N] [--particles N] [--light PERCENT]
+//                      [--glow on|off] [--time SECONDS] [--seed N] [--targets DIR] OUT.png
 //
 // LIST is comma-separated numbers (mesh sets 0-6, keyframes 0-9); the defaults are all sets and
 // keyframes 0,3,6. Each set gets a row with one picture per keyframe; --together draws all the
 // chosen sets in the same picture instead (one row: the whole body at each keyframe). Runs on
 // the headless display, so no window or X server is needed. --zoom 4 moves the camera close
 // enough to see the organs.
+//
+// --scene draws the saver's frame (default 800x600, 8 jellyfish, 10000 particles, light 20, glow
+// on) after stepping the scene at 60 Hz up to the given time (default 10 s); the seed makes the
+// run repeatable. --targets also writes the frame's sixteen render targets (target00.png ...
+// target15.png) and the back buffer (backbuffer.png) into DIR.
 #include "tools/snapshot/mesh_set_array.h"
+#include "tools/snapshot/scene_runner.h"
 #include "tools/snapshot/snapshot_renderer.h"
 
 #include <cstdio>
@@ -33,14 +42,108 @@ bool ParseList(const char* text, unsigned limit, std::vector<unsigned>& out) {
 }
 
 int Usage(const char* program) {
-    std::fprintf(stderr, "usage: %s [--sets 0,1,...] [--keyframes 0,3,6] [--size WxH] [--zoom F] [--together] OUT.png\n",
-                 program);
+    std::fprintf(stderr,
+                 "usage: %s [--sets 0,1,...] [--keyframes 0,3,6] [--size WxH] [--zoom F] [--together] OUT.png\n"
+                 "       %s --scene [--size WxH] [--jellyfish 0-8] [--particles 0-10000] [--light 0-100]\n"
+                 "          [--glow on|off] [--time SECONDS] [--seed N] [--targets DIR] OUT.png\n",
+                 program, program);
     return 2;
+}
+
+bool ParseSize(const char* text, unsigned& width, unsigned& height) {
+    return std::sscanf(text, "%ux%u", &width, &height) == 2 && width > 0 && height > 0 && width <= 4096 &&
+           height <= 4096;
+}
+
+// A whole number in [0, limit].
+bool ParseCount(const char* text, unsigned long limit, unsigned& value) {
+    char* end = nullptr;
+    const unsigned long parsed = std::strtoul(text, &end, 10);
+    if (*text == '\0' || *end != '\0' || parsed > limit) return false;
+    value = static_cast<unsigned>(parsed);
+    return true;
+}
+
+int RunScene(int argc, char** argv) {
+    driftglow::snapshot::SceneOptions options;
+    float seconds = 10.0f;
+    const char* targets = nullptr;
+    const char* output = nullptr;
+    for (int i = 2; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        const char* option = argv[i];
+        bool valid = true;
+        if (std::strcmp(option, "--size") == 0 && hasValue) {
+            valid = ParseSize(argv[++i], options.width, options.height);
+        } else if (std::strcmp(option, "--jellyfish") == 0 && hasValue) {
+            valid = ParseCount(argv[++i], 8, options.jellyfish);
+        } else if (std::strcmp(option, "--particles") == 0 && hasValue) {
+            valid = ParseCount(argv[++i], 10000, options.particles);
+        } else if (std::strcmp(option, "--light") == 0 && hasValue) {
+            valid = ParseCount(argv[++i], 100, options.light);
+        } else if (std::strcmp(option, "--glow") == 0 && hasValue) {
+            const char* value = argv[++i];
+            valid = std::strcmp(value, "on") == 0 || std::strcmp(value, "off") == 0;
+            options.glow = std::strcmp(value, "on") == 0;
+        } else if (std::strcmp(option, "--time") == 0 && hasValue) {
+            char* end = nullptr;
+            seconds = std::strtof(argv[++i], &end);
+            valid = *end == '\0' && seconds >= 0.0f && seconds <= 3600.0f;
+        } else if (std::strcmp(option, "--seed") == 0 && hasValue) {
+            unsigned seed = 0;
+            valid = ParseCount(argv[++i], 0xFFFFFFFFul, seed);
+            options.seed = seed;
+        } else if (std::strcmp(option, "--targets") == 0 && hasValue) {
+            targets = argv[++i];
+        } else if (option[0] != '-' && output == nullptr) {
+            output = option;
+        } else {
+            valid = false;
+        }
+        if (!valid) return Usage(argv[0]);
+    }
+    if (output == nullptr) return Usage(argv[0]);
+
+    driftglow::snapshot::SceneRunner runner(options);
+    if (!runner.Ready()) {
+        std::fprintf(stderr, "%s: no headless Direct3D device for the scene\n", argv[0]);
+        return 1;
+    }
+    runner.RunUntil(seconds);
+    if (runner.App().appTime == 0.0f) runner.Frame(0.0f);
+    driftglow::snapshot::Image image;
+    if (!runner.ReadBackBuffer(image) || !driftglow::snapshot::WritePng(output, image)) {
+        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], output);
+        return 1;
+    }
+    if (targets != nullptr) {
+        const std::string folder(targets);
+        std::string failed;
+        for (unsigned k = 0; k < kRenderTargetCount; ++k) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/target%02u.png", k);
+            if (!runner.ReadTarget(k, image) || !driftglow::snapshot::WritePng(folder + name, image)) {
+                failed = folder + name;
+            }
+        }
+        if (!runner.ReadBackBuffer(image) || !driftglow::snapshot::WritePng(folder + "/backbuffer.png", image)) {
+            failed = folder + "/backbuffer.png";
+        }
+        if (!failed.empty()) {
+            std::fprintf(stderr, "%s: cannot write %s\n", argv[0], failed.c_str());
+            return 1;
+        }
+    }
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A tool for machines without a display: never try X11.
+    setenv("DRIFTGLOW_DISPLAY", "headless", 1);
+    if (argc > 1 && std::strcmp(argv[1], "--scene") == 0) return RunScene(argc, argv);
+
     std::vector<unsigned> sets = {0, 1, 2, 3, 4, 5, 6};
     std::vector<unsigned> keyframes = {0, 3, 6};
     unsigned width = 320, height = 240;
@@ -54,10 +157,7 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--keyframes") == 0 && hasValue) {
             if (!ParseList(argv[++i], 10, keyframes)) return Usage(argv[0]);
         } else if (std::strcmp(argv[i], "--size") == 0 && hasValue) {
-            if (std::sscanf(argv[++i], "%ux%u", &width, &height) != 2 || width == 0 || height == 0 || width > 4096 ||
-                height > 4096) {
-                return Usage(argv[0]);
-            }
+            if (!ParseSize(argv[++i], width, height)) return Usage(argv[0]);
         } else if (std::strcmp(argv[i], "--zoom") == 0 && hasValue) {
             zoom = std::strtof(argv[++i], nullptr);
             if (!(zoom >= 0.25f && zoom <= 16.0f)) return Usage(argv[0]);
@@ -70,8 +170,6 @@ int main(int argc, char** argv) {
         }
     }
     if (output == nullptr) return Usage(argv[0]);
-    // A tool for machines without a display: never try X11.
-    setenv("DRIFTGLOW_DISPLAY", "headless", 1);
 
     driftglow::snapshot::SnapshotRenderer renderer(width, height, zoom);
     if (!renderer.Ready()) {

@@ -124,27 +124,38 @@ bool SnapshotRenderer::Render(const std::vector<const MeshSet*>& sets, unsigned 
     device_->EndScene();
 
     IDirect3DSurface9* backBuffer = nullptr;
+    const bool read = SUCCEEDED(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer)) &&
+                      ReadSurface(backBuffer, image);
+    if (backBuffer) backBuffer->Release();
+    return drawn && read;
+}
+
+bool ReadSurface(IDirect3DSurface9* surface, Image& image) {
+    D3DSURFACE_DESC desc{};
+    surface->GetDesc(&desc);
+    IDirect3DDevice9* device = nullptr;
+    surface->GetDevice(&device);
     IDirect3DSurface9* copy = nullptr;
-    bool read = SUCCEEDED(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer)) &&
-                SUCCEEDED(device_->CreateOffscreenPlainSurface(width_, height_, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                                               &copy, nullptr)) &&
-                SUCCEEDED(device_->GetRenderTargetData(backBuffer, copy));
+    bool read = SUCCEEDED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8,
+                                                              D3DPOOL_SYSTEMMEM, &copy, nullptr)) &&
+                SUCCEEDED(device->GetRenderTargetData(surface, copy));
     D3DLOCKED_RECT locked{};
     if (read && SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-        image.width = width_;
-        image.height = height_;
-        image.argb.resize(static_cast<std::size_t>(width_) * height_);
-        for (UINT y = 0; y < height_; ++y) {
-            std::memcpy(&image.argb[static_cast<std::size_t>(y) * width_],
-                        static_cast<const BYTE*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch, 4 * width_);
+        image.width = desc.Width;
+        image.height = desc.Height;
+        image.argb.resize(static_cast<std::size_t>(desc.Width) * desc.Height);
+        for (UINT y = 0; y < desc.Height; ++y) {
+            std::memcpy(&image.argb[static_cast<std::size_t>(y) * desc.Width],
+                        static_cast<const BYTE*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch,
+                        4 * desc.Width);
         }
         copy->UnlockRect();
     } else {
         read = false;
     }
     if (copy) copy->Release();
-    if (backBuffer) backBuffer->Release();
-    return drawn && read;
+    device->Release();
+    return read;
 }
 
 Image Tile(const std::vector<Image>& images, UINT columns) {
@@ -166,12 +177,15 @@ Image Tile(const std::vector<Image>& images, UINT columns) {
 }
 
 bool WritePng(const std::string& path, const Image& image) {
+    // A screen shows no alpha: the picture is written opaque.
+    std::vector<std::uint32_t> opaque(image.argb);
+    for (std::uint32_t& pixel : opaque) pixel |= 0xFF000000u;
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     png.width = image.width;
     png.height = image.height;
     png.format = PNG_FORMAT_BGRA;  // 0xAARRGGBB words are B, G, R, A bytes in memory
-    return png_image_write_to_file(&png, path.c_str(), 0, image.argb.data(), 0, nullptr) != 0;
+    return png_image_write_to_file(&png, path.c_str(), 0, opaque.data(), 0, nullptr) != 0;
 }
 
 }  // namespace driftglow::snapshot

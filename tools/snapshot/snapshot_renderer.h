@@ -48,8 +48,12 @@ private:
     D3DXMATRIX viewProjection_;
 };
 
+// A colour surface's pixels, read back through a system-memory copy.
+bool ReadSurface(IDirect3DSurface9* surface, Image& image);
+
 // Tiles equal-sized images in rows of `columns`.
 Image Tile(const std::vector<Image>& images, UINT columns);
+// Written opaque: alpha is dropped.
 bool WritePng(const std::string& path, const Image& image);
 
 }  // namespace driftglow::snapshot

@@ -1,0 +1,84 @@
+// SceneRunner: the host's start-up, frame and shut-down order for one off-screen device.
+#include "tools/snapshot/scene_runner.h"
+
+#include "platform/d3d9/offscreen_device.h"
+#include "platform/win32/testing.h"
+
+namespace driftglow::snapshot {
+
+SceneRunner::SceneRunner(const SceneOptions& options) {
+    win32::testing::FixTickCount(options.seed);
+    app_.jellyfishCount = options.jellyfish;
+    app_.particleCount = options.particles;
+    app_.backgroundLight = options.light;
+    app_.glow = options.glow ? 1 : 0;
+    app_.direct3D = Direct3DCreate9(D3D_SDK_VERSION);
+    if (app_.direct3D == nullptr) return;
+    ScreenDevice& unit = app_.screenDevices[0];
+    unit.presentParams = OffscreenPresentParameters(options.width, options.height);
+    D3DPRESENT_PARAMETERS parameters = unit.presentParams;
+    if (FAILED(CreateOffscreenDevice(app_.direct3D, parameters, &unit.device))) return;
+    app_.screenDeviceCount = 1;
+    app_.currentDevice = unit.device;
+    IDirect3DSurface9* backBuffer = nullptr;
+    if (FAILED(unit.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) return;
+    backBuffer->GetDesc(&app_.backBufferDesc);
+    backBuffer->Release();
+
+    app_.SetUpScene();
+    if (FAILED(app_.CreateDeviceResources())) return;
+    unit.resourcesCreated = TRUE;
+    if (FAILED(app_.RestoreDeviceResources())) return;
+    unit.resourcesRestored = TRUE;
+    ready_ = true;
+}
+
+SceneRunner::~SceneRunner() {
+    ScreenDevice& unit = app_.screenDevices[0];
+    if (unit.resourcesRestored) app_.ReleaseVolatileResources();
+    if (unit.resourcesCreated) app_.DestroyDeviceResources();
+    app_.TearDownScene();
+    if (unit.device) unit.device->Release();
+    unit.device = nullptr;
+    app_.currentDevice = nullptr;
+    win32::testing::Reset();
+}
+
+void SceneRunner::Frame(float elapsed) {
+    app_.appTime += elapsed;
+    app_.elapsedTime = elapsed;
+    app_.AdvanceScene();
+    app_.DrawScene();
+}
+
+void SceneRunner::RunUntil(float seconds) {
+    constexpr float kStep = 1.0f / 60.0f;
+    while (app_.appTime + kStep <= seconds + 1e-4f) Frame(kStep);
+}
+
+bool SceneRunner::ResetDevice() {
+    app_.ReleaseVolatileResources();
+    ScreenDevice& unit = app_.screenDevices[0];
+    D3DPRESENT_PARAMETERS parameters = unit.presentParams;
+    if (FAILED(unit.device->Reset(&parameters))) return false;
+    return SUCCEEDED(app_.RestoreDeviceResources());
+}
+
+bool SceneRunner::ReadBackBuffer(Image& image) const {
+    IDirect3DSurface9* surface = nullptr;
+    if (FAILED(Device()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface))) return false;
+    const bool read = ReadSurface(surface, image);
+    surface->Release();
+    return read;
+}
+
+bool SceneRunner::ReadTarget(unsigned k, Image& image) const {
+    IDirect3DTexture9* target = k < kRenderTargetCount ? app_.resources.renderTargets[k] : nullptr;
+    IDirect3DSurface9* surface = nullptr;
+    if (target == nullptr || FAILED(target->GetSurfaceLevel(0, &surface))) return false;
+    const bool read = ReadSurface(surface, image);
+    surface->Release();
+    return read;
+}
+
+}  // namespace driftglow::snapshot

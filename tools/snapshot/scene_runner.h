@@ -1,0 +1,54 @@
+// The saver's whole scene on an off-screen device: the application object built and driven
+// through its hooks as the host drives it, without windows. The snapshot tool, the frame tests
+// and the frame benchmark use it.
+//
+// The seed fixes the tick count the scene seeds its random sequence from, so a run with the same
+// options repeats exactly.
+#pragma once
+
+#include "app/jellyfish_app.h"
+#include "tools/snapshot/snapshot_renderer.h"
+
+#include <cstdint>
+
+namespace driftglow::snapshot {
+
+struct SceneOptions {
+    UINT width = 800;
+    UINT height = 600;
+    unsigned jellyfish = 8;
+    unsigned particles = 10000;
+    unsigned light = 20;  // percent
+    bool glow = true;
+    std::uint32_t seed = 1;
+};
+
+class SceneRunner {
+public:
+    // Direct3D, the device, the scene and its device resources; Ready() tells whether they exist.
+    explicit SceneRunner(const SceneOptions& options);
+    // Releases the device resources and the scene as the host does at shut-down.
+    ~SceneRunner();
+    SceneRunner(const SceneRunner&) = delete;
+    SceneRunner& operator=(const SceneRunner&) = delete;
+
+    bool Ready() const { return ready_; }
+    JellyfishApp& App() { return app_; }
+    IDirect3DDevice9* Device() const { return app_.currentDevice; }
+
+    // One frame of `elapsed` seconds: the clock, AdvanceScene, DrawScene.
+    void Frame(float elapsed);
+    // Frames at 60 Hz until the application time reaches `seconds`.
+    void RunUntil(float seconds);
+    // The device reset of a lost device: release, Reset, restore.
+    bool ResetDevice();
+
+    bool ReadBackBuffer(Image& image) const;
+    bool ReadTarget(unsigned k, Image& image) const;
+
+private:
+    JellyfishApp app_;
+    bool ready_ = false;
+};
+
+}  // namespace driftglow::snapshot
