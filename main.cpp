@@ -1,15 +1,22 @@
 // The program's entry point: WinMain constructs the application object and drives it through
 // the host's start-up and run.
 #include <memory>
+#include <string>
 
 #include "app/jellyfish_app.h"
+#include "app/run_options.h"
 #include "host/quit_signals.h"
 #include "platform/win32/entry/win_main.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    const RunOptions options = ReadProcessRunOptions();
+    if (options.action != RunOptions::Action::Run) return AnswerWithoutRunning(options);
     ListenForQuitSignals();
     auto application = std::make_unique<JellyfishApp>();
     saverModuleInstance = instance;
+    const std::string switchLine = HostCommandLine(options);
+    application->switchLine = switchLine.c_str();
+    application->runOverrides = options.overrides;
     // The host's own start-up and run, whatever the application overrides.
     if (FAILED(application->SaverHost::Initialize(instance))) return 0;
     return application->SaverHost::Run();

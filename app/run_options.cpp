@@ -2,7 +2,12 @@
 #include "app/run_options.h"
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+
+#include "driftglow_version.h"
+#include "platform/win32/command_line.h"
 
 namespace {
 
@@ -164,4 +169,43 @@ std::string RunOptionsHelp() {
            "\n"
            "A value may also be given as --option=VALUE. A command line that cannot be read\n"
            "ends the program with exit code 2.\n";
+}
+
+RunOptions ReadProcessRunOptions() {
+    std::vector<std::string> arguments = driftglow::win32::ProcessArguments();
+    if (!arguments.empty()) arguments.erase(arguments.begin());
+    RunOptions options = ParseRunOptions(arguments, std::getenv("XSCREENSAVER_WINDOW"));
+    // The layer cannot name the root window yet; a daemon's window or a given one works.
+    if (options.action == RunOptions::Action::Run && options.hackTarget == HackTarget::RootWindow) {
+        options.action = RunOptions::Action::Refuse;
+        options.problem = "--root needs XSCREENSAVER_WINDOW for now; give the window with --window-id";
+    }
+    return options;
+}
+
+int AnswerWithoutRunning(const RunOptions& options) {
+    switch (options.action) {
+    case RunOptions::Action::PrintHelp:
+        std::fputs(RunOptionsHelp().c_str(), stdout);
+        return 0;
+    case RunOptions::Action::PrintVersion:
+        std::printf("driftglow %s\n", DRIFTGLOW_VERSION);
+        return 0;
+    case RunOptions::Action::Refuse:
+        std::fprintf(stderr, "driftglow: %s\n", options.problem.c_str());
+        return kRefusedCommandLineExitCode;
+    case RunOptions::Action::Run:
+        break;
+    }
+    return 0;
+}
+
+std::string HostCommandLine(const RunOptions& options) {
+    std::vector<std::string> line{"driftglow"};
+    if (options.hackTarget == HackTarget::GivenWindow) {
+        line.insert(line.end(), {"/p", std::to_string(options.hackWindow)});
+    } else {
+        line.insert(line.end(), options.switches.begin(), options.switches.end());
+    }
+    return driftglow::win32::JoinCommandLine(line);
 }

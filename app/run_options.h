@@ -51,3 +51,14 @@ std::string RunOptionsHelp();
 
 // A window id in hexadecimal (0x...) or decimal, from 1 to 0xFFFFFFFF; nothing otherwise.
 std::optional<std::uint32_t> ParseWindowId(const std::string& text);
+
+// The options of this process: its arguments after the program name, and XSCREENSAVER_WINDOW.
+RunOptions ReadProcessRunOptions();
+
+// For a command line that is not run: prints the help or the version on stdout, or the problem
+// on stderr, and returns the exit code.
+int AnswerWithoutRunning(const RunOptions& options);
+
+// The command line the host reads its run mode from: the program name and the Windows
+// switches; in hack mode, the preview switch with the window to draw into.
+std::string HostCommandLine(const RunOptions& options);

@@ -34,7 +34,7 @@ bool ClaimSingleInstance() {
 HRESULT SaverHost::Initialize(HINSTANCE instance) {
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_IDLE);
     moduleInstance = instance;
-    runMode = ReadCommandLine(GetCommandLineA());
+    runMode = ReadCommandLine(switchLine != nullptr ? switchLine : GetCommandLineA());
 
     if (TakesSingleInstance(runMode) && !ClaimSingleInstance()) return E_FAIL;
 

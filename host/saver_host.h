@@ -153,6 +153,9 @@ public:
     BYTE active = 1;
     DWORD windowStyle = 0x90CE0000;
     DWORD fullScreenStyle = 0x90000000;
+    // When set, the run mode is read from this line instead of the process's own: the entry
+    // point hands over only the Windows switches, without the program's other options.
+    const char* switchLine{};
 
 private:
     // Preview start-up: waits until the preview window's first timer tick.

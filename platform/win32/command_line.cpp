@@ -34,6 +34,8 @@ void AppendQuotedArgument(std::string& line, const std::string& argument) {
     line += '"';
 }
 
+}  // namespace
+
 std::vector<std::string> ProcessArguments() {
     std::ifstream file("/proc/self/cmdline", std::ios::binary);
     const std::string all{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -47,8 +49,6 @@ std::vector<std::string> ProcessArguments() {
     }
     return arguments;
 }
-
-}  // namespace
 
 std::string JoinCommandLine(const std::vector<std::string>& arguments) {
     std::string line;

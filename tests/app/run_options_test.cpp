@@ -98,6 +98,29 @@ TEST(RunOptionsTest, HackTargets) {
     }
 }
 
+TEST(RunOptionsTest, TheHostReadsTheSwitchesOrThePreviewOfTheHackWindow) {
+    struct Case {
+        Args arguments;
+        const char* variable;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{}, nullptr, "driftglow"},
+        {{"--jellyfish", "3", "/s"}, nullptr, "driftglow /s"},
+        {{"/p", "1234", "--fps"}, nullptr, "driftglow /p 1234"},
+        {{"/c:7"}, nullptr, "driftglow /c:7"},
+        {{"--window-id", "0x1a00005"}, nullptr, "driftglow /p 27262981"},
+        {{"--root", "--light", "40"}, "0x10", "driftglow /p 16"},
+        {{}, "4194305", "driftglow /p 4194305"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const RunOptions options = ParseRunOptions(c.arguments, c.variable);
+        ASSERT_EQ(options.action, RunOptions::Action::Run) << options.problem;
+        EXPECT_EQ(HostCommandLine(options), c.line);
+    }
+}
+
 TEST(RunOptionsTest, HelpAndVersionWinOverEverythingAfterThem) {
     EXPECT_EQ(ParseRunOptions({"--help", "--bogus"}, nullptr).action, RunOptions::Action::PrintHelp);
     EXPECT_EQ(ParseRunOptions({"/s", "--version"}, nullptr).action, RunOptions::Action::PrintVersion);
