@@ -7,6 +7,7 @@ packages=(
   libegl-dev libegl-mesa0 libgl1-mesa-dri libepoxy-dev
   libx11-dev libxrandr-dev xvfb xauth
   libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev zlib1g-dev
+  python3 libxml2-utils desktop-file-utils man-db xscreensaver xscreensaver-data
 )
 missing=()
 for p in "${packages[@]}"; do
