@@ -142,15 +142,19 @@ void JellyfishBody::drawParts(IDirect3DDevice9* device, bool glowOnly) {
     bodyEffect->End();
 }
 
-void JellyfishBody::drawBody(IDirect3DDevice9* device, float time) {
-    if (bodyEffect == nullptr) return;
+void JellyfishBody::setBodyParameters(float gtime) {
     bodyEffect->SetMatrix("modelViewProj", &worldViewProjection);
     bodyEffect->SetMatrix("matrixWorld", &world);
     bodyEffect->SetVector("veye", &eyePosition);
-    bodyEffect->SetFloat("gtime", time);
+    bodyEffect->SetFloat("gtime", gtime);
     bodyEffect->SetFloat("fWeight0", weights[0]);
     bodyEffect->SetFloat("fWeight1", weights[1]);
     bodyEffect->SetFloat("fWeight2", weights[2]);
+}
+
+void JellyfishBody::drawBody(IDirect3DDevice9* device, float time) {
+    if (bodyEffect == nullptr) return;
+    setBodyParameters(time);
     bodyEffect->SetVector("green", &kGreen);
     device->SetVertexDeclaration(bodyDeclaration);
     bodyEffect->SetTechnique("T0");
@@ -159,13 +163,8 @@ void JellyfishBody::drawBody(IDirect3DDevice9* device, float time) {
 
 void JellyfishBody::drawGlowParts(IDirect3DDevice9* device, int choice) {
     if (bodyEffect == nullptr) return;
-    bodyEffect->SetMatrix("modelViewProj", &worldViewProjection);
-    bodyEffect->SetMatrix("matrixWorld", &world);
-    bodyEffect->SetVector("veye", &eyePosition);
-    bodyEffect->SetFloat("gtime", animationParameter * 0.2f);
-    bodyEffect->SetFloat("fWeight0", weights[0]);
-    bodyEffect->SetFloat("fWeight1", weights[1]);
-    bodyEffect->SetFloat("fWeight2", weights[2]);
+    // "green" keeps the value drawBody gave it earlier in the frame.
+    setBodyParameters(animationParameter * 0.2f);
     device->SetVertexDeclaration(bodyDeclaration);
     bodyEffect->SetTechnique(choice == 0 ? "T0" : "T1");
     drawParts(device, true);

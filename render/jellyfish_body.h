@@ -92,6 +92,8 @@ public:
 private:
     // The n-th part. Walked by count, not to a null link: every body links the same shared sets.
     MeshSet* part(std::size_t n) const;
+    // The body effect's matrices, eye, time and keyframe weights.
+    void setBodyParameters(float gtime);
     // Draws the parts whose flag passes, each with its texture, in the current technique.
     void drawParts(IDirect3DDevice9* device, bool glowOnly);
 
