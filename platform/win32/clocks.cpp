@@ -45,8 +45,8 @@ BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency) {
 DWORD WINAPI timeGetTime() { return MonotonicMilliseconds(); }
 
 DWORD WINAPI GetTickCount() {
-    const std::optional<DWORD>& fixed = driftglow::win32::layerState().fixedTickCount;
-    return fixed ? *fixed : MonotonicMilliseconds();
+    std::optional<DWORD>& scripted = driftglow::win32::layerState().scriptedTickCount;
+    return scripted ? (*scripted)++ : MonotonicMilliseconds();
 }
 
 void WINAPI Sleep(DWORD dwMilliseconds) {

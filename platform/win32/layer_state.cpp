@@ -41,7 +41,7 @@ void UseResourceTable(const ResourceTable* table) {
 
 void KillRegistryWriteBeforeRename() { layerState().killRegistryWriteBeforeRename = true; }
 
-void FixTickCount(DWORD ticks) { layerState().fixedTickCount = ticks; }
+void ScriptTickCount(DWORD ticks) { layerState().scriptedTickCount = ticks; }
 
 void Reset() { layerState() = LayerState{}; }
 

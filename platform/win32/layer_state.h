@@ -1,6 +1,6 @@
 // State of the Win32 layer that the test controls may change: the command-line override, the
 // reported platform family, the loadable modules, the recorded message boxes, the resource table,
-// the registry crash hook and a fixed tick count. Production code sees it only through the layer's functions.
+// the registry crash hook and a scripted tick count. Production code sees it only through the layer's functions.
 #pragma once
 
 #include <memory>
@@ -27,7 +27,7 @@ struct LayerState {
     std::vector<testing::RecordedMessageBox> messageBoxes;
     const ResourceTable* resourceTable = &executableResources;
     bool killRegistryWriteBeforeRename = false;
-    std::optional<DWORD> fixedTickCount;
+    std::optional<DWORD> scriptedTickCount;
 };
 
 LayerState& layerState();

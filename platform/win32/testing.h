@@ -40,8 +40,9 @@ void UseResourceTable(const ResourceTable* table);
 // synced but before it replaces the old one. For tests that run the write in a child process.
 void KillRegistryWriteBeforeRename();
 
-// GetTickCount reports `ticks` until Reset, so that whatever seeds from it repeats run by run.
-void FixTickCount(DWORD ticks);
+// GetTickCount reports `ticks`, then one more at each call, until Reset: whatever seeds from it
+// repeats run by run, and successive seeds still differ.
+void ScriptTickCount(DWORD ticks);
 
 // Back to the real command line, the NT platform, no modules, no recorded boxes and the
 // executable's resources.

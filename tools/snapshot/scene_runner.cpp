@@ -3,11 +3,12 @@
 
 #include "platform/d3d9/offscreen_device.h"
 #include "platform/win32/testing.h"
+#include "scene/random.h"
 
 namespace driftglow::snapshot {
 
 SceneRunner::SceneRunner(const SceneOptions& options) {
-    win32::testing::FixTickCount(options.seed);
+    win32::testing::ScriptTickCount(options.seed);
     app_.jellyfishCount = options.jellyfish;
     app_.particleCount = options.particles;
     app_.backgroundLight = options.light;
@@ -25,6 +26,8 @@ SceneRunner::SceneRunner(const SceneOptions& options) {
     backBuffer->GetDesc(&app_.backBufferDesc);
     backBuffer->Release();
 
+    // The snow is placed before the scene seeds the sequence from the tick count.
+    seedRandom(options.seed);
     app_.SetUpScene();
     if (FAILED(app_.CreateDeviceResources())) return;
     unit.resourcesCreated = TRUE;

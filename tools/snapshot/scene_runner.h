@@ -2,8 +2,8 @@
 // through its hooks as the host drives it, without windows. The snapshot tool, the frame tests
 // and the frame benchmark use it.
 //
-// The seed fixes the tick count the scene seeds its random sequence from, so a run with the same
-// options repeats exactly.
+// The seed starts the scene's random sequence and fixes the tick count the scene reseeds it from,
+// so a run with the same options repeats exactly.
 #pragma once
 
 #include "app/jellyfish_app.h"

@@ -1,0 +1,189 @@
+// The application's scene through its hooks on an off-screen device: a device reset keeps the
+// scene, count changes keep jellyfish and swimmers paired, a long pause caps the swimmers but not
+// the animation clocks, the glow setting touches only the glow layer, and a long run with resets
+// and count changes in between stays sound (this suite also runs under the sanitizers).
+#include "tools/snapshot/scene_runner.h"
+
+#include "scene/swimmer_population.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using driftglow::snapshot::Image;
+using driftglow::snapshot::SceneOptions;
+using driftglow::snapshot::SceneRunner;
+
+SceneOptions Small(unsigned jellyfish, unsigned particles) {
+    SceneOptions options;
+    options.width = 160;
+    options.height = 120;
+    options.jellyfish = jellyfish;
+    options.particles = particles;
+    return options;
+}
+
+// Everything that moves: per jellyfish its clock, keyframe parameter and every strand node, per
+// swimmer its position, and the snow's clock and first particle.
+std::vector<float> SceneState(JellyfishApp& app) {
+    std::vector<float> state;
+    for (const auto& jellyfish : app.scene.jellyfish) {
+        state.push_back(jellyfish->body->clock);
+        state.push_back(jellyfish->body->animationParameter);
+        for (const Strand* strand = jellyfish->body->strands; strand != nullptr; strand = strand->next) {
+            for (const Vector3& node : strand->nodes) state.insert(state.end(), {node.x, node.y, node.z});
+        }
+    }
+    for (std::int32_t i = 0; i < swimmerPopulation().count(); ++i) {
+        const Vector3 p = swimmerPopulation().swimmer(i).position();
+        state.insert(state.end(), {p.x, p.y, p.z});
+    }
+    if (app.scene.snow) {
+        state.push_back(app.scene.snow->time());
+        if (app.scene.snow->count() > 0) state.push_back(app.scene.snow->particles()[0].x);
+    }
+    return state;
+}
+
+TEST(SceneLifecycleTest, DeviceResetKeepsJellyfishStrandsAndClocks) {
+    SceneRunner runner(Small(3, 200));
+    ASSERT_TRUE(runner.Ready());
+    runner.RunUntil(0.5f);
+    const std::vector<const Jellyfish*> before = {runner.App().scene.jellyfish[0].get(),
+                                                  runner.App().scene.jellyfish[1].get(),
+                                                  runner.App().scene.jellyfish[2].get()};
+    const std::vector<float> state = SceneState(runner.App());
+    ASSERT_TRUE(runner.ResetDevice());
+    EXPECT_EQ(SceneState(runner.App()), state);
+    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(runner.App().scene.jellyfish[i].get(), before[i]);
+    for (IDirect3DTexture9* target : runner.App().resources.renderTargets) EXPECT_NE(target, nullptr);
+}
+
+TEST(SceneLifecycleTest, CountChangesKeepJellyfishAndSwimmersPaired) {
+    struct Case {
+        unsigned from, to;
+    };
+    for (const Case& c : {Case{2, 5}, Case{5, 1}, Case{3, 3}, Case{0, 2}}) {
+        SCOPED_TRACE(::testing::Message() << c.from << " -> " << c.to);
+        SceneRunner runner(Small(c.from, 0));
+        ASSERT_TRUE(runner.Ready());
+        runner.RunUntil(0.1f);
+        JellyfishApp& app = runner.App();
+        std::vector<const Jellyfish*> kept;
+        for (unsigned i = 0; i < std::min(c.from, c.to); ++i) kept.push_back(app.scene.jellyfish[i].get());
+        app.SetJellyfishCount(c.from, c.to);
+        app.jellyfishCount = c.to;
+        ASSERT_EQ(app.scene.jellyfish.size(), c.to);
+        ASSERT_EQ(swimmerPopulation().count(), static_cast<std::int32_t>(c.to));
+        for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(app.scene.jellyfish[i].get(), kept[i]) << i;
+        for (const auto& jellyfish : app.scene.jellyfish) {
+            const JellyfishBody& body = *jellyfish->body;
+            EXPECT_EQ(body.partFlags.size(), 7u);
+            EXPECT_EQ(body.partTextures.size(), 7u);
+            EXPECT_NE(jellyfish->rimStrands[0]->vertexBuffer, nullptr);
+            EXPECT_NE(jellyfish->coreStrands[0]->vertexBuffer, nullptr);
+            EXPECT_EQ(body.bodyEffect, app.resources.bodyEffect);
+            EXPECT_EQ(body.pointScale, app.resources.screenScale);
+            EXPECT_EQ(std::memcmp(&body.view, &app.resources.viewMatrix, sizeof(D3DXMATRIX)), 0);
+        }
+        runner.Frame(1.0f / 60.0f);
+    }
+}
+
+TEST(SceneLifecycleTest, ThreeSecondsMoveSwimmersOneSecondButClocksThree) {
+    // Without particles the snow draws no random numbers, so both runs see the same sequence.
+    auto run = [](float lastElapsed, std::vector<Vector3>& swimmers, std::vector<float>& clocks,
+                  std::vector<float>& speeds) {
+        SceneRunner runner(Small(2, 0));
+        ASSERT_TRUE(runner.Ready());
+        runner.RunUntil(0.5f);
+        runner.App().appTime = 3.5f - lastElapsed;
+        runner.Frame(lastElapsed);
+        for (std::int32_t i = 0; i < swimmerPopulation().count(); ++i) {
+            swimmers.push_back(swimmerPopulation().swimmer(i).position());
+        }
+        for (const auto& jellyfish : runner.App().scene.jellyfish) {
+            clocks.push_back(jellyfish->body->clock);
+            speeds.push_back(jellyfish->speed);
+        }
+    };
+    std::vector<Vector3> swimmersAfter3, swimmersAfter1;
+    std::vector<float> clocksAfter3, clocksAfter1, speeds, speedsAgain;
+    run(3.0f, swimmersAfter3, clocksAfter3, speeds);
+    run(1.0f, swimmersAfter1, clocksAfter1, speedsAgain);
+    ASSERT_EQ(speeds, speedsAgain);
+    ASSERT_EQ(swimmersAfter3.size(), swimmersAfter1.size());
+    for (std::size_t i = 0; i < swimmersAfter3.size(); ++i) {
+        EXPECT_EQ(swimmersAfter3[i].x, swimmersAfter1[i].x);
+        EXPECT_EQ(swimmersAfter3[i].y, swimmersAfter1[i].y);
+        EXPECT_EQ(swimmersAfter3[i].z, swimmersAfter1[i].z);
+    }
+    for (std::size_t i = 0; i < clocksAfter3.size(); ++i) {
+        EXPECT_NEAR(clocksAfter3[i] - clocksAfter1[i], 2.0f * speeds[i], 1e-3f) << i;
+    }
+}
+
+TEST(SceneLifecycleTest, InactiveSaverFreezesTheScene) {
+    SceneRunner runner(Small(2, 100));
+    ASSERT_TRUE(runner.Ready());
+    runner.RunUntil(0.2f);
+    const std::vector<float> state = SceneState(runner.App());
+    runner.App().active = 0;
+    runner.Frame(0.5f);
+    EXPECT_EQ(SceneState(runner.App()), state);
+}
+
+struct FramePictures {
+    std::vector<Image> targets;
+    Image backBuffer;
+};
+
+FramePictures Render(bool glow) {
+    SceneOptions options = Small(3, 300);
+    options.glow = glow;
+    options.seed = 77;
+    SceneRunner runner(options);
+    FramePictures pictures;
+    if (!runner.Ready()) return pictures;
+    runner.RunUntil(0.5f);
+    pictures.targets.resize(kRenderTargetCount);
+    for (unsigned k = 0; k < kRenderTargetCount; ++k) runner.ReadTarget(k, pictures.targets[k]);
+    runner.ReadBackBuffer(pictures.backBuffer);
+    return pictures;
+}
+
+TEST(SceneLifecycleTest, GlowSettingChangesOnlyTheGlowLayerAndWhatDerivesFromIt) {
+    const FramePictures on = Render(true), off = Render(false);
+    ASSERT_EQ(on.targets.size(), kRenderTargetCount);
+    ASSERT_EQ(off.targets.size(), kRenderTargetCount);
+    for (unsigned k : {0u, 1u, 2u, 3u, 8u, 14u}) EXPECT_EQ(on.targets[k].argb, off.targets[k].argb) << "target " << k;
+    for (unsigned k : {4u, 5u, 6u, 7u, 9u, 10u, 11u, 12u}) {
+        EXPECT_NE(on.targets[k].argb, off.targets[k].argb) << "target " << k;
+    }
+    EXPECT_NE(on.backBuffer.argb, off.backBuffer.argb);
+}
+
+TEST(SceneLifecycleTest, SixHundredFramesWithResetsAndCountChanges) {
+    SceneRunner runner(Small(2, 500));
+    ASSERT_TRUE(runner.Ready());
+    JellyfishApp& app = runner.App();
+    const unsigned jellyfishCounts[] = {5, 0, 8, 1, 3, 8};
+    const unsigned particleCounts[] = {2000, 0, 10000, 1, 700, 10000};
+    for (int block = 0; block < 6; ++block) {
+        for (int frame = 0; frame < 100; ++frame) runner.Frame(1.0f / 60.0f);
+        ASSERT_TRUE(runner.ResetDevice()) << block;
+        app.SetJellyfishCount(app.jellyfishCount, jellyfishCounts[block]);
+        app.jellyfishCount = jellyfishCounts[block];
+        app.scene.snowRenderer->setParticleCount(app.currentDevice, particleCounts[block]);
+        app.particleCount = particleCounts[block];
+        ASSERT_EQ(app.scene.jellyfish.size(), swimmerPopulation().count() + 0u);
+        ASSERT_EQ(app.scene.snow->count(), particleCounts[block]);
+    }
+    Image picture;
+    ASSERT_TRUE(runner.ReadBackBuffer(picture));
+}
+
+}  // namespace
