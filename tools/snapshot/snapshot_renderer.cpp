@@ -63,7 +63,7 @@ D3DXVECTOR4 TintOf(const MeshSet& set, std::size_t position) {
 
 }  // namespace
 
-SnapshotRenderer::SnapshotRenderer(UINT width, UINT height, float zoom) : width_(width), height_(height) {
+SnapshotRenderer::SnapshotRenderer(UINT width, UINT height, float zoom) {
     D3DXMatrixIdentity(&viewProjection_);
     direct3D_ = Direct3DCreate9(D3D_SDK_VERSION);
     if (direct3D_ == nullptr) return;

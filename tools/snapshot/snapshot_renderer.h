@@ -40,7 +40,6 @@ public:
     bool Render(const std::vector<const MeshSet*>& sets, unsigned keyframe, Image& image);
 
 private:
-    UINT width_, height_;
     IDirect3D9* direct3D_ = nullptr;
     IDirect3DDevice9* device_ = nullptr;
     ID3DXEffect* effect_ = nullptr;
