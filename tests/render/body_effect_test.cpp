@@ -125,7 +125,7 @@ class BodyEffect : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(gpu.device(), nullptr);
-        body.bodyEffect = gpu.loadEffect("body.fx");
+        body.bodyEffect = gpu.loadEffect(122);
         ASSERT_NE(body.bodyEffect, nullptr);
         body.bodyDeclaration = gpu.declaration(kBodyVertexElements);
         tiles = TileSet(gpu.device(), {std::begin(kTiles), std::end(kTiles)});

@@ -3,9 +3,7 @@
 
 #include "platform/d3d9/offscreen_device.h"
 #include "platform/d3d9/testing.h"
-
-#include <fstream>
-#include <sstream>
+#include "render/resource_data.h"
 
 namespace driftglow::render_testing {
 
@@ -25,18 +23,13 @@ EffectDevice::~EffectDevice() {
     if (direct3D_) direct3D_->Release();
 }
 
-ID3DXEffect* EffectDevice::loadEffect(const char* name) {
-    std::ifstream file(std::string(DRIFTGLOW_SHADER_DIR) + "/" + name, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    const std::string source = text.str();
-    EXPECT_FALSE(source.empty()) << name;
+ID3DXEffect* EffectDevice::loadEffect(WORD id) {
+    const ResourceData data = findResourceData("RESF", id);
+    EXPECT_NE(data.bytes, nullptr) << "RESF " << id;
     ID3DXEffect* effect = nullptr;
     ID3DXBuffer* errors = nullptr;
-    EXPECT_EQ(D3DXCreateEffect(device_, source.data(), static_cast<UINT>(source.size()), nullptr, nullptr, 0, nullptr,
-                               &effect, &errors),
-              D3D_OK)
-        << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : name);
+    EXPECT_EQ(D3DXCreateEffect(device_, data.bytes, data.size, nullptr, nullptr, 0, nullptr, &effect, &errors), D3D_OK)
+        << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "RESF");
     if (errors) errors->Release();
     if (effect) owned_.push_back(effect);
     return effect;

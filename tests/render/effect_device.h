@@ -1,6 +1,6 @@
-// An off-screen device for the render tests that run the program's effects: loads an effect file
-// from the source tree, makes single-colour textures and reads the back buffer back, and gives
-// the 8-bit value a shader output becomes.
+// An off-screen device for the render tests that run the program's effects: creates an effect
+// from the executable's resources, makes single-colour textures and reads the back buffer back,
+// and gives the 8-bit value a shader output becomes.
 #pragma once
 
 #include "platform/d3dx9/d3dx9.h"
@@ -22,8 +22,8 @@ public:
     EffectDevice& operator=(const EffectDevice&) = delete;
 
     IDirect3DDevice9* device() const { return device_; }
-    // shaders/<name>; null (and a test failure) when it does not build.
-    ID3DXEffect* loadEffect(const char* name);
+    // The effect of "RESF" resource id; null (and a test failure) when it does not build.
+    ID3DXEffect* loadEffect(WORD id);
     // A managed one-level X8R8G8B8 texture of size x size texels, all of one colour.
     IDirect3DTexture9* solidTexture(D3DCOLOR colour, UINT size = 4);
     IDirect3DVertexDeclaration9* declaration(const D3DVERTEXELEMENT9* elements);

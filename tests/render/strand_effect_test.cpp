@@ -31,7 +31,7 @@ class StrandEffect : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(gpu.device(), nullptr);
-        body.strandEffect = gpu.loadEffect("strand.fx");
+        body.strandEffect = gpu.loadEffect(123);
         ASSERT_NE(body.strandEffect, nullptr);
         body.strandDeclaration = gpu.declaration(kStrandVertexElements);
         body.strandTexture = gpu.solidTexture(kSprite, 16);
