@@ -50,6 +50,10 @@ HRESULT JellyfishApp::DrawScene() {
     settings.glow = glow;
     settings.backgroundLight = backgroundLight;
     drawScene(currentDevice, resources, scene, settings);
+    if (SUCCEEDED(currentDevice->BeginScene())) {
+        DrawOverlay();
+        currentDevice->EndScene();
+    }
     return S_OK;
 }
 

@@ -23,6 +23,8 @@ public:
     HRESULT RestoreDeviceResources() override;
     HRESULT AdvanceScene() override;
     HRESULT DrawScene() override;
+    // The statistics and help lines over the frame; the device is between BeginScene and EndScene.
+    HRESULT DrawOverlay();
     HRESULT ReleaseVolatileResources() override;
     HRESULT DestroyDeviceResources() override;
     HRESULT TearDownScene() override;
