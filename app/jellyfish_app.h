@@ -17,6 +17,8 @@ public:
     JellyfishApp();
     ~JellyfishApp() override;
 
+    // The settings sheet, owned by the window given with /c (app/settings_sheet.cpp).
+    void ShowSettingsDialog() override;
     void LoadSettings() override;
     HRESULT SetUpScene() override;
     HRESULT CreateDeviceResources() override;

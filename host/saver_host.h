@@ -99,6 +99,11 @@ public:
     // The per-screen display settings under the application's open settings key.
     void LoadMonitorSettings(HKEY key);
     void SaveMonitorSettings(HKEY key);
+    // The display-settings dialog: 201 (a tab per monitor) with several adapters, otherwise 200;
+    // IDOK or IDCANCEL. It edits the adapter records; Cancel restores them.
+    INT_PTR ShowDisplaySettings(HWND owner);
+    BOOL DisplaySettingsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+    void RefreshDisplaySettingsPage(HWND dialog);
 
     // errorPending = 1 and errorCode = code; the error state is never left.
     void EnterErrorState(HRESULT code);

@@ -1,8 +1,12 @@
-// The window messages and word helpers that dialog procedures see. They stand here until the
-// layer's windowing header declares them; then that header takes their place.
+// The window messages and word helpers that dialog procedures see: the windowing header's once
+// the layer has one, these until then.
 #pragma once
 
 #include "platform/win32/win_types.h"
+
+#if __has_include("platform/win32/windowing.h")
+#include "platform/win32/windowing.h"
+#else
 
 constexpr UINT WM_DESTROY = 0x0002;
 constexpr UINT WM_SETTEXT = 0x000C;
@@ -22,3 +26,5 @@ inline WPARAM MAKEWPARAM(WORD low, WORD high) { return static_cast<WPARAM>(stati
 inline LPARAM MAKELPARAM(WORD low, WORD high) {
     return static_cast<LPARAM>(static_cast<LONG>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16)));
 }
+
+#endif

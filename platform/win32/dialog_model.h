@@ -52,6 +52,9 @@ struct Dialog {
     std::vector<std::unique_ptr<Control>> controls;
     bool ended = false;
     INT_PTR result = 0;
+    // A property sheet's frame: its tab control (0x3020) holds the pages, its tabs' data their
+    // icon ids.
+    bool isSheet = false;
     // A sheet's page: the sheet's frame dialog and the page's index in it.
     Dialog* sheetFrame = nullptr;
     int pageIndex = -1;

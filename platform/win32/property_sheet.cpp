@@ -191,13 +191,16 @@ INT_PTR WINAPI PropertySheetA(LPCPROPSHEETHEADERA lppsph) {
         return -1;
     }
     sheet.frame->iconId = (header.dwFlags & PSH_USEICONID) ? ResourceId(header.pszIcon) : 0;
+    sheet.frame->isSheet = true;
     sheets()[sheet.frame->handle] = &sheet;
     if ((header.dwFlags & PSH_USECALLBACK) && header.pfnCallback) {
         header.pfnCallback(sheet.frame->handle, PSCB_INITIALIZED, 0);
     }
     Control* tabs = FindItem(*sheet.frame, kSheetTabId);
     for (size_t i = 0; i < sheet.pages.size(); ++i) {
-        TCITEMA item{TCIF_TEXT, 0, 0, sheet.pages[i].title.data(), 0, -1, 0};
+        const PROPSHEETPAGEA& record = sheet.pages[i].record;
+        const WORD icon = (record.dwFlags & PSP_USEICONID) ? ResourceId(record.pszIcon) : 0;
+        TCITEMA item{TCIF_TEXT | TCIF_PARAM, 0, 0, sheet.pages[i].title.data(), 0, -1, icon};
         SendToControl(*tabs, TCM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item));
     }
     UINT start = header.nStartPage < header.nPages ? header.nStartPage : 0;

@@ -1,5 +1,6 @@
-// The layer's Win32 API in one include: kernel, file system, resources, registry and message
-// boxes (the windowing headers join here as they arrive).
+// The layer's Win32 API in one include: kernel, file system, resources, registry, dialogs with
+// their controls, property sheets, message boxes and menus (the windowing headers join here as
+// they arrive).
 #pragma once
 
 #include "platform/win32/win_types.h"
@@ -8,3 +9,7 @@
 #include "platform/win32/resources.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/dialogs.h"
+#include "platform/win32/controls.h"
+#include "platform/win32/property_sheet.h"
+#include "platform/win32/menu.h"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ inline INT_PTR CALLBACK RecordingProc(HWND dialog, UINT message, WPARAM wParam, 
 class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Scripted actions drive the headless view, even where a desktop is available.
+        setenv("DRIFTGLOW_DISPLAY", "headless", 1);
         driftglow::win32::testing::Reset();
         driftglow::win32::testing::ResetDialogs();
         driftglow::win32::testing::UseResourceTable(&driftglow::win32::testResources);

@@ -1,0 +1,147 @@
+// The settings sheet and its pages.
+#include "app/settings_sheet.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/jellyfish_app.h"
+
+namespace {
+
+constexpr WORD kSheetIcon = 133;
+constexpr WORD kSettingsPage = 129, kSeaPage = 135, kHelpPage = 130;
+constexpr WORD kSettingsIcon = 140, kSeaIcon = 141, kHelpIcon = 142;
+
+// Settings page controls.
+constexpr int kGlowBox = 1006, kExitOnMouseBox = 1007, kJellyfishTrackbar = 1023, kJellyfishText = 1019,
+              kDisplaySettingsButton = 1022;
+// Sea page controls.
+constexpr int kLightTrackbar = 1008, kLightText = 1020, kParticleTrackbar = 1010, kParticleText = 1021;
+
+constexpr DWORD kStyleOffsetOfExtendedTemplate = 12;
+
+void ShowNumber(HWND page, int id, const char* format, LRESULT value) {
+    char text[16];
+    std::snprintf(text, sizeof text, format, static_cast<int>(value));
+    SetDlgItemTextA(page, id, text);
+}
+
+LRESULT TrackbarPosition(HWND page, int id) { return SendDlgItemMessageA(page, id, TBM_GETPOS, 0, 0); }
+
+void SetUpTrackbar(HWND page, int id, WORD low, WORD high, unsigned position, WPARAM ticFrequency) {
+    SendDlgItemMessageA(page, id, TBM_SETRANGE, TRUE, MAKELPARAM(low, high));
+    SendDlgItemMessageA(page, id, TBM_SETPOS, TRUE, static_cast<LPARAM>(position));
+    SendDlgItemMessageA(page, id, TBM_SETTICFREQ, ticFrequency, 0);
+}
+
+UINT PageNotification(UINT message, LPARAM lParam) {
+    return message == WM_NOTIFY && lParam != 0 ? reinterpret_cast<const NMHDR*>(lParam)->code : 0;
+}
+
+void ShowSeaTexts(HWND page) {
+    ShowNumber(page, kLightText, "%d%%", TrackbarPosition(page, kLightTrackbar));
+    ShowNumber(page, kParticleText, "%d", TrackbarPosition(page, kParticleTrackbar));
+}
+
+PROPSHEETPAGEA Page(WORD templateId, WORD iconId, const char* title, DLGPROC procedure, HINSTANCE instance) {
+    PROPSHEETPAGEA page{};
+    page.dwSize = sizeof page;
+    page.dwFlags = PSP_USEICONID | PSP_USETITLE;
+    page.hInstance = instance;
+    page.pszTemplate = MAKEINTRESOURCEA(templateId);
+    page.pszIcon = MAKEINTRESOURCEA(iconId);
+    page.pszTitle = title;
+    page.pfnDlgProc = procedure;
+    return page;
+}
+
+}  // namespace
+
+INT_PTR CALLBACK SettingsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+    JellyfishApp& app = *TheJellyfishApp();
+    switch (message) {
+        case WM_INITDIALOG:
+            CheckDlgButton(page, kGlowBox, app.glow);
+            CheckDlgButton(page, kExitOnMouseBox, app.exitOnMouse);
+            SetUpTrackbar(page, kJellyfishTrackbar, 1, 8, app.jellyfishCount, 1);
+            ShowNumber(page, kJellyfishText, "%d", app.jellyfishCount);
+            return TRUE;
+        case WM_HSCROLL:
+            ShowNumber(page, kJellyfishText, "%d", TrackbarPosition(page, kJellyfishTrackbar));
+            return TRUE;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == kDisplaySettingsButton) {
+                app.ShowDisplaySettings(page);
+            }
+            return TRUE;
+        default: break;
+    }
+    if (PageNotification(message, lParam) == PSN_APPLY) {
+        app.glow = IsDlgButtonChecked(page, kGlowBox);
+        app.exitOnMouse = IsDlgButtonChecked(page, kExitOnMouseBox);
+        app.jellyfishCount = static_cast<unsigned>(TrackbarPosition(page, kJellyfishTrackbar));
+        app.SaveScreenSettings();
+        app.SaveGeneralSettings();
+    }
+    return FALSE;
+}
+
+INT_PTR CALLBACK SeaPageProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
+    JellyfishApp& app = *TheJellyfishApp();
+    switch (message) {
+        case WM_INITDIALOG:
+            SetUpTrackbar(page, kLightTrackbar, 0, 100, app.backgroundLight, 10);
+            ShowNumber(page, kLightText, "%d%%", app.backgroundLight);
+            SetUpTrackbar(page, kParticleTrackbar, 0, 10000, app.particleCount, 1000);
+            ShowNumber(page, kParticleText, "%d", app.particleCount);
+            return TRUE;
+        case WM_HSCROLL: ShowSeaTexts(page); return TRUE;
+        default: break;
+    }
+    if (PageNotification(message, lParam) == PSN_APPLY) {
+        app.backgroundLight = static_cast<unsigned>(TrackbarPosition(page, kLightTrackbar));
+        app.particleCount = static_cast<unsigned>(TrackbarPosition(page, kParticleTrackbar));
+        app.SaveSeaSettings();
+    }
+    return FALSE;
+}
+
+INT_PTR CALLBACK HelpPageProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+int CALLBACK SettingsSheetCallback(HWND, UINT message, LPARAM lParam) {
+    if (message == PSCB_PRECREATE && lParam != 0) {
+        // An extended template has 0xFFFF as its second word and its style at byte 12.
+        auto* bytes = reinterpret_cast<BYTE*>(lParam);
+        WORD signature;
+        std::memcpy(&signature, bytes + 2, sizeof signature);
+        BYTE* styleAt = signature == 0xFFFF ? bytes + kStyleOffsetOfExtendedTemplate : bytes;
+        DWORD style;
+        std::memcpy(&style, styleAt, sizeof style);
+        style &= ~DS_CONTEXTHELP;
+        std::memcpy(styleAt, &style, sizeof style);
+    }
+    return 1;
+}
+
+INT_PTR OpenSettingsSheet(HWND owner, UINT startPage) {
+    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    PROPSHEETPAGEA pages[] = {
+        Page(kSettingsPage, kSettingsIcon, "Settings", SettingsPageProc, instance),
+        Page(kSeaPage, kSeaIcon, "Sea", SeaPageProc, instance),
+        Page(kHelpPage, kHelpIcon, "Help", HelpPageProc, instance),
+    };
+    PROPSHEETHEADERA header{};
+    header.dwSize = sizeof header;
+    header.dwFlags = PSH_PROPSHEETPAGE | PSH_USEICONID | PSH_NOAPPLYNOW | PSH_USECALLBACK;
+    header.hwndParent = owner;
+    header.hInstance = instance;
+    header.pszIcon = MAKEINTRESOURCEA(kSheetIcon);
+    header.pszCaption = "Glimmerdeep Screensaver";
+    header.nPages = 3;
+    header.nStartPage = startPage;
+    header.ppsp = pages;
+    header.pfnCallback = SettingsSheetCallback;
+    return PropertySheetA(&header);
+}
+
+void JellyfishApp::ShowSettingsDialog() { OpenSettingsSheet(parentWindow, 0); }

@@ -1,0 +1,238 @@
+// The display-settings dialog: per monitor, whether the saver draws on it, whether its hardware
+// device may be used and which full-screen mode it takes. The dialog edits the live adapter
+// records; Cancel puts back the copies taken when it opened.
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "host/saver_host.h"
+#include "platform/win32/dialog_model.h"
+
+namespace {
+
+constexpr WORD kSeveralAdaptersDialog = 201, kOneAdapterDialog = 200;
+constexpr int kMonitorTabs = 2000, kTabLabel = 2001, kAdapterName = 2002, kRenderingText = 2003, kHelpButton = 2004,
+              kDisableHardwareBox = 2005, kUsageGroup = 2006, kDisplaySaverButton = 2007, kDisplayNothingButton = 2008,
+              kModeGroup = 2009, kModeLabel = 2010, kModeList = 2011, kAutomaticText = 2012, kModeNote = 2013,
+              kSameImageBox = 2015, kModeEntryText = 2016;
+constexpr UINT kHardwareText = 2210, kSoftwareText = 2211, kNoRenderingText = 2212;
+
+// The records as the dialog found them, for Cancel; they exist only while it is open.
+struct DisplaySettingsCopies {
+    std::vector<std::unique_ptr<AdapterRecord>> adapters;
+    BOOL allScreensSame = FALSE;
+};
+DisplaySettingsCopies copies;
+
+INT_PTR CALLBACK DisplaySettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    SaverHost* host = TheSaverHost();
+    return host ? host->DisplaySettingsProc(dialog, message, wParam, lParam) : FALSE;
+}
+
+// Until the layer's windows carry the controls, enabling goes to the dialog model itself.
+void EnableItem(HWND dialog, int id, bool enable) {
+    if (driftglow::win32::dialogs::Control* control = driftglow::win32::dialogs::FindControl(GetDlgItem(dialog, id))) {
+        driftglow::win32::dialogs::SetControlEnabled(*control, enable);
+    }
+}
+
+void EnableModeGroup(HWND dialog, bool enable) {
+    for (int id : {kModeGroup, kModeLabel, kModeList, kModeNote}) {
+        EnableItem(dialog, id, enable);
+    }
+}
+
+unsigned BitDepth(D3DFORMAT format) {
+    return format == D3DFMT_X8R8G8B8 || format == D3DFMT_A8R8G8B8 || format == D3DFMT_R8G8B8 ? 32 : 16;
+}
+
+const DeviceKind* KindInUse(const AdapterRecord& adapter) {
+    return adapter.kindInUse < adapter.kindCount ? &adapter.kinds[adapter.kindInUse] : nullptr;
+}
+
+// The rendering text (2210-2212) of a monitor's adapter.
+UINT RenderingText(const AdapterRecord* adapter) {
+    if (adapter == nullptr) return kNoRenderingText;
+    if (adapter->hardwareTypeSeen && adapter->hardwareModesFound && !adapter->disableHardware) return kHardwareText;
+    if (adapter->softwareTypeSeen && adapter->softwareModesFound) return kSoftwareText;
+    return kNoRenderingText;
+}
+
+// The help text (2200-2209) of a monitor's adapter.
+UINT HelpText(const MonitorRecord& monitor, const AdapterRecord* adapter) {
+    if (monitor.monitorHandle == nullptr || adapter == nullptr) return 2206;
+    const bool software = adapter->softwareTypeSeen;
+    const bool softwareModes = software && adapter->softwareModesFound;
+    if (adapter->hardwareTypeSeen && !adapter->disableHardware) {
+        if (adapter->hardwareModesFound) return 2200;
+        return !software ? 2203 : softwareModes ? 2201 : 2202;
+    }
+    if (adapter->hardwareTypeSeen) return !software ? 2209 : softwareModes ? 2207 : 2208;
+    return !software ? 2206 : softwareModes ? 2204 : 2205;
+}
+
+void FillModeList(HWND dialog, const AdapterRecord* adapter) {
+    SendDlgItemMessageA(dialog, kModeList, CB_RESETCONTENT, 0, 0);
+    if (adapter == nullptr) {
+        return;
+    }
+    char text[100];
+    GetDlgItemTextA(dialog, kAutomaticText, text, sizeof text);
+    SendDlgItemMessageA(dialog, kModeList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    SendDlgItemMessageA(dialog, kModeList, CB_SETITEMDATA, 0, -1);
+    char entryFormat[100];
+    GetDlgItemTextA(dialog, kModeEntryText, entryFormat, sizeof entryFormat);
+    WPARAM selected = 0;
+    const DeviceKind* kind = KindInUse(*adapter);
+    for (UINT i = 0; kind != nullptr && i < kind->modeCount; ++i) {
+        const ModeEntry& mode = kind->modes[i];
+        std::snprintf(text, sizeof text, entryFormat, mode.width, mode.height, BitDepth(mode.format));
+        const LRESULT entry = SendDlgItemMessageA(dialog, kModeList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        SendDlgItemMessageA(dialog, kModeList, CB_SETITEMDATA, static_cast<WPARAM>(entry), static_cast<LPARAM>(i));
+        if (mode.width == adapter->savedWidth && mode.height == adapter->savedHeight && mode.format == adapter->savedFormat) {
+            selected = static_cast<WPARAM>(entry);
+        }
+    }
+    SendDlgItemMessageA(dialog, kModeList, CB_SETCURSEL, selected, 0);
+}
+
+// The best adapter's monitor with bestMonitorOnly, otherwise the selected tab's (monitor 0 in
+// the dialog without tabs).
+UINT SelectedMonitor(SaverHost& host, HWND dialog) {
+    if (host.bestMonitorOnly) {
+        const LONG best = host.PickBestAdapter();
+        if (best >= 0 && host.adapters[best] != nullptr && host.adapters[best]->monitor >= 0) {
+            return static_cast<UINT>(host.adapters[best]->monitor);
+        }
+    }
+    const LRESULT tab = SendDlgItemMessageA(dialog, kMonitorTabs, TCM_GETCURSEL, 0, 0);
+    return tab > 0 && static_cast<UINT>(tab) < host.monitorCount ? static_cast<UINT>(tab) : 0;
+}
+
+AdapterRecord* MonitorAdapter(SaverHost& host, UINT monitor) {
+    const LONG ordinal = monitor < host.monitorCount ? host.monitors[monitor].adapter : -1;
+    return ordinal >= 0 && static_cast<UINT>(ordinal) < host.adapterCount ? host.adapters[ordinal] : nullptr;
+}
+
+}  // namespace
+
+INT_PTR SaverHost::ShowDisplaySettings(HWND owner) {
+    const WORD id = adapterCount > 1 && !bestMonitorOnly ? kSeveralAdaptersDialog : kOneAdapterDialog;
+    const INT_PTR result = DialogBoxParamA(moduleInstance, MAKEINTRESOURCEA(id), owner, DisplaySettingsDialogProc, 0);
+    return result == IDOK ? IDOK : IDCANCEL;
+}
+
+void SaverHost::RefreshDisplaySettingsPage(HWND dialog) {
+    const UINT monitor = SelectedMonitor(*this, dialog);
+    const AdapterRecord* adapter = MonitorAdapter(*this, monitor);
+    SetDlgItemTextA(dialog, kAdapterName, monitors[monitor].adapterName);
+    char text[200];
+    LoadStringA(moduleInstance, RenderingText(adapter), text, sizeof text);
+    SetDlgItemTextA(dialog, kRenderingText, text);
+
+    const bool hardwareUsable = adapter && adapter->hardwareTypeSeen && adapter->hardwareModesFound;
+    EnableItem(dialog, kDisableHardwareBox, hardwareUsable);
+    CheckDlgButton(dialog, kDisableHardwareBox, hardwareUsable && adapter->disableHardware ? BST_CHECKED : BST_UNCHECKED);
+
+    const bool drawable =
+        adapter && ((adapter->hardwareModesFound && !adapter->disableHardware) || adapter->softwareModesFound);
+    for (int id : {kUsageGroup, kDisplaySaverButton, kDisplayNothingButton}) {
+        EnableItem(dialog, id, drawable);
+    }
+    CheckRadioButton(dialog, kDisplaySaverButton, kDisplayNothingButton,
+                     !drawable || adapter->leaveBlack ? kDisplayNothingButton : kDisplaySaverButton);
+    EnableModeGroup(dialog, IsDlgButtonChecked(dialog, kDisplayNothingButton) != BST_CHECKED);
+    FillModeList(dialog, adapter);
+}
+
+BOOL SaverHost::DisplaySettingsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        char labelFormat[100];
+        GetDlgItemTextA(dialog, kTabLabel, labelFormat, sizeof labelFormat);
+        for (UINT i = 0; i < monitorCount; ++i) {
+            char label[120];
+            std::snprintf(label, sizeof label, labelFormat, i + 1);
+            TCITEMA item{TCIF_TEXT, 0, 0, label, 0, -1, 0};
+            SendDlgItemMessageA(dialog, kMonitorTabs, TCM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item));
+        }
+        copies.adapters.clear();
+        for (UINT i = 0; i < adapterCount; ++i) {
+            copies.adapters.emplace_back(adapters[i] ? new (std::nothrow) AdapterRecord(*adapters[i]) : nullptr);
+        }
+        copies.allScreensSame = allScreensSame;
+        RefreshDisplaySettingsPage(dialog);
+        CheckDlgButton(dialog, kSameImageBox, allScreensSame ? BST_CHECKED : BST_UNCHECKED);
+        return TRUE;
+    }
+    if (message == WM_NOTIFY && lParam != 0) {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header->idFrom == kMonitorTabs && header->code == TCN_SELCHANGE) {
+            RefreshDisplaySettingsPage(dialog);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    if (message != WM_COMMAND) {
+        return FALSE;
+    }
+    const UINT monitor = SelectedMonitor(*this, dialog);
+    AdapterRecord* adapter = MonitorAdapter(*this, monitor);
+    switch (LOWORD(wParam)) {
+        case IDOK:
+            copies.adapters.clear();
+            EndDialog(dialog, IDOK);
+            break;
+        case IDCANCEL:
+            for (size_t i = 0; i < copies.adapters.size() && i < adapterCount; ++i) {
+                if (copies.adapters[i] && adapters[i]) {
+                    *adapters[i] = *copies.adapters[i];
+                }
+            }
+            copies.adapters.clear();
+            allScreensSame = copies.allScreensSame;
+            EndDialog(dialog, IDCANCEL);
+            break;
+        case kHelpButton: {
+            char text[500];
+            LoadStringA(moduleInstance, HelpText(monitors[monitor], adapter), text, sizeof text);
+            MessageBoxA(dialog, text, monitors[monitor].adapterName, MB_ICONINFORMATION);
+            break;
+        }
+        case kDisableHardwareBox:
+            if (adapter != nullptr) {
+                adapter->disableHardware = IsDlgButtonChecked(dialog, kDisableHardwareBox) == BST_CHECKED;
+                RefreshDisplaySettingsPage(dialog);
+            }
+            break;
+        case kDisplaySaverButton:
+        case kDisplayNothingButton:
+            if (adapter != nullptr) {
+                adapter->leaveBlack = IsDlgButtonChecked(dialog, kDisplayNothingButton) == BST_CHECKED;
+                EnableModeGroup(dialog, !adapter->leaveBlack);
+            }
+            break;
+        case kModeList:
+            if (HIWORD(wParam) == CBN_SELCHANGE && adapter != nullptr) {
+                const LRESULT entry = SendDlgItemMessageA(dialog, kModeList, CB_GETCURSEL, 0, 0);
+                if (entry < 0) {
+                    break;
+                }
+                const LRESULT mode = SendDlgItemMessageA(dialog, kModeList, CB_GETITEMDATA, static_cast<WPARAM>(entry), 0);
+                const DeviceKind* kind = KindInUse(*adapter);
+                // The first entry, "Automatic", carries -1.
+                if (mode < 0 || !kind || static_cast<UINT>(mode) >= kind->modeCount) {
+                    adapter->savedWidth = adapter->savedHeight = 0;
+                    adapter->savedFormat = D3DFMT_UNKNOWN;
+                } else {
+                    adapter->savedWidth = kind->modes[mode].width;
+                    adapter->savedHeight = kind->modes[mode].height;
+                    adapter->savedFormat = kind->modes[mode].format;
+                }
+            }
+            break;
+        case kSameImageBox: allScreensSame = IsDlgButtonChecked(dialog, kSameImageBox) == BST_CHECKED; break;
+        default: break;
+    }
+    return TRUE;
+}

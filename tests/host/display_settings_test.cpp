@@ -1,0 +1,233 @@
+// The display-settings dialog driven through its messages: which dialog opens, which monitor it
+// shows, the rendering and help texts, the mode list, what each control changes in the adapter
+// records, and Cancel putting every record back.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "host/saver_host.h"
+#include "platform/win32/dialog_testing.h"
+#include "platform/win32/testing.h"
+
+namespace {
+
+namespace testing = driftglow::win32::testing;
+
+constexpr int kTabs = 2000, kName = 2002, kRendering = 2003, kHelp = 2004, kDisableHardware = 2005, kUsage = 2006,
+              kDisplaySaver = 2007, kDisplayNothing = 2008, kModeGroup = 2009, kModeLabel = 2010, kModes = 2011,
+              kNote = 2013, kSameImage = 2015;
+
+std::string Text(HWND dialog, int id) {
+    char text[300];
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+bool Enabled(HWND dialog, int id) { return testing::InspectControl(dialog, id)->enabled; }
+
+struct AdapterKind {
+    bool hardwareSeen, hardwareModes, softwareSeen, softwareModes;
+};
+
+class DisplaySettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("DRIFTGLOW_DISPLAY", "headless", 1);
+        testing::Reset();
+        testing::ResetDialogs();
+    }
+    void TearDown() override {
+        EXPECT_EQ(testing::PendingScripts(), 0u);
+        testing::ResetDialogs();
+        testing::Reset();
+    }
+
+    // Monitors 0..n-1, each driven by the adapter of the same number, with two software modes.
+    void AddAdapters(std::initializer_list<AdapterKind> kinds) {
+        for (const AdapterKind& kind : kinds) {
+            const UINT i = host.adapterCount++;
+            auto* adapter = host.adapters[i] = new AdapterRecord{};
+            adapter->monitor = static_cast<LONG>(i);
+            adapter->hardwareTypeSeen = kind.hardwareSeen;
+            adapter->hardwareModesFound = kind.hardwareModes;
+            adapter->softwareTypeSeen = kind.softwareSeen;
+            adapter->softwareModesFound = kind.softwareModes;
+            adapter->kindCount = 1;
+            adapter->kinds[0].modeCount = 2;
+            adapter->kinds[0].modes[0] = {640, 480, D3DFMT_X8R8G8B8, 0, D3DFMT_UNKNOWN};
+            adapter->kinds[0].modes[1] = {800, 600, D3DFMT_R5G6B5, 0, D3DFMT_UNKNOWN};
+            host.monitors[i].adapter = static_cast<LONG>(i);
+            host.monitors[i].monitorHandle = reinterpret_cast<HMONITOR>(static_cast<ULONG_PTR>(i + 1));
+            std::snprintf(host.monitors[i].adapterName, sizeof host.monitors[i].adapterName, "Adapter %u", i + 1);
+            host.monitorCount = i + 1;
+        }
+    }
+
+    INT_PTR Show(std::function<void(HWND)> action) {
+        testing::ScriptModal(std::move(action));
+        return host.ShowDisplaySettings(nullptr);
+    }
+
+    SaverHost host;
+};
+
+constexpr AdapterKind kHardware{true, true, true, true};
+constexpr AdapterKind kSoftwareOnly{false, false, true, true};
+
+TEST_F(DisplaySettingsTest, OneAdapterOpensTheDialogWithoutTabsAndHidesTheHardwareBox) {
+    AddAdapters({kHardware});
+    EXPECT_EQ(Show([](HWND dialog) {
+                  EXPECT_EQ(testing::InspectDialog(dialog)->layout.cx, 255);
+                  EXPECT_EQ(testing::InspectControl(dialog, kTabs), nullptr);
+                  EXPECT_FALSE(testing::InspectControl(dialog, kDisableHardware)->visible);
+                  EXPECT_TRUE(Enabled(dialog, kModes));
+                  EXPECT_EQ(Text(dialog, kName), "Adapter 1");
+                  testing::Click(dialog, IDOK);
+              }),
+              IDOK);
+}
+
+TEST_F(DisplaySettingsTest, SeveralAdaptersGetATabPerMonitor) {
+    AddAdapters({kHardware, kSoftwareOnly});
+    host.monitorCount = 3;  // a third monitor without adapter
+    host.monitors[2].adapter = -1;
+    std::snprintf(host.monitors[2].adapterName, sizeof host.monitors[2].adapterName, "Unused");
+    Show([](HWND dialog) {
+        const auto* tabs = testing::InspectControl(dialog, kTabs);
+        ASSERT_EQ(tabs->items.size(), 3u);
+        EXPECT_EQ(tabs->items[1].text, "Monitor 2");
+        EXPECT_EQ(Text(dialog, kRendering), "The screen saver can use hardware 3D rendering on this monitor.");
+        testing::SelectTab(dialog, kTabs, 1);
+        EXPECT_EQ(Text(dialog, kName), "Adapter 2");
+        EXPECT_EQ(Text(dialog, kRendering), "The screen saver can use software 3D rendering on this monitor.");
+        EXPECT_FALSE(Enabled(dialog, kDisableHardware));
+        testing::SelectTab(dialog, kTabs, 2);
+        EXPECT_EQ(Text(dialog, kName), "Unused");
+        EXPECT_EQ(Text(dialog, kRendering), "The screen saver cannot be displayed on this monitor.");
+        EXPECT_EQ(IsDlgButtonChecked(dialog, kDisplayNothing), BST_CHECKED);
+        EXPECT_FALSE(Enabled(dialog, kDisplaySaver));
+        EXPECT_FALSE(Enabled(dialog, kModes));
+        EXPECT_EQ(SendDlgItemMessageA(dialog, kModes, CB_GETCOUNT, 0, 0), 0);
+        testing::Click(dialog, IDCANCEL);
+    });
+}
+
+TEST_F(DisplaySettingsTest, BestMonitorOnlyShowsTheBestAdaptersMonitorInTheSmallDialog) {
+    AddAdapters({kSoftwareOnly, kHardware});
+    host.bestMonitorOnly = TRUE;
+    Show([](HWND dialog) {
+        EXPECT_EQ(testing::InspectDialog(dialog)->layout.cx, 255);
+        EXPECT_EQ(Text(dialog, kName), "Adapter 2");
+        testing::Click(dialog, IDOK);
+    });
+}
+
+TEST_F(DisplaySettingsTest, DisplayNothingGreysTheModeGroupAndDisplaySaverEnablesIt) {
+    AddAdapters({kHardware, kHardware});
+    Show([&](HWND dialog) {
+        EXPECT_EQ(IsDlgButtonChecked(dialog, kDisplaySaver), BST_CHECKED);
+        testing::Click(dialog, kDisplayNothing);
+        for (int id : {kModeGroup, kModeLabel, kModes, kNote}) EXPECT_FALSE(Enabled(dialog, id)) << id;
+        EXPECT_TRUE(Enabled(dialog, kUsage));
+        EXPECT_TRUE(host.adapters[0]->leaveBlack);
+        testing::Click(dialog, kDisplaySaver);
+        for (int id : {kModeGroup, kModeLabel, kModes, kNote}) EXPECT_TRUE(Enabled(dialog, id)) << id;
+        EXPECT_FALSE(host.adapters[0]->leaveBlack);
+        testing::Click(dialog, kDisableHardware);
+        EXPECT_TRUE(host.adapters[0]->disableHardware);
+        EXPECT_EQ(Text(dialog, kRendering), "The screen saver can use software 3D rendering on this monitor.");
+        testing::Click(dialog, kSameImage);
+        EXPECT_TRUE(host.allScreensSame);
+        testing::Click(dialog, IDOK);
+    });
+    EXPECT_TRUE(host.adapters[0]->disableHardware);
+    EXPECT_TRUE(host.allScreensSame);
+}
+
+TEST_F(DisplaySettingsTest, TheModeListOffersAutomaticAndTheModesAndStoresTheChoice) {
+    AddAdapters({kHardware, kHardware});
+    host.adapters[0]->savedWidth = 800;
+    host.adapters[0]->savedHeight = 600;
+    host.adapters[0]->savedFormat = D3DFMT_R5G6B5;
+    Show([&](HWND dialog) {
+        const auto* list = testing::InspectControl(dialog, kModes);
+        ASSERT_EQ(list->items.size(), 3u);
+        EXPECT_EQ(list->items[0].text, "Automatic");
+        EXPECT_EQ(list->items[0].data, -1);
+        EXPECT_EQ(list->items[1].text, "640 by 480, 32 bit color");
+        EXPECT_EQ(list->items[2].text, "800 by 600, 16 bit color");
+        EXPECT_EQ(list->selection, 2);
+        testing::PickListItem(dialog, kModes, 1);
+        EXPECT_EQ(host.adapters[0]->savedWidth, 640u);
+        EXPECT_EQ(host.adapters[0]->savedFormat, D3DFMT_X8R8G8B8);
+        testing::PickListItem(dialog, kModes, 0);
+        testing::Click(dialog, IDOK);
+    });
+    EXPECT_EQ(host.adapters[0]->savedWidth, 0u);
+    EXPECT_EQ(host.adapters[0]->savedHeight, 0u);
+    EXPECT_EQ(host.adapters[0]->savedFormat, D3DFMT_UNKNOWN);
+}
+
+TEST_F(DisplaySettingsTest, CancelRestoresEveryAdapterRecord) {
+    AddAdapters({kHardware, kHardware});
+    host.allScreensSame = TRUE;
+    const AdapterRecord before0 = *host.adapters[0], before1 = *host.adapters[1];
+    EXPECT_EQ(Show([](HWND dialog) {
+                  testing::Click(dialog, kDisplayNothing);
+                  testing::Click(dialog, kSameImage);
+                  testing::SelectTab(dialog, kTabs, 1);
+                  testing::Click(dialog, kDisableHardware);
+                  testing::PickListItem(dialog, kModes, 2);
+                  testing::PressEscape(dialog);
+              }),
+              IDCANCEL);
+    EXPECT_EQ(std::memcmp(host.adapters[0], &before0, sizeof before0), 0);
+    EXPECT_EQ(std::memcmp(host.adapters[1], &before1, sizeof before1), 0);
+    EXPECT_TRUE(host.allScreensSame);
+}
+
+TEST_F(DisplaySettingsTest, HelpShowsTheAdaptersTextWithItsNameAsCaption) {
+    const struct {
+        AdapterKind kind;
+        bool disabled;
+        const char* begins;
+        const char* ends;
+    } cases[] = {
+        {kHardware, false, "This video adapter supports hardware 3D rendering.  This", "displayed on this monitor."},
+        {{true, false, true, true}, false, "This video adapter supports hardware 3D rendering, but", "A software renderer will be used instead.  This screen saver can be displayed on this monitor."},
+        {{true, false, true, false}, false, "This video adapter supports hardware 3D rendering, but", "in hardware or software.  This screen saver cannot be displayed on this monitor."},
+        {{true, false, false, false}, false, "This video adapter supports hardware 3D rendering, but", "No software renderer is available.  This screen saver cannot be displayed on this monitor."},
+        {kSoftwareOnly, false, "This video adapter does not support", "A software renderer will be used instead.  This screen saver can be displayed on this monitor."},
+        {{false, false, true, false}, false, "This video adapter does not support", "not available in the software renderer.  This screen saver cannot be displayed on this monitor."},
+        {{false, false, false, false}, false, "This video adapter does not support", "No software renderer is available.  This screen saver cannot be displayed on this monitor."},
+        {kHardware, true, "The video adapter supports hardware 3D rendering, but it has been disabled.", "can be displayed on this monitor."},
+        {{true, true, true, false}, true, "This video adapter supports hardware 3D rendering, but it has been disabled.", "in the software renderer.  This screen saver cannot be displayed on this monitor."},
+        {{true, true, false, false}, true, "This video adapter supports hardware 3D rendering, but it has been disabled.", "No software renderer is available.  This screen saver cannot be displayed on this monitor."},
+    };
+    ::testing::internal::CaptureStderr();
+    for (const auto& c : cases) {
+        testing::ClearMessageBoxes();
+        for (UINT i = 0; i < host.adapterCount; ++i) delete host.adapters[i];
+        host.adapterCount = 0;
+        AddAdapters({c.kind});
+        host.adapters[0]->disableHardware = c.disabled;
+        Show([](HWND dialog) {
+            testing::Click(dialog, kHelp);
+            testing::Click(dialog, IDOK);
+        });
+        const auto boxes = testing::RecordedMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "Adapter 1");
+        EXPECT_EQ(boxes[0].type, MB_ICONINFORMATION);
+        EXPECT_EQ(boxes[0].text.rfind(c.begins, 0), 0u) << boxes[0].text;
+        EXPECT_TRUE(boxes[0].text.ends_with(c.ends)) << boxes[0].text;
+    }
+    ::testing::internal::GetCapturedStderr();
+}
+
+}  // namespace
