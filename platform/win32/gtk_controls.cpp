@@ -1,5 +1,6 @@
 // The GTK widget of each control kind, its signals turned into the model's user actions, and the
 // model's state applied back to it.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/win32/gtk_dialog_parts.h"
@@ -128,6 +129,9 @@ GtkWidget* ControlWidgets::Make(Control& control, GtkWidget*& radioLeader) {
         case ControlKind::Static:
             widget = gtk_label_new(nullptr);
             gtk_label_set_line_wrap(GTK_LABEL(widget), TRUE);
+            // About the template's width (a dialog unit is a quarter of an average character):
+            // a wrapping label would otherwise ask for its whole text on one line.
+            gtk_label_set_max_width_chars(GTK_LABEL(widget), std::max(1, control.place.cx / 4));
             gtk_label_set_xalign(GTK_LABEL(widget), HorizontalAlignment(control.style));
             gtk_label_set_yalign(GTK_LABEL(widget), 0.0f);
             gtk_label_set_justify(GTK_LABEL(widget), HorizontalAlignment(control.style) == 0.5f ? GTK_JUSTIFY_CENTER : GTK_JUSTIFY_LEFT);

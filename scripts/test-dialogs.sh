@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The settings sheet under Xvfb with the given executable (default: build/driftglow), used with
+# the keyboard alone: `driftglow /c` shows the sheet; Tab and the arrow keys move the jellyfish
+# count, Return on "Press This to do Display Settings" opens the display settings and Escape
+# closes them; the Sea page's light is moved and Return confirms. The registry then holds the
+# new values. Screenshots of the three pages and the display settings are kept in
+# $DRIFTGLOW_DIALOG_SHOTS (default: a temporary folder).
+set -euo pipefail
+exe=$(realpath "${1:-build/driftglow}")
+work=$(mktemp -d)
+shots=${DRIFTGLOW_DIALOG_SHOTS:-$work/shots}
+mkdir -p "$shots"
+export XDG_CONFIG_HOME=$work/config
+unset DRIFTGLOW_DISPLAY
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "dialogs: $*" >&2; exit 1; }
+
+number=$((190 + $$ % 100))
+while [ -e /tmp/.X11-unix/X$number ]; do number=$((number + 1)); done
+export DISPLAY=:$number
+Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+# Waits for a window by its exact title; its id in $window.
+find_window() {
+  window=$(timeout 60 xdotool search --sync --name "^$1\$" | head -n 1)
+  [ -n "$window" ] || fail "no window \"$1\""
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+}
+shoot() { sleep 2; import -silent -window root -crop "$(xdotool getwindowgeometry --shell "$window" | awk -F= '/^(WIDTH|HEIGHT|X|Y)=/ { v[$1] = $2 } END { printf "%dx%d+%d+%d", v["WIDTH"], v["HEIGHT"], v["X"], v["Y"] }')" "$shots/$1.png"; }
+keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
+
+"$exe" /c &
+saver=$!
+pids+=("$saver")
+find_window "Glimmerdeep Screensaver"
+sheet=$window
+shoot settings-page
+keys Tab Tab Right Right   # to the jellyfish trackbar: 1 -> 3
+keys Tab Return            # "Press This to do Display Settings"
+find_window "Display Settings"
+shoot display-settings
+keys Escape
+for _ in $(seq 50); do xdotool search --name "^Display Settings\$" >/dev/null || break; sleep 0.1; done
+xdotool search --name "^Display Settings\$" >/dev/null && fail "the display settings did not close"
+window=$sheet
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+keys shift+Tab shift+Tab shift+Tab shift+Tab Right   # to the page tabs, then "Sea"
+keys Right Right Right Right Right Right Right Right Right Right Right Right Right Right Right Right Right  # light 20 -> 37
+shoot sea-page
+keys shift+Tab Right       # "Help"
+shoot help-page
+keys Return
+for _ in $(seq 300); do kill -0 "$saver" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$saver" 2>/dev/null && fail "the saver still runs after OK"
+wait "$saver" || fail "the saver ended with an error"
+
+registry=$XDG_CONFIG_HOME/driftglow/current_user.reg
+grep -q '^Num=dword:00000003$' "$registry" || fail "jellyfish count not stored: $(cat "$registry")"
+grep -q '^Light=dword:00000025$' "$registry" || fail "light not stored: $(cat "$registry")"
+echo "dialogs: sheet, keyboard, display settings and registry as expected; screenshots in $shots"
