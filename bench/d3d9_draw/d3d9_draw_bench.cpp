@@ -7,13 +7,13 @@
 #include <epoxy/gl.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/offscreen_device.h"
 #include "platform/d3d9/program_binding.h"
+#include "bench/mean_reporter.h"
 #include "platform/display/egl_context.h"
 
 namespace {
@@ -194,44 +194,14 @@ void RawGl(benchmark::State& state) {
 BENCHMARK(ThroughDevice)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RawGl)->Unit(benchmark::kMicrosecond);
 
-// Prints as usual and averages each benchmark's repetitions for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            // Single runs, or the mean when only aggregates are reported.
-            const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
-            if (run.run_type != Run::RT_Iteration && !mean) continue;
-            Average& average = times_[run.run_name.function_name];
-            average.sum += run.GetAdjustedRealTime();
-            ++average.count;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatio() const {
-        const auto device = times_.find("ThroughDevice");
-        const auto raw = times_.find("RawGl");
-        if (device == times_.end() || raw == times_.end() || raw->second.sum <= 0) return;
-        std::printf("overhead ratio (device / raw GL): %.2f\n", device->second.Mean() / raw->second.Mean());
-    }
-
-private:
-    struct Average {
-        double sum = 0;
-        int count = 0;
-        double Mean() const { return sum / count; }
-    };
-    std::map<std::string, Average> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    MeanReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio();
+    const double device = reporter.Mean("ThroughDevice"), raw = reporter.Mean("RawGl");
+    if (device > 0 && raw > 0) std::printf("overhead ratio (device / raw GL): %.2f\n", device / raw);
     benchmark::Shutdown();
     return 0;
 }
