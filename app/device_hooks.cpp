@@ -11,8 +11,8 @@
 
 namespace {
 
-// The overlay's 11-point face at the screen's 96 dots per inch.
-constexpr int kOverlayFontHeight = -((11 * 96 + 36) / 72);
+// The screen's vertical resolution in dots per inch: the desktop default.
+constexpr int kScreenDotsPerInch = 96;
 
 // The close request after a shader-version message: the saver's message loop takes SIGTERM as
 // its quit request.
@@ -23,7 +23,7 @@ void RequestClose(HWND) { std::raise(SIGTERM); }
 HRESULT JellyfishApp::CreateDeviceResources() {
     capsCheck(direct3D, mainWindow, paintBlack, RequestClose);
     if (resources.overlayFont == nullptr &&
-        FAILED(D3DXCreateFontA(currentDevice, kOverlayFontHeight, 0, 400, 0, FALSE, DEFAULT_CHARSET,
+        FAILED(D3DXCreateFontA(currentDevice, -MulDiv(11, kScreenDotsPerInch, 72), 0, 400, 0, FALSE, DEFAULT_CHARSET,
                                OUT_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Tahoma",
                                &resources.overlayFont))) {
         resources.overlayFont = nullptr;

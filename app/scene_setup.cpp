@@ -48,8 +48,11 @@ void JellyfishApp::SetJellyfishCount(unsigned oldCount, unsigned newCount) {
         for (unsigned i = oldCount; i < newCount; ++i) {
             swimmerPopulation().addSwimmer();
             auto jellyfish = std::make_unique<Jellyfish>();
-            wireJellyfish(currentDevice, resources, scene, *jellyfish);
-            restoreJellyfish(resources, *jellyfish);
+            // Without a device the next CreateDeviceResources wires it with the others.
+            if (currentDevice != nullptr) {
+                wireJellyfish(currentDevice, resources, scene, *jellyfish);
+                restoreJellyfish(resources, *jellyfish);
+            }
             scene.jellyfish.push_back(std::move(jellyfish));
         }
     } else {
