@@ -23,6 +23,9 @@ using driftglow::snapshot::SceneOptions;
 using driftglow::snapshot::SceneRunner;
 using Clock = std::chrono::steady_clock;
 
+// Simulated seconds before measuring: the strands have settled under their bodies by then.
+constexpr float kWarmUp = 0.25f;
+
 SceneOptions Scene(benchmark::State& state) {
     SceneOptions options;
     options.width = static_cast<UINT>(state.range(0));
@@ -36,7 +39,7 @@ void DrawScene(benchmark::State& state) {
         state.SkipWithError("no off-screen device");
         return;
     }
-    runner.RunUntil(1.0f);
+    runner.RunUntil(kWarmUp);
     for (auto _ : state) {
         runner.App().DrawScene();
         glFinish();
@@ -52,7 +55,7 @@ void RawPasses(benchmark::State& state) {
             state.SkipWithError("no off-screen device");
             return;
         }
-        runner.RunUntil(1.0f);
+        runner.RunUntil(kWarmUp);
         capture = CaptureFrame(runner);
     }
     raw = std::make_unique<RawFrame>(capture);
@@ -83,8 +86,8 @@ void AdvanceScene(benchmark::State& state) {
     }
 }
 
-BENCHMARK(DrawScene)->Args({800, 600})->Args({1280, 720})->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(RawPasses)->Args({800, 600})->Args({1280, 720})->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(DrawScene)->Args({800, 600})->Args({1280, 720})->Unit(benchmark::kMillisecond);
+BENCHMARK(RawPasses)->Args({800, 600})->Args({1280, 720})->Unit(benchmark::kMillisecond);
 BENCHMARK(AdvanceScene)->Unit(benchmark::kMicrosecond);
 
 // The step groups of the breakdown, by the frame's step numbers.
@@ -114,7 +117,7 @@ void TimeStep(int step, void* context) {
 }
 
 void PrintBreakdown(UINT width, UINT height) {
-    constexpr int kFrames = 10;
+    constexpr int kFrames = 5;
     SceneOptions options;
     options.width = width;
     options.height = height;
@@ -123,7 +126,7 @@ void PrintBreakdown(UINT width, UINT height) {
     {
         SceneRunner runner(options);
         if (!runner.Ready()) return;
-        runner.RunUntil(1.0f);
+        runner.RunUntil(kWarmUp);
         for (int frame = 0; frame < kFrames; ++frame) {
             glFinish();
             layer.last = Clock::now();
