@@ -152,7 +152,7 @@ std::string RunOptionsHelp() {
            "  /a               change the password (does nothing on Linux)\n"
            "\n"
            "Hack mode, for xscreensaver, xsecurelock and other screen-saver daemons:\n"
-           "  --root           draw into the window XSCREENSAVER_WINDOW names, else the root window\n"
+           "  --root           draw into the window XSCREENSAVER_WINDOW names\n"
            "  --window-id ID   draw into the window ID (hexadecimal 0x... or decimal)\n"
            "  With XSCREENSAVER_WINDOW set and no switch, the saver runs as with --root.\n"
            "\n"

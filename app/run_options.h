@@ -1,7 +1,8 @@
 // The saver's own command-line options, read beside the Windows switches (/s, /t, /p <window>,
 // /c, /a), which keep their meaning and are handed to the host untouched:
 //   hack mode, as X11 screen-saver daemons and lockers start their savers: --root draws into the
-//   window that XSCREENSAVER_WINDOW names, or else into the root window; --window-id ID into that
+//   window that XSCREENSAVER_WINDOW names, or else into the root window (which the process does
+//   not offer yet: ReadProcessRunOptions refuses it); --window-id ID into that
 //   window (hexadecimal 0x... or decimal); no switch at all while XSCREENSAVER_WINDOW is set is
 //   the same as --root;
 //   settings for this run only, never written back: --jellyfish N, --particles N,
