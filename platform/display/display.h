@@ -13,6 +13,8 @@
 
 #include "platform/win32/win_types.h"
 
+struct _cairo_surface;
+
 namespace driftglow::display {
 
 struct Mode {
@@ -53,6 +55,49 @@ protected:
     ~PresentedImage() = default;
 };
 
+// What the windowing code asks of a native window. Rectangles are client areas: in screen
+// coordinates for top-level windows, in the parent's client coordinates for children.
+struct NativeWindowSpec {
+    HWND parent = nullptr;  // a window of ours or a foreign native id; null for top-level
+    HWND owner = nullptr;   // top-level windows only
+    RECT client{};
+    bool visible = false;
+    std::string title;
+};
+
+// Input and window-system happenings, read from the backend and turned into messages by the
+// windowing code. Coordinates are client coordinates of `window`.
+struct WindowEvent {
+    enum class Kind {
+        Expose,         // rect needs repainting
+        Configure,      // rect is the new client area (screen coordinates for top-level)
+        KeyDown,
+        KeyUp,
+        ButtonDown,     // button 1 left, 2 middle, 3 right, 4 and 5 the wheel up and down
+        ButtonUp,
+        Motion,
+        Enter,
+        Close,          // the window manager asks to close
+        Destroyed,      // a foreign window we watch has gone
+        Iconified,
+        Restored,
+        FullScreenLost,
+    };
+    Kind kind = Kind::Expose;
+    HWND window = nullptr;
+    RECT rect{};
+    int x = 0;
+    int y = 0;
+    unsigned button = 0;
+    unsigned virtualKey = 0;
+    unsigned scanCode = 0;
+    char character = 0;  // what the key types, 0 for none
+    bool shift = false;
+    bool control = false;
+    bool alt = false;
+    DWORD time = 0;      // milliseconds, the clock of timeGetTime
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -70,6 +115,32 @@ public:
 
     // Shows a device's back buffer in a window.
     virtual void Present(HWND window, const PresentedImage& image) = 0;
+
+    // Native windows. Create may fail (e.g. a foreign parent that does not exist).
+    virtual bool CreateNativeWindow(HWND window, const NativeWindowSpec& spec) = 0;
+    virtual void DestroyNativeWindow(HWND window) = 0;
+    virtual void MoveNativeWindow(HWND window, const RECT& client) = 0;
+    virtual void ShowNativeWindow(HWND window, bool visible, bool iconic) = 0;
+    virtual void SetNativeTitle(HWND window, const std::string& title) = 0;
+    virtual void SetNativeState(HWND window, bool topmost, bool fullScreen) = 0;
+    // Shows or hides the pointer over every window of ours, present and future.
+    virtual void SetPointerVisible(bool visible) = 0;
+    // A foreign window's client area in screen coordinates; false when there is no such window.
+    // Watched from then on: its disappearance comes as a Destroyed event.
+    virtual bool ForeignWindowRect(HWND window, RECT& client) = 0;
+
+    // Events that arrived since the last call, oldest first; never blocks.
+    virtual void ReadEvents(std::vector<WindowEvent>& events) = 0;
+    // A descriptor that becomes readable when events arrive, or -1.
+    virtual int EventDescriptor() const = 0;
+
+    // The surface GDI draws on: the window's client area (resized to width x height when it
+    // changed), or with a null window the whole screen. Owned by the backend.
+    virtual _cairo_surface* DrawingSurface(HWND window, unsigned width, unsigned height) = 0;
+    // Makes what GDI drew visible.
+    virtual void FlushDrawing(HWND window) = 0;
+
+    virtual int DesktopDpi() const = 0;
 };
 
 // The process's backend, chosen on first use.

@@ -1,9 +1,11 @@
 // The headless backend: a scripted desktop with one realistic monitor by default.
 #include "platform/display/headless_backend.h"
 
+#include <cairo.h>
 #include <epoxy/egl.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/display/png_writer.h"
@@ -74,6 +76,86 @@ void HeadlessBackend::SetWindowClientSize(HWND window, unsigned width, unsigned 
 void HeadlessBackend::ForgetWindow(HWND window) {
     windowSizes_.erase(window);
     lastFrames_.erase(window);
+}
+
+HeadlessBackend::~HeadlessBackend() {
+    for (auto& [window, surface] : surfaces_) cairo_surface_destroy(surface);
+}
+
+void HeadlessBackend::DestroyNativeWindow(HWND window) {
+    if (const auto found = surfaces_.find(window); found != surfaces_.end()) {
+        cairo_surface_destroy(found->second);
+        surfaces_.erase(found);
+    }
+    ForgetWindow(window);
+}
+
+bool HeadlessBackend::ForeignWindowRect(HWND window, RECT& client) {
+    const auto found = foreignWindows_.find(window);
+    if (found == foreignWindows_.end()) return false;
+    client = found->second;
+    return true;
+}
+
+HWND HeadlessBackend::AddForeignWindow(const RECT& client) {
+    const HWND window = reinterpret_cast<HWND>(nextForeignId_);
+    nextForeignId_ += 0x100;
+    foreignWindows_[window] = client;
+    return window;
+}
+
+void HeadlessBackend::RemoveForeignWindow(HWND window) {
+    if (foreignWindows_.erase(window) == 0) return;
+    WindowEvent event;
+    event.kind = WindowEvent::Kind::Destroyed;
+    event.window = window;
+    events_.push_back(event);
+}
+
+void HeadlessBackend::ReadEvents(std::vector<WindowEvent>& events) {
+    events.insert(events.end(), events_.begin(), events_.end());
+    events_.clear();
+}
+
+_cairo_surface* HeadlessBackend::DrawingSurface(HWND window, unsigned width, unsigned height) {
+    if (window == nullptr) {
+        RECT screen{};
+        for (const Monitor& monitor : monitors_) {
+            screen.right = std::max(screen.right, monitor.rect.right);
+            screen.bottom = std::max(screen.bottom, monitor.rect.bottom);
+        }
+        width = static_cast<unsigned>(screen.right);
+        height = static_cast<unsigned>(screen.bottom);
+    }
+    cairo_surface_t*& surface = surfaces_[window];
+    if (surface != nullptr && (static_cast<unsigned>(cairo_image_surface_get_width(surface)) != width ||
+                               static_cast<unsigned>(cairo_image_surface_get_height(surface)) != height)) {
+        cairo_surface_destroy(surface);
+        surface = nullptr;
+    }
+    if (surface == nullptr) {
+        surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(std::max(1u, width)),
+                                             static_cast<int>(std::max(1u, height)));
+    }
+    return surface;
+}
+
+Frame HeadlessBackend::DrawnPixels(HWND window) {
+    Frame frame;
+    const auto found = surfaces_.find(window);
+    if (found == surfaces_.end()) return frame;
+    cairo_surface_t* surface = found->second;
+    cairo_surface_flush(surface);
+    frame.width = static_cast<unsigned>(cairo_image_surface_get_width(surface));
+    frame.height = static_cast<unsigned>(cairo_image_surface_get_height(surface));
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    frame.pixels.resize(static_cast<std::size_t>(frame.width) * frame.height);
+    for (unsigned y = 0; y < frame.height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (unsigned x = 0; x < frame.width; ++x) frame.pixels[y * frame.width + x] = row[x] | 0xFF000000u;
+    }
+    return frame;
 }
 
 void HeadlessBackend::Present(HWND window, const PresentedImage& image) {

@@ -3,6 +3,7 @@
 // (N from DRIFTGLOW_CAPTURE_EVERY, default 60).
 #pragma once
 
+#include <deque>
 #include <map>
 #include <string>
 
@@ -13,6 +14,7 @@ namespace driftglow::display {
 class HeadlessBackend final : public Backend {
 public:
     HeadlessBackend();
+    ~HeadlessBackend() override;
 
     const char* Name() const override { return "headless"; }
     const std::vector<Monitor>& Monitors() const override { return monitors_; }
@@ -24,7 +26,28 @@ public:
     // Keeps the frame in memory and, when due, writes it as PNG.
     void Present(HWND window, const PresentedImage& image) override;
 
+    bool CreateNativeWindow(HWND, const NativeWindowSpec&) override { return true; }
+    void DestroyNativeWindow(HWND window) override;
+    void MoveNativeWindow(HWND, const RECT&) override {}
+    void ShowNativeWindow(HWND, bool, bool) override {}
+    void SetNativeTitle(HWND, const std::string&) override {}
+    void SetNativeState(HWND, bool, bool) override {}
+    void SetPointerVisible(bool visible) override { pointerVisible_ = visible; }
+    bool ForeignWindowRect(HWND window, RECT& client) override;
+    void ReadEvents(std::vector<WindowEvent>& events) override;
+    int EventDescriptor() const override { return -1; }
+    _cairo_surface* DrawingSurface(HWND window, unsigned width, unsigned height) override;
+    void FlushDrawing(HWND) override {}
+    int DesktopDpi() const override { return dpi_; }
+
     void SetMonitors(std::vector<Monitor> monitors);
+    // Scripted input and foreign windows (see testing.h).
+    void FeedEvent(const WindowEvent& event) { events_.push_back(event); }
+    HWND AddForeignWindow(const RECT& client);
+    void RemoveForeignWindow(HWND window);
+    void SetDesktopDpi(int dpi) { dpi_ = dpi; }
+    bool PointerVisible() const { return pointerVisible_; }
+    Frame DrawnPixels(HWND window);
     unsigned FrameCount() const { return frameCount_; }
     const Frame* LastFrame(HWND window) const;
 
@@ -40,6 +63,12 @@ private:
     unsigned frameCount_ = 0;
     std::string captureFolder_;
     unsigned captureEvery_ = 60;
+    std::deque<WindowEvent> events_;
+    std::map<HWND, RECT> foreignWindows_;
+    ULONG_PTR nextForeignId_ = 0x00A00001;
+    std::map<HWND, _cairo_surface*> surfaces_;
+    int dpi_ = 96;
+    bool pointerVisible_ = true;
 };
 
 // The default monitor list of the headless backend.

@@ -33,4 +33,31 @@ std::optional<Frame> LastFrame(HWND window) {
     return *frame;
 }
 
+void FeedEvent(const WindowEvent& event) {
+    if (HeadlessBackend* backend = Headless()) backend->FeedEvent(event);
+}
+
+HWND AddForeignWindow(const RECT& client) {
+    HeadlessBackend* backend = Headless();
+    return backend ? backend->AddForeignWindow(client) : nullptr;
+}
+
+void RemoveForeignWindow(HWND window) {
+    if (HeadlessBackend* backend = Headless()) backend->RemoveForeignWindow(window);
+}
+
+void SetDesktopDpi(int dpi) {
+    if (HeadlessBackend* backend = Headless()) backend->SetDesktopDpi(dpi);
+}
+
+bool PointerVisible() {
+    const HeadlessBackend* backend = Headless();
+    return backend == nullptr || backend->PointerVisible();
+}
+
+Frame DrawnPixels(HWND window) {
+    HeadlessBackend* backend = Headless();
+    return backend ? backend->DrawnPixels(window) : Frame{};
+}
+
 }  // namespace driftglow::display::testing

@@ -23,4 +23,19 @@ void SetGlUnavailable(bool unavailable);
 unsigned PresentedFrameCount();
 std::optional<Frame> LastFrame(HWND window);
 
+// Input and window-system events, as if the display had sent them (headless only).
+void FeedEvent(const WindowEvent& event);
+
+// A window of another program (e.g. the preview window that /p names), client area in screen
+// coordinates; removing it makes the display report it destroyed.
+HWND AddForeignWindow(const RECT& client);
+void RemoveForeignWindow(HWND window);
+
+// The desktop's DPI as GetDeviceCaps(LOGPIXELSY) reports it (96 by default).
+void SetDesktopDpi(int dpi);
+
+// Whether the pointer is shown, and what GDI drew into a window's client area (top row first).
+bool PointerVisible();
+Frame DrawnPixels(HWND window);
+
 }  // namespace driftglow::display::testing

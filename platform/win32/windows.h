@@ -1,6 +1,5 @@
-// The layer's Win32 API in one include: kernel, file system, resources, registry, dialogs with
-// their controls, property sheets, message boxes and menus (the windowing headers join here as
-// they arrive).
+// The layer's Win32 API in one include: kernel, file system, resources, registry, windows and
+// messages, GDI, monitors, dialogs with their controls, property sheets, message boxes and menus.
 #pragma once
 
 #include "platform/win32/win_types.h"
@@ -9,6 +8,9 @@
 #include "platform/win32/resources.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/windowing.h"
+#include "platform/win32/gdi.h"
+#include "platform/win32/monitors.h"
 #include "platform/win32/dialogs.h"
 #include "platform/win32/controls.h"
 #include "platform/win32/property_sheet.h"

@@ -19,6 +19,7 @@
 namespace {
 
 constexpr std::uint16_t kDialogType = 5;  // RT_DIALOG
+constexpr std::uint16_t kAcceleratorType = 9;  // RT_ACCELERATOR
 
 std::optional<std::string> ReadFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -102,6 +103,9 @@ int main(int argc, char** argv) {
     }
     for (const rescomp::DialogItem& dialog : script->dialogs) {
         embedded.push_back({"", kDialogType, dialog.id, driftglow::dialog_template::Encode(dialog.dialog)});
+    }
+    for (const rescomp::AcceleratorTable& table : script->accelerators) {
+        embedded.push_back({"", kAcceleratorType, table.id, rescomp::AcceleratorResource(table)});
     }
     auto order = [](const rescomp::EmbeddedData& data) { return std::tie(data.typeName, data.typeId, data.id); };
     std::sort(embedded.begin(), embedded.end(), [&](const auto& a, const auto& b) { return order(a) < order(b); });

@@ -35,7 +35,7 @@ std::optional<std::uint16_t> SortAndFindRepeat(std::vector<Item>& items) {
     return std::nullopt;
 }
 
-enum class Block { None, StringTable, Dialog };
+enum class Block { None, StringTable, Dialog, Accelerators };
 
 }  // namespace
 
@@ -66,8 +66,15 @@ std::optional<ResourceScript> ParseResourceScript(std::string_view text, std::st
                 }
                 script.dialogs.push_back(std::move(*dialog));
                 block = Block::Dialog;
+            } else if (line.starts_with("ACCELERATORS")) {
+                std::optional<AcceleratorTable> table = ReadAcceleratorStart(line, problem);
+                if (!table) {
+                    return fail(problem);
+                }
+                script.accelerators.push_back(std::move(*table));
+                block = Block::Accelerators;
             } else {
-                return fail("expected STRINGTABLE or DIALOG, found \"" + std::string(line) + "\"");
+                return fail("expected STRINGTABLE, DIALOG or ACCELERATORS, found \"" + std::string(line) + "\"");
             }
             continue;
         }
@@ -75,6 +82,9 @@ std::optional<ResourceScript> ParseResourceScript(std::string_view text, std::st
             const auto& dialog = script.dialogs.empty() ? nullptr : &script.dialogs.back().dialog;
             if (block == Block::Dialog && !dialog->typeface.empty() && !(dialog->style & driftglow::dialog_template::kSetFontStyle)) {
                 return fail("a dialog with a FONT needs the style DS_SETFONT");
+            }
+            if (block == Block::Accelerators && script.accelerators.back().items.empty()) {
+                return fail("an accelerator table needs at least one entry");
             }
             block = Block::None;
             continue;
@@ -85,6 +95,14 @@ std::optional<ResourceScript> ParseResourceScript(std::string_view text, std::st
             }
             continue;
         }
+        if (block == Block::Accelerators) {
+            std::optional<AcceleratorItem> item = ReadAcceleratorItem(line, problem);
+            if (!item) {
+                return fail(problem);
+            }
+            script.accelerators.back().items.push_back(*item);
+            continue;
+        }
         std::optional<StringItem> item = ReadStringItem(line, problem);
         if (!item) {
             return fail(problem);
@@ -92,7 +110,9 @@ std::optional<ResourceScript> ParseResourceScript(std::string_view text, std::st
         script.strings.push_back(std::move(*item));
     }
     if (block != Block::None) {
-        return fail(block == Block::StringTable ? "STRINGTABLE without END" : "DIALOG without END");
+        return fail(block == Block::StringTable ? "STRINGTABLE without END"
+                    : block == Block::Dialog    ? "DIALOG without END"
+                                                : "ACCELERATORS without END");
     }
     if (const auto repeated = SortAndFindRepeat(script.strings)) {
         error = "string id " + std::to_string(*repeated) + " appears twice";
@@ -100,6 +120,10 @@ std::optional<ResourceScript> ParseResourceScript(std::string_view text, std::st
     }
     if (const auto repeated = SortAndFindRepeat(script.dialogs)) {
         error = "dialog id " + std::to_string(*repeated) + " appears twice";
+        return std::nullopt;
+    }
+    if (const auto repeated = SortAndFindRepeat(script.accelerators)) {
+        error = "accelerator table " + std::to_string(*repeated) + " appears twice";
         return std::nullopt;
     }
     return script;

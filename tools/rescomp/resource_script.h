@@ -7,6 +7,9 @@
 //   DIALOG 129 0 0 245 164
 //   ...                                 (see dialog_script.h)
 //   END
+//   ACCELERATORS 134
+//   ...                                 (see accelerator_script.h)
+//   END
 //
 // Texts are in double quotes with the escapes \" \\ \n \t and \xHH; ids are 0 to 65535.
 #pragma once
@@ -17,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/rescomp/accelerator_script.h"
 #include "tools/rescomp/dialog_script.h"
 
 namespace rescomp {
@@ -29,6 +33,7 @@ struct StringItem {
 struct ResourceScript {
     std::vector<StringItem> strings;  // sorted by id
     std::vector<DialogItem> dialogs;  // sorted by id
+    std::vector<AcceleratorTable> accelerators;  // sorted by id
 };
 
 // The script, or nothing with a "line N: problem" message in error.

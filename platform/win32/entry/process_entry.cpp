@@ -1,13 +1,16 @@
-// Process start-up: hands over to WinMain with the arguments after the program name, joined the
-// way Windows gives them, as the module instance of the executable.
+// Process start-up: routes SIGTERM and SIGINT to the message queue as WM_QUIT, then hands over
+// to WinMain with the arguments after the program name, joined the way Windows gives them, as
+// the module instance of the executable.
 #include <string>
 #include <vector>
 
 #include "platform/win32/command_line.h"
 #include "platform/win32/entry/win_main.h"
 #include "platform/win32/kernel.h"
+#include "platform/win32/modal_loop.h"
 
 int main(int argc, char** argv) {
+    driftglow::win32::RouteQuitSignalsToQueue();
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     std::string commandLine = driftglow::win32::JoinCommandLine(arguments);
     return WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWDEFAULT);

@@ -2,8 +2,6 @@
 // main() (linked only into the executable, never into the tests) calls it.
 #pragma once
 
-#include "platform/win32/win_types.h"
-
-constexpr int SW_SHOWDEFAULT = 10;
+#include "platform/win32/windowing.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand);

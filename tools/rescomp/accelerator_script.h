@@ -1,0 +1,39 @@
+// Accelerator tables of the resource script and their binary resource.
+//
+//   ACCELERATORS 134
+//   "A" 40001            a character entry: the typed character, so case matters
+//   VK_ESCAPE 40004      a virtual-key entry; SHIFT, CONTROL and ALT may follow the command
+//   END
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rescomp {
+
+// One entry, with the flags of the binary format (FVIRTKEY 0x01, FSHIFT 0x04, FCONTROL 0x08,
+// FALT 0x10).
+struct AcceleratorItem {
+    std::uint16_t flags;
+    std::uint16_t key;
+    std::uint16_t command;
+};
+
+struct AcceleratorTable {
+    std::uint16_t id;
+    std::vector<AcceleratorItem> items;
+};
+
+// "ACCELERATORS id".
+std::optional<AcceleratorTable> ReadAcceleratorStart(std::string_view line, std::string& problem);
+// One entry line.
+std::optional<AcceleratorItem> ReadAcceleratorItem(std::string_view line, std::string& problem);
+
+// The RT_ACCELERATOR resource: 8 bytes per entry (flags, key, command, padding, each 16-bit
+// little-endian), the last entry's flags marked with 0x80.
+std::vector<unsigned char> AcceleratorResource(const AcceleratorTable& table);
+
+}  // namespace rescomp
