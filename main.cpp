@@ -5,13 +5,11 @@
 
 #include "app/jellyfish_app.h"
 #include "app/run_options.h"
-#include "host/quit_signals.h"
 #include "platform/win32/entry/win_main.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     const RunOptions options = ReadProcessRunOptions();
     if (options.action != RunOptions::Action::Run) return AnswerWithoutRunning(options);
-    ListenForQuitSignals();
     auto application = std::make_unique<JellyfishApp>();
     saverModuleInstance = instance;
     const std::string switchLine = HostCommandLine(options);

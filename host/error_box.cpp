@@ -1,11 +1,109 @@
-// The error display of the saver modes. The first step releases every device and fills the
-// error text; moving the box across the windows and painting it need the platform's windows
-// and drawing, which are not there yet, so the box itself is not shown.
+// The error display of the saver modes: a box with the error's text that drifts across each
+// saver window (in Preview it fills the preview and stays), painted when the window procedure
+// answers WM_PAINT in the error state.
 #include "host/saver_host.h"
+
+namespace {
+
+constexpr float kBoxWidth = 300.0f;
+constexpr float kBoxHeight = 150.0f;
+
+// The multimedia-clock time of the previous step; 0 before the first.
+DWORD previousStep = 0;
+
+enum ErrorBoxField { kX, kY, kWidth, kHeight, kSpeedX, kSpeedY };
+
+// The box in whole pixels, truncated toward zero.
+RECT BoxRect(const float* box) {
+    return RECT{static_cast<LONG>(box[kX]), static_cast<LONG>(box[kY]), static_cast<LONG>(box[kX] + box[kWidth]),
+                static_cast<LONG>(box[kY] + box[kHeight])};
+}
+
+RECT ScreenToClientRect(HWND window, const RECT& screen) {
+    POINT corners[2] = {{screen.left, screen.top}, {screen.right, screen.bottom}};
+    ScreenToClient(window, &corners[0]);
+    ScreenToClient(window, &corners[1]);
+    return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+// Reverses a speed that would carry the box past an edge in this step.
+void Bounce(float position, float size, float& speed, float step, LONG low, LONG high) {
+    const float moved = step * speed;
+    if ((speed > 0.0f && position + size + moved > static_cast<float>(high)) ||
+        (speed < 0.0f && position + moved < static_cast<float>(low))) {
+        speed = -speed;
+    }
+}
+
+}  // namespace
 
 void SaverHost::AnimateErrorBox() {
     if (screenDeviceCount > 0) ReleaseAllDevices();
+    const DWORD now = timeGetTime();
+    const float step = previousStep == 0 ? 0.0f : static_cast<float>(now - previousStep) * 0.001f;
+    previousStep = now;
     if (errorText[0] == '\0') GetErrorText(errorCode, errorText, sizeof errorText);
+
+    for (UINT m = 0; m < monitorCount; ++m) {
+        MonitorRecord& monitor = monitors[m];
+        if (monitor.window == nullptr) continue;
+        const RECT area = runMode == RunMode::FullScreen ? ScreenToClientRect(monitor.window, monitor.screenRect)
+                                                         : renderArea;
+        float* box = monitor.errorBox;
+        if (box[kWidth] == 0.0f) {
+            if (runMode == RunMode::Preview) {
+                box[kX] = 0.0f;
+                box[kY] = 0.0f;
+                box[kWidth] = static_cast<float>(area.right - area.left);
+                box[kHeight] = static_cast<float>(area.bottom - area.top);
+                box[kSpeedX] = 0.0f;
+                box[kSpeedY] = 0.0f;
+                InvalidateRect(monitor.window, nullptr, FALSE);
+                UpdateWindow(monitor.window);
+            } else {
+                box[kWidth] = kBoxWidth;
+                box[kHeight] = kBoxHeight;
+                box[kX] = static_cast<float>(area.left + area.right - kBoxWidth) * 0.5f;
+                box[kY] = static_cast<float>(area.top + area.bottom - kBoxHeight) * 0.5f;
+                box[kSpeedX] = 0.1f * static_cast<float>(area.right - area.left);
+                box[kSpeedY] = 0.05f * static_cast<float>(area.bottom - area.top);
+            }
+            continue;
+        }
+        if (runMode == RunMode::Preview) continue;
+        Bounce(box[kX], box[kWidth], box[kSpeedX], step, area.left, area.right);
+        Bounce(box[kY], box[kHeight], box[kSpeedY], step, area.top, area.bottom);
+        const RECT before = BoxRect(box);
+        box[kX] += step * box[kSpeedX];
+        box[kY] += step * box[kSpeedY];
+        const RECT after = BoxRect(box);
+        if (after.left != before.left || after.top != before.top) {
+            InvalidateRect(monitor.window, &before, FALSE);
+            InvalidateRect(monitor.window, &after, FALSE);
+            UpdateWindow(monitor.window);
+        }
+    }
 }
 
-void SaverHost::PaintErrorBox(HWND, HDC) {}
+void SaverHost::PaintErrorBox(HWND window, HDC dc) {
+    const HMONITOR nearest = MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
+    const MonitorRecord* monitor = nullptr;
+    for (UINT m = 0; m < monitorCount && monitor == nullptr; ++m) {
+        if (nearest != nullptr && monitors[m].monitorHandle == nearest) monitor = &monitors[m];
+    }
+    if (monitor == nullptr) return;
+
+    const RECT box = BoxRect(monitor->errorBox);
+    FillRect(dc, &box, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1)));
+    const HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    FrameRect(dc, &box, black);
+    RECT measured = box;
+    DrawTextA(dc, errorText, -1, &measured, DT_CALCRECT | DT_WORDBREAK | DT_CENTER);
+    RECT text = box;
+    text.top = (box.top + box.bottom - (measured.bottom - measured.top)) / 2;
+    DrawTextA(dc, errorText, -1, &text, DT_WORDBREAK | DT_CENTER);
+
+    ExcludeClipRect(dc, box.left, box.top, box.right, box.bottom);
+    const RECT screen = ScreenToClientRect(window, monitor->screenRect);
+    FillRect(dc, &screen, black);
+}

@@ -1,55 +1,44 @@
-// The frame drawn each time the saver's queue is empty, and the device texts.
-//
-// The application clock, the frame-rate measurement and the per-unit drawing, lost-device
-// handling and presenting arrive with the frame loop; until devices can be created there is no
-// unit to draw on, so a frame advances the scene and leaves the texts as they are.
+// The frame drawn each time the saver's queue is empty: the clock, the scene's step, the
+// statistics, then every unit drawn and, once all are drawn, presented. A lost device holds
+// back the presents of every unit until it can be reset.
+#include "host/app_timer.h"
 #include "host/saver_host.h"
-#include "host/text_fields.h"
-
-namespace {
-
-const char* DeviceTypeText(D3DDEVTYPE type) {
-    switch (type) {
-        case D3DDEVTYPE_HAL:
-            return "HAL";
-        case D3DDEVTYPE_SW:
-            return "SW";
-        case D3DDEVTYPE_REF:
-            return "REF";
-        default:
-            return "";
-    }
-}
-
-const char* VertexProcessingText(DWORD flags, bool hardware) {
-    if ((flags & D3DCREATE_HARDWARE_VERTEXPROCESSING) && (flags & D3DCREATE_PUREDEVICE)) {
-        return hardware ? " (pure hw vp)" : " (simulated pure hw vp)";
-    }
-    if (flags & D3DCREATE_HARDWARE_VERTEXPROCESSING) return hardware ? " (hw vp)" : " (simulated hw vp)";
-    if (flags & D3DCREATE_MIXED_VERTEXPROCESSING) return hardware ? " (mixed vp)" : " (simulated mixed vp)";
-    if (flags & D3DCREATE_SOFTWARE_VERTEXPROCESSING) return " (sw vp)";
-    return "";
-}
-
-}  // namespace
 
 void SaverHost::RenderFrame() {
+    appTime = static_cast<float>(AppTimer(TimerCommand::ReadAppTime));
+    elapsedTime = static_cast<float>(AppTimer(TimerCommand::ReadElapsedTime));
     AdvanceScene();
     UpdateFrameText();
-}
 
-void SaverHost::UpdateFrameText() {}
-
-void SaverHost::UpdateDeviceText() {
     for (UINT i = 0; i < screenDeviceCount; ++i) {
         ScreenDevice& unit = screenDevices[i];
-        const bool hardware = unit.deviceType == D3DDEVTYPE_HAL;
-        const AdapterRecord* adapter = unit.adapter < adapterCount ? adapters[unit.adapter] : nullptr;
-        CopyCut(unit.deviceText, sizeof unit.deviceText, DeviceTypeText(unit.deviceType));
-        AppendCut(unit.deviceText, sizeof unit.deviceText, VertexProcessingText(unit.behaviorFlags, hardware));
-        if (hardware && adapter != nullptr) {
-            AppendCut(unit.deviceText, sizeof unit.deviceText, ": ");
-            AppendCut(unit.deviceText, sizeof unit.deviceText, adapter->identifier.Description);
+        if (unit.device == nullptr) continue;
+        MakeDeviceCurrent(i);
+        const HRESULT level = unit.device->TestCooperativeLevel();
+        if (level == D3DERR_DEVICELOST) return;
+        if (level == D3DERR_DEVICENOTRESET) {
+            // A windowed device is lost when the desktop changes; its format may have too.
+            if (windowedDevices && direct3D != nullptr && adapters[unit.adapter] != nullptr) {
+                direct3D->GetAdapterDisplayMode(unit.adapter, &adapters[unit.adapter]->desktopMode);
+            }
+            if (unit.resourcesRestored) {
+                ReleaseVolatileResources();
+                unit.resourcesRestored = FALSE;
+            }
+            if (FAILED(unit.device->Reset(&unit.presentParams)) || FAILED(RestoreDeviceResources())) {
+                EnterErrorState(ErrDeviceResetFailed);
+            } else {
+                unit.resourcesRestored = TRUE;
+            }
         }
+        if (!errorPending) DrawScene();
+    }
+    if (errorPending) return;
+
+    for (UINT i = 0; i < screenDeviceCount; ++i) {
+        ScreenDevice& unit = screenDevices[i];
+        if (unit.device == nullptr) continue;
+        MakeDeviceCurrent(i);
+        unit.device->Present(nullptr, nullptr, nullptr, nullptr);
     }
 }

@@ -1,4 +1,6 @@
 // Start-up: command line, single instance, monitors, windows, Direct3D, adapters, settings.
+#include <cstdio>
+
 #include "host/saver_host.h"
 #include "host/single_instance.h"
 
@@ -40,6 +42,11 @@ HRESULT SaverHost::Initialize(HINSTANCE instance) {
 
     ListMonitors();
 
+    // A preview needs the window it draws into; without one there is nothing to show.
+    if (runMode == RunMode::Preview && (parentWindow == nullptr || !IsWindow(parentWindow))) {
+        std::fprintf(stderr, "driftglow: /p needs the number of an existing window to draw the preview into\n");
+        return E_FAIL;
+    }
     if (HasSaverWindows(runMode)) {
         const HRESULT opened = OpenSaverWindows();
         if (FAILED(opened)) EnterErrorState(opened);

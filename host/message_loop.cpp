@@ -1,39 +1,38 @@
-// The saver's message loop. The platform has no message queue yet: until it does, the loop
-// idles like the real one on an empty queue (sleep 5 ms, then an error-display step or a
-// frame) and takes SIGTERM or SIGINT as the quit message, so that a running saver can be
-// ended cleanly.
-#include <csignal>
-
-#include "host/quit_signals.h"
+// The saver's message loop: messages first, through the accelerator table for the main window;
+// when the queue is empty, a short wait on the queue and the display, then a frame or a step of
+// the error display. It ends when the quit message was taken (EndSaver posts it, and the layer
+// posts it for SIGTERM and SIGINT).
 #include "host/saver_host.h"
 
 namespace {
 
-constexpr DWORD kIdleSleepMilliseconds = 5;
-
-volatile std::sig_atomic_t quitRequested = 0;
-
-void RequestQuit(int) { quitRequested = 1; }
+constexpr DWORD kIdleWaitMilliseconds = 5;
+constexpr WORD kAcceleratorTableId = 134;
 
 }  // namespace
 
-void ListenForQuitSignals() {
-    std::signal(SIGTERM, RequestQuit);
-    std::signal(SIGINT, RequestQuit);
-}
-
 void SaverHost::RunMessageLoop() {
-    ListenForQuitSignals();
-    while (!quitRequested) {
-        Sleep(kIdleSleepMilliseconds);
+    const HACCEL accelerators = LoadAcceleratorsA(moduleInstance, MAKEINTRESOURCEA(kAcceleratorTableId));
+    MSG message{};
+    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+    while (message.message != WM_QUIT) {
+        const bool taken =
+            active ? PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) != 0 : GetMessageA(&message, nullptr, 0, 0) > 0;
+        if (taken) {
+            if (accelerators != nullptr && mainWindow != nullptr &&
+                TranslateAcceleratorA(mainWindow, accelerators, &message)) {
+                continue;
+            }
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+            continue;
+        }
+        // Not a blind sleep: input that arrives meanwhile ends the wait at once.
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, kIdleWaitMilliseconds, QS_ALLINPUT);
         if (errorPending) {
             AnimateErrorBox();
         } else if (active) {
             RenderFrame();
         }
     }
-    // The quit message is taken: signals are back to ending the process.
-    quitRequested = 0;
-    std::signal(SIGTERM, SIG_DFL);
-    std::signal(SIGINT, SIG_DFL);
 }

@@ -79,6 +79,7 @@ HRESULT SaverHost::RunSaver() {
         }
         CreateScreenDevices();
     }
+    if (runMode == RunMode::FullScreen) SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, TRUE, nullptr, 0);
 
     RunMessageLoop();
     return S_OK;

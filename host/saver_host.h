@@ -77,8 +77,12 @@ public:
     // D3DFMT_UNKNOWN when there is none.
     D3DFORMAT PickDepthStencilFormat(UINT adapter, D3DDEVTYPE deviceType, D3DFORMAT format);
 
-    // Saver windows, screen devices and the frame loop.
+    // Saver windows and the saver's end.
     HRESULT OpenSaverWindows();
+    void HandleUserActivity();
+    void EndSaver();
+
+    // Screen devices.
     void CreateScreenDevices();
     // Choose the unit's device kind and mode, and create its device (full-screen: with the
     // fallback to lower modes).
@@ -93,6 +97,8 @@ public:
     // Makes unit `index` current: currentDevice, deviceArea, backBufferDesc and the texts.
     void MakeDeviceCurrent(UINT index);
     void ReleaseAllDevices();
+
+    // The frame loop and the error display.
     void RenderFrame();
     void AnimateErrorBox();
 
@@ -167,6 +173,14 @@ private:
     void WaitForPreviewStart();
     // Runs the saver's messages until the quit message was taken.
     void RunMessageLoop();
+    // MakeDeviceCurrent, then the unit's resource hooks: CreateDeviceResources and
+    // RestoreDeviceResources, a failure entering the error state.
+    void CreateUnitResources(UINT index);
+    // MakeDeviceCurrent, the releasing hooks still due, then the unit's device is released.
+    void ReleaseUnit(UINT index);
+    // The 9x password check of HandleUserActivity: the devices are released while the system's
+    // dialog is up, and made again when the password was not given.
+    void CheckPassword();
     // Deletes the adapter records and releases the Direct3D object.
     void ReleaseHostObjects();
 };

@@ -1,14 +1,98 @@
-// Screen devices: making a unit current and releasing every unit. Creating the devices (device
-// kind, display mode and fallback) comes with the platform's device creation; until then no
-// unit can be made, which CreateScreenDevices reports through the error state.
+// Screen devices: one unit per drawn monitor in FullScreen, one windowed unit for the best
+// adapter otherwise; making a unit current; releasing every unit.
 #include "host/format_name.h"
 #include "host/saver_host.h"
 #include "host/text_fields.h"
 
 void SaverHost::CreateScreenDevices() {
-    windowedDevices = runMode == RunMode::FullScreen ? FALSE : TRUE;
-    EnterErrorState(runMode == RunMode::Preview ? ErrPreviewUnavailable : ErrDeviceCreationFailed);
+    if (runMode == RunMode::FullScreen) {
+        windowedDevices = FALSE;
+        if (bestMonitorOnly) {
+            for (UINT a = 0; a < adapterCount; ++a) {
+                if (adapters[a] != nullptr) adapters[a]->leaveBlack = TRUE;
+            }
+            const LONG best = PickBestAdapter();
+            if (best < 0) {
+                EnterErrorState(ErrNoUsableAdapter);
+            } else {
+                adapters[best]->leaveBlack = FALSE;
+            }
+        }
+        for (UINT m = 0; m < monitorCount; ++m) {
+            const LONG a = monitors[m].adapter;
+            if (a < 0 || static_cast<UINT>(a) >= adapterCount || adapters[a] == nullptr) continue;
+            AdapterRecord& adapter = *adapters[a];
+            if (adapter.disableHardware && !adapter.softwareModesFound && !referenceAllowed) adapter.leaveBlack = TRUE;
+            if (adapter.leaveBlack || adapter.kindCount == 0 || screenDeviceCount == kMaxScreenDevices) continue;
+            adapter.presentWindow = monitors[m].window;
+            ScreenDevice& unit = screenDevices[screenDeviceCount++];
+            unit = ScreenDevice{};
+            unit.adapter = static_cast<UINT>(a);
+            if (FAILED(CreateFullScreenDevice(unit))) {
+                --screenDeviceCount;
+                EnterErrorState(ErrDeviceCreationFailed);
+            }
+        }
+    } else {
+        windowedDevices = TRUE;
+        GetClientRect(mainWindow, &renderArea);
+        deviceArea = renderArea;
+        const LONG best = PickBestAdapter();
+        if (best < 0) {
+            EnterErrorState(ErrDeviceCreationFailed);
+        } else {
+            adapters[best]->presentWindow = mainWindow;
+        }
+        if (!errorPending) {
+            ScreenDevice& unit = screenDevices[screenDeviceCount++];
+            unit = ScreenDevice{};
+            unit.adapter = static_cast<UINT>(best);
+            if (FAILED(CreateWindowedDevice(unit))) {
+                --screenDeviceCount;
+                EnterErrorState(runMode == RunMode::Preview ? ErrPreviewUnavailable : ErrDeviceCreationFailed);
+            }
+        }
+    }
+
+    for (UINT m = 0; m < monitorCount; ++m) {
+        MonitorRecord& monitor = monitors[m];
+        if (monitor.monitorHandle == nullptr) continue;
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        if (GetMonitorInfoA(monitor.monitorHandle, &info)) monitor.screenRect = info.rcMonitor;
+        if (runMode == RunMode::FullScreen && monitor.window != nullptr) {
+            const RECT& r = monitor.screenRect;
+            SetWindowPos(monitor.window, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                         SWP_FRAMECHANGED);
+        }
+    }
+    if (runMode == RunMode::FullScreen) {
+        renderArea = RECT{};
+        for (UINT i = 0; i < screenDeviceCount; ++i) {
+            UnionRect(&renderArea, &renderArea, &monitors[screenDevices[i].monitor].screenRect);
+        }
+    }
+
+    if (!errorPending) {
+        for (UINT i = 0; i < screenDeviceCount; ++i) CreateUnitResources(i);
+        UpdateDeviceText();
+    }
     mouseMoves = 0;
+}
+
+void SaverHost::CreateUnitResources(UINT index) {
+    ScreenDevice& unit = screenDevices[index];
+    MakeDeviceCurrent(index);
+    if (FAILED(CreateDeviceResources())) {
+        EnterErrorState(ErrResourceSetupFailed);
+        return;
+    }
+    unit.resourcesCreated = TRUE;
+    if (FAILED(RestoreDeviceResources())) {
+        EnterErrorState(ErrResourceSetupFailed);
+        return;
+    }
+    unit.resourcesRestored = TRUE;
 }
 
 void SaverHost::MakeDeviceCurrent(UINT index) {
@@ -29,23 +113,26 @@ void SaverHost::MakeDeviceCurrent(UINT index) {
     OnDeviceMadeCurrent(index);
 }
 
-void SaverHost::ReleaseAllDevices() {
-    for (UINT i = 0; i < screenDeviceCount; ++i) {
-        MakeDeviceCurrent(i);
-        ScreenDevice& unit = screenDevices[i];
-        if (unit.resourcesRestored) {
-            ReleaseVolatileResources();
-            unit.resourcesRestored = FALSE;
-        }
-        if (unit.resourcesCreated) {
-            DestroyDeviceResources();
-            unit.resourcesCreated = FALSE;
-        }
-        if (unit.device != nullptr) {
-            unit.device->Release();
-            unit.device = nullptr;
-        }
+void SaverHost::ReleaseUnit(UINT index) {
+    MakeDeviceCurrent(index);
+    ScreenDevice& unit = screenDevices[index];
+    if (unit.resourcesRestored) {
+        ReleaseVolatileResources();
+        unit.resourcesRestored = FALSE;
     }
+    if (unit.resourcesCreated) {
+        DestroyDeviceResources();
+        unit.resourcesCreated = FALSE;
+    }
+    if (unit.device != nullptr) {
+        unit.device->Release();
+        unit.device = nullptr;
+    }
+    currentDevice = nullptr;
+}
+
+void SaverHost::ReleaseAllDevices() {
+    for (UINT i = 0; i < screenDeviceCount; ++i) ReleaseUnit(i);
     currentDevice = nullptr;
     screenDeviceCount = 0;
     if (direct3D != nullptr) {

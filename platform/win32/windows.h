@@ -1,5 +1,6 @@
 // The layer's Win32 API in one include: kernel, file system, resources, registry, windows and
-// messages, GDI, monitors, dialogs with their controls, property sheets, message boxes and menus.
+// messages, GDI, monitors, rectangles, dialogs with their controls, property sheets, message
+// boxes and menus.
 #pragma once
 
 #include "platform/win32/win_types.h"
@@ -15,3 +16,4 @@
 #include "platform/win32/controls.h"
 #include "platform/win32/property_sheet.h"
 #include "platform/win32/menu.h"
+#include "platform/win32/rectangles.h"

@@ -1,8 +1,7 @@
-// A saver that asks the process to quit, the way a user's SIGTERM does, as soon as its message
-// loop shows the error state, so that RunSaver and Run can be called in a test and return.
+// A saver that posts the quit message, as the layer does for a user's SIGTERM, as soon as its
+// message loop shows the error state or a frame, so that RunSaver and Run can be called in a
+// test and return.
 #pragma once
-
-#include <csignal>
 
 #include "host/saver_host.h"
 
@@ -12,12 +11,12 @@ public:
 
     // The error display fills the error text through this hook on its first step.
     BOOL GetErrorText(HRESULT code, char* text, DWORD capacity) override {
-        if (text == errorText) std::raise(SIGTERM);
+        if (text == errorText) PostQuitMessage(0);
         return SaverHost::GetErrorText(code, text, capacity);
     }
     // A frame of a saver that is not in the error state quits likewise.
     HRESULT AdvanceScene() override {
-        std::raise(SIGTERM);
+        PostQuitMessage(0);
         return S_OK;
     }
     HRESULT SetUpScene() override {

@@ -3,85 +3,20 @@
 // wait is bounded, and the first instance is ended at the end.
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <cstdint>
 #include <string>
-#include <vector>
-
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "host/single_instance.h"
+#include "platform/display/testing.h"
 #include "platform/win32/testing.h"
 #include "recording_host.h"
+#include "saver_process.h"
 #include "scoped_test_state.h"
-
-extern char** environ;
 
 namespace {
 
+namespace displaytest = driftglow::display::testing;
 namespace wintest = driftglow::win32::testing;
-
-constexpr int kPollMilliseconds = 20;
-constexpr int kBoundMilliseconds = 30000;
-// How long a second instance that runs normally must stay up: the single-instance path ends
-// within milliseconds.
-constexpr int kStaysUpMilliseconds = 1500;
-
-// A child process of the built saver.
-class Saver {
-public:
-    explicit Saver(std::vector<std::string> arguments) {
-        std::vector<std::string> argv{DRIFTGLOW_EXECUTABLE};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        std::vector<char*> pointers;
-        for (std::string& argument : argv) pointers.push_back(argument.data());
-        pointers.push_back(nullptr);
-        started_ = posix_spawn(&pid_, DRIFTGLOW_EXECUTABLE, nullptr, nullptr, pointers.data(), environ) == 0;
-    }
-    Saver(const Saver&) = delete;
-    Saver& operator=(const Saver&) = delete;
-    ~Saver() {
-        if (Running()) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, &status_, 0);
-        }
-    }
-
-    bool Started() const { return started_; }
-
-    bool Running() {
-        if (!started_ || exited_) return false;
-        if (waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
-        return !exited_;
-    }
-
-    // Waits at most `milliseconds` for the end; true when the process has ended.
-    bool WaitForEnd(int milliseconds) {
-        for (int waited = 0; Running() && waited < milliseconds; waited += kPollMilliseconds) {
-            usleep(kPollMilliseconds * 1000);
-        }
-        return !Running();
-    }
-
-    // Ends the process: SIGTERM, then SIGKILL if it does not end within the bound.
-    void Stop() {
-        if (!Running()) return;
-        kill(pid_, SIGTERM);
-        if (!WaitForEnd(kBoundMilliseconds)) {
-            kill(pid_, SIGKILL);
-            WaitForEnd(kBoundMilliseconds);
-        }
-    }
-
-    bool ExitedWithCode(int code) const { return exited_ && WIFEXITED(status_) && WEXITSTATUS(status_) == code; }
-
-private:
-    pid_t pid_ = 0;
-    int status_ = 0;
-    bool started_ = false;
-    bool exited_ = false;
-};
 
 // True once some process holds the instance event. Taking the name ourselves when it is free
 // lets it go again at once, since the name is released when its holder closes it.
@@ -102,7 +37,7 @@ protected:
     void TearDown() override { wintest::Reset(); }
 
     // Starts `driftglow /s` and waits until it holds the instance event.
-    static void StartFirstInstance(Saver& first) {
+    static void StartFirstInstance(SaverProcess& first) {
         ASSERT_TRUE(first.Started());
         for (int waited = 0; !InstanceEventHeld(); waited += kPollMilliseconds) {
             ASSERT_TRUE(first.Running()) << "the first instance ended before taking the instance event";
@@ -120,12 +55,12 @@ private:
 };
 
 TEST_F(SingleInstanceTest, SecondFullScreenWindowedOrPasswordInstanceEndsAtOnceWithZero) {
-    Saver first({"/s"});
+    SaverProcess first({"/s"});
     StartFirstInstance(first);
 
     for (const char* mode : {"/s", "-S", "/t", "/a 12"}) {
         SCOPED_TRACE(mode);
-        Saver second({mode});
+        SaverProcess second({mode});
         ASSERT_TRUE(second.Started());
         EXPECT_TRUE(second.WaitForEnd(kBoundMilliseconds));
         EXPECT_TRUE(second.ExitedWithCode(0));
@@ -137,21 +72,25 @@ TEST_F(SingleInstanceTest, SecondFullScreenWindowedOrPasswordInstanceEndsAtOnceW
     EXPECT_TRUE(first.ExitedWithCode(0));
 }
 
-TEST_F(SingleInstanceTest, SecondPreviewRunsNormally) {
-    Saver first({"/s"});
+// A second preview is not refused as a second instance, which would end silently: it goes on
+// to look for its window, and without one it ends with a message.
+TEST_F(SingleInstanceTest, SecondPreviewIsNotRefusedAsASecondInstance) {
+    SaverProcess first({"/s"});
     StartFirstInstance(first);
 
-    Saver preview({"/p", "1234"});
+    SaverProcess preview({"/p", "1234"});
     ASSERT_TRUE(preview.Started());
-    EXPECT_FALSE(preview.WaitForEnd(kStaysUpMilliseconds)) << "the preview ended as a second instance would";
-    preview.Stop();
+    EXPECT_TRUE(preview.WaitForEnd(kBoundMilliseconds));
+    EXPECT_TRUE(preview.ExitedWithCode(0));
+    EXPECT_NE(preview.ErrorOutput().find("window"), std::string::npos) << preview.ErrorOutput();
+    EXPECT_TRUE(first.Running());
     first.Stop();
 }
 
 // In this process, while the child holds the event: Configure and Preview go through the whole
 // start-up; FullScreen, Windowed and NewPassword stop before anything else happens.
 TEST_F(SingleInstanceTest, OnlyFullScreenWindowedAndPasswordModesCheckForASecondInstance) {
-    Saver first({"/s"});
+    SaverProcess first({"/s"});
     StartFirstInstance(first);
 
     struct ModeCase {
@@ -159,8 +98,12 @@ TEST_F(SingleInstanceTest, OnlyFullScreenWindowedAndPasswordModesCheckForASecond
         HRESULT result;
         bool startedUp;
     };
+    // The preview draws into a window of another program.
+    const HWND previewParent = displaytest::AddForeignWindow({0, 0, 160, 120});
+    const std::string previewLine =
+        "driftglow.scr /p " + std::to_string(reinterpret_cast<std::uintptr_t>(previewParent));
     const ModeCase cases[] = {
-        {"driftglow.scr /c", S_OK, true},   {"driftglow.scr", S_OK, true},   {"driftglow.scr /p 1234", S_OK, true},
+        {"driftglow.scr /c", S_OK, true},   {"driftglow.scr", S_OK, true},   {previewLine.c_str(), S_OK, true},
         {"driftglow.scr /s", E_FAIL, false}, {"driftglow.scr /t", E_FAIL, false}, {"driftglow.scr /a", E_FAIL, false},
     };
     for (const ModeCase& c : cases) {
@@ -170,7 +113,13 @@ TEST_F(SingleInstanceTest, OnlyFullScreenWindowedAndPasswordModesCheckForASecond
         EXPECT_EQ(host.Initialize(nullptr), c.result);
         EXPECT_EQ(host.Count("OnDirect3DCreated"), c.startedUp ? 1 : 0);
         EXPECT_EQ(host.direct3D != nullptr, c.startedUp);
+        if (host.mainWindow != nullptr) DestroyWindow(host.mainWindow);
+        // The preview's end posts the quit message; it is not for the next case.
+        MSG message{};
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        }
     }
+    displaytest::RemoveForeignWindow(previewParent);
     EXPECT_TRUE(first.Running());
     first.Stop();
     // A refused claim keeps nothing: with the first instance gone the name is free.

@@ -1,0 +1,64 @@
+// Ending the saver: on the user's activity (after the 9x password check in FullScreen), on a
+// system suspend, and when a saver window is destroyed.
+#include "host/saver_host.h"
+
+void SaverHost::HandleUserActivity() {
+    switch (runMode) {
+        case RunMode::Windowed:
+            EndSaver();
+            break;
+        case RunMode::FullScreen:
+            if (passwordDialogUp) return;
+            if (platformIs9x && passwordCheckEntry != nullptr) {
+                CheckPassword();
+            } else {
+                EndSaver();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void SaverHost::CheckPassword() {
+    for (UINT i = 0; i < screenDeviceCount; ++i) ReleaseUnit(i);
+    for (UINT a = 0; a < adapterCount; ++a) {
+        if (adapters[a] == nullptr || adapters[a]->presentWindow == nullptr) continue;
+        ShowWindow(adapters[a]->presentWindow, SW_RESTORE);
+        ShowWindow(adapters[a]->presentWindow, SW_SHOWMAXIMIZED);
+    }
+
+    passwordDialogUp = TRUE;
+    const BOOL passwordGiven = passwordCheckEntry(mainWindow);
+    passwordDialogUp = FALSE;
+    if (passwordGiven) {
+        screenDeviceCount = 0;
+        EndSaver();
+        return;
+    }
+
+    SetCursor(nullptr);
+    mouseMoves = 0;
+    for (UINT i = 0; i < screenDeviceCount; ++i) {
+        ScreenDevice& unit = screenDevices[i];
+        if (direct3D == nullptr ||
+            FAILED(direct3D->CreateDevice(unit.adapter, unit.deviceType, mainWindow, unit.behaviorFlags,
+                                          &unit.presentParams, &unit.device))) {
+            EnterErrorState(ErrDeviceCreationFailed);
+            continue;
+        }
+        CreateUnitResources(i);
+    }
+}
+
+void SaverHost::EndSaver() {
+    if (runMode == RunMode::FullScreen) SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, FALSE, nullptr, 0);
+    ReleaseAllDevices();
+    TearDownScene();
+    if (passwordModule != nullptr) {
+        FreeLibrary(passwordModule);
+        passwordModule = nullptr;
+        passwordCheckEntry = nullptr;
+    }
+    PostQuitMessage(0);
+}
