@@ -180,7 +180,21 @@ void Device::ResetState() {
     dirtyTextures_ = dirtySamplers_ = (1u << kSamplerStageCount) - 1;
 }
 
+void Device::FollowWindowState() {
+    if (presentation_.Windowed) return;
+    const HWND window = presentation_.hDeviceWindow ? presentation_.hDeviceWindow : focusWindow_;
+    const bool obscured = display::CurrentBackend().WindowObscured(window);
+    if (obscured && cooperation_ == Cooperation::Operational) {
+        cooperation_ = Cooperation::Lost;
+        lostWithWindow_ = true;
+    } else if (!obscured && lostWithWindow_) {
+        cooperation_ = Cooperation::NotReset;
+        lostWithWindow_ = false;
+    }
+}
+
 HRESULT Device::TestCooperativeLevel() {
+    FollowWindowState();
     switch (cooperation_) {
     case Cooperation::Lost: return D3DERR_DEVICELOST;
     case Cooperation::NotReset: return D3DERR_DEVICENOTRESET;
@@ -250,7 +264,8 @@ namespace {
 // The back buffer as the display backend sees it at Present.
 class BackBufferImage final : public display::PresentedImage {
 public:
-    explicit BackBufferImage(const Surface& surface) : surface_(surface) {}
+    BackBufferImage(const Surface& surface, const D3DPRESENT_PARAMETERS& presentation)
+        : surface_(surface), presentation_(presentation) {}
     unsigned Width() const override { return surface_.Desc().Width; }
     unsigned Height() const override { return surface_.Desc().Height; }
     display::Frame Read() const override {
@@ -262,19 +277,32 @@ public:
         for (std::uint32_t& pixel : frame.pixels) pixel |= 0xFF000000u;
         return frame;
     }
+    unsigned GlTexture() const override { return surface_.GlTexture(); }
+    bool KeepAspect() const override { return !presentation_.Windowed; }
+    int SwapInterval() const override {
+        switch (presentation_.PresentationInterval) {
+        case D3DPRESENT_INTERVAL_IMMEDIATE: return 0;
+        case D3DPRESENT_INTERVAL_TWO: return 2;
+        case D3DPRESENT_INTERVAL_THREE: return 3;
+        case D3DPRESENT_INTERVAL_FOUR: return 4;
+        default: return 1;
+        }
+    }
 
 private:
     const Surface& surface_;
+    const D3DPRESENT_PARAMETERS& presentation_;
 };
 
 }  // namespace
 
 HRESULT Device::Present(const RECT*, const RECT*, HWND hDestWindowOverride, const RGNDATA*) {
+    FollowWindowState();
     if (cooperation_ != Cooperation::Operational) return D3DERR_DEVICELOST;
     try {
         HWND window = hDestWindowOverride ? hDestWindowOverride
                                           : (presentation_.hDeviceWindow ? presentation_.hDeviceWindow : focusWindow_);
-        display::CurrentBackend().Present(window, BackBufferImage(*backBuffer_));
+        display::CurrentBackend().Present(window, BackBufferImage(*backBuffer_, presentation_));
         return D3D_OK;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;

@@ -115,6 +115,8 @@ public:
     HRESULT SelectProgram(std::shared_ptr<Program> program);
     const std::shared_ptr<Program>& SelectedProgram() const { return program_; }
     void SetCooperation(Cooperation cooperation) { cooperation_ = cooperation; }
+    // A full-screen device is lost while its window is hidden from view and resettable after.
+    void FollowWindowState();
     Cooperation CurrentCooperation() const { return cooperation_; }
 
     // What a state change leaves to be flushed at the next draw.
@@ -166,6 +168,8 @@ private:
     std::shared_ptr<GlContext> context_;
     D3DPRESENT_PARAMETERS presentation_{};
     Cooperation cooperation_ = Cooperation::Operational;
+    // Lost because the full-screen window is iconified or no longer full screen.
+    bool lostWithWindow_ = false;
     unsigned blockingChildren_ = 0;
 
     GLuint framebuffer_ = 0;

@@ -189,6 +189,11 @@ void Surface::ReadColor(GLenum format, GLenum type, void* destination) const {
                           destination));
 }
 
+GLuint Surface::GlTexture() const {
+    if (kind_ == Kind::Depth || kind_ == Kind::SystemMemory) return 0;
+    return texture_ ? texture_->GlName() : glName_;
+}
+
 void Surface::WriteSystemMemory(const std::vector<BYTE>& bytes) {
     if (kind_ == Kind::SystemMemory && bytes.size() == memory_.size()) memory_ = bytes;
 }

@@ -52,6 +52,8 @@ public:
     bool ReadPixels(std::vector<BYTE>& bytes) const;
     // The same as 0xAARRGGBB words whatever the format; false for depth surfaces.
     bool ReadArgb(std::vector<std::uint32_t>& pixels) const;
+    // The OpenGL texture of a colour surface (0 for other kinds).
+    GLuint GlTexture() const;
     // Replaces a system-memory surface's bytes.
     void WriteSystemMemory(const std::vector<BYTE>& bytes);
 

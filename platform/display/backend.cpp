@@ -2,18 +2,27 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/display/display.h"
 #include "platform/display/headless_backend.h"
+#include "platform/display/x11_backend.h"
 
 namespace driftglow::display {
 namespace {
 
+// DRIFTGLOW_DISPLAY=headless|x11 forces a backend; otherwise x11 when the display opens.
 std::unique_ptr<Backend> ChooseBackend() {
     const char* wanted = std::getenv("DRIFTGLOW_DISPLAY");
-    if (wanted != nullptr && *wanted != '\0' && std::strcmp(wanted, "headless") != 0) {
-        std::fprintf(stderr, "driftglow: display backend \"%s\" is not available; using headless\n", wanted);
+    const bool forced = wanted != nullptr && *wanted != '\0';
+    if (forced && std::strcmp(wanted, "headless") == 0) return std::make_unique<HeadlessBackend>();
+    if (forced && std::strcmp(wanted, "x11") != 0) {
+        std::fprintf(stderr, "driftglow: display backend \"%s\" is unknown; using headless\n", wanted);
+        return std::make_unique<HeadlessBackend>();
     }
+    std::string error;
+    if (std::unique_ptr<Backend> x11 = X11Backend::Open(error)) return x11;
+    if (forced) std::fprintf(stderr, "driftglow: the x11 backend is not available (%s); using headless\n", error.c_str());
     return std::make_unique<HeadlessBackend>();
 }
 

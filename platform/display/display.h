@@ -50,6 +50,13 @@ public:
     virtual unsigned Height() const = 0;
     // The pixels as the screen shows them: top row first, opaque.
     virtual Frame Read() const = 0;
+    // The OpenGL texture that holds it (row 0 the top row), in the current context.
+    virtual unsigned GlTexture() const = 0;
+    // Full-screen images keep their aspect ratio on the monitor (black bars); windowed ones
+    // stretch to the client area.
+    virtual bool KeepAspect() const = 0;
+    // Vertical retraces to wait for at the swap (0: none).
+    virtual int SwapInterval() const = 0;
 
 protected:
     ~PresentedImage() = default;
@@ -125,6 +132,9 @@ public:
     virtual void SetNativeState(HWND window, bool topmost, bool fullScreen) = 0;
     // Shows or hides the pointer over every window of ours, present and future.
     virtual void SetPointerVisible(bool visible) = 0;
+    // Whether a full-screen window is out of view: iconified, or its full-screen state taken
+    // away by the window manager. Full-screen devices are lost meanwhile.
+    virtual bool WindowObscured(HWND window) const = 0;
     // A foreign window's client area in screen coordinates; false when there is no such window.
     // Watched from then on: its disappearance comes as a Destroyed event.
     virtual bool ForeignWindowRect(HWND window, RECT& client) = 0;

@@ -67,7 +67,10 @@ EglContext::~EglContext() {
     eglDestroyContext(display_, context_);
 }
 
+// A context that is current already keeps its surface: on x11 that is the window it presents
+// to, and switching away and back every frame would cost a flush each time.
 bool EglContext::MakeCurrent() {
+    if (eglGetCurrentContext() == context_) return true;
     return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
 }
 

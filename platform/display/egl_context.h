@@ -16,7 +16,7 @@ public:
     EglContext& operator=(const EglContext&) = delete;
     ~EglContext();
 
-    // Makes this context current on the calling thread, surfaceless.
+    // Makes this context current on the calling thread, surfaceless unless it is current already.
     bool MakeCurrent();
 
 private:

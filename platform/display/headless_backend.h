@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 
 #include "platform/display/display.h"
@@ -33,6 +34,7 @@ public:
     void SetNativeTitle(HWND, const std::string&) override {}
     void SetNativeState(HWND, bool, bool) override {}
     void SetPointerVisible(bool visible) override { pointerVisible_ = visible; }
+    bool WindowObscured(HWND window) const override { return obscured_.count(window) != 0; }
     bool ForeignWindowRect(HWND window, RECT& client) override;
     void ReadEvents(std::vector<WindowEvent>& events) override;
     int EventDescriptor() const override { return -1; }
@@ -46,6 +48,13 @@ public:
     HWND AddForeignWindow(const RECT& client);
     void RemoveForeignWindow(HWND window);
     void SetDesktopDpi(int dpi) { dpi_ = dpi; }
+    void SetWindowObscured(HWND window, bool obscured) {
+        if (obscured) {
+            obscured_.insert(window);
+        } else {
+            obscured_.erase(window);
+        }
+    }
     bool PointerVisible() const { return pointerVisible_; }
     Frame DrawnPixels(HWND window);
     unsigned FrameCount() const { return frameCount_; }
@@ -67,6 +76,7 @@ private:
     std::map<HWND, RECT> foreignWindows_;
     ULONG_PTR nextForeignId_ = 0x00A00001;
     std::map<HWND, _cairo_surface*> surfaces_;
+    std::set<HWND> obscured_;
     int dpi_ = 96;
     bool pointerVisible_ = true;
 };

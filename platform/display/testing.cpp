@@ -46,6 +46,10 @@ void RemoveForeignWindow(HWND window) {
     if (HeadlessBackend* backend = Headless()) backend->RemoveForeignWindow(window);
 }
 
+void SetWindowObscured(HWND window, bool obscured) {
+    if (HeadlessBackend* backend = Headless()) backend->SetWindowObscured(window, obscured);
+}
+
 void SetDesktopDpi(int dpi) {
     if (HeadlessBackend* backend = Headless()) backend->SetDesktopDpi(dpi);
 }

@@ -31,6 +31,10 @@ void FeedEvent(const WindowEvent& event);
 HWND AddForeignWindow(const RECT& client);
 void RemoveForeignWindow(HWND window);
 
+// A window out of view (iconified, or no longer full screen): full-screen devices on it are lost
+// until it is back, then resettable.
+void SetWindowObscured(HWND window, bool obscured);
+
 // The desktop's DPI as GetDeviceCaps(LOGPIXELSY) reports it (96 by default).
 void SetDesktopDpi(int dpi);
 

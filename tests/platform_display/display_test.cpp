@@ -33,6 +33,9 @@ public:
     Frame Read() const override {
         return Frame{3, 2, {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF102030u, 0xFF405060u, 0xFF708090u}};
     }
+    unsigned GlTexture() const override { return 0; }
+    bool KeepAspect() const override { return false; }
+    int SwapInterval() const override { return 1; }
 };
 
 class DisplayTest : public ::testing::Test {

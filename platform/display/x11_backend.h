@@ -1,0 +1,90 @@
+// The x11 backend: one X window per HWND on the EGL config's visual, XRandR monitors, X events
+// as window events, GDI through cairo on the windows, and Present as a blit of the back buffer
+// onto the window's EGL surface followed by eglSwapBuffers.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/display/display.h"
+#include "platform/display/x11_connection.h"
+
+namespace driftglow::display {
+
+class X11Backend final : public Backend {
+public:
+    // Null, with the reason, when the display cannot be opened.
+    static std::unique_ptr<Backend> Open(std::string& error);
+    ~X11Backend() override;
+
+    const char* Name() const override { return "x11"; }
+    const std::vector<Monitor>& Monitors() const override { return monitors_; }
+    unsigned EglPlatform() const override { return EGL_PLATFORM_X11_KHR; }
+    void* EglNativeDisplay() const override { return display_; }
+    bool WindowClientSize(HWND window, unsigned& width, unsigned& height) const override;
+    void SetWindowClientSize(HWND window, unsigned width, unsigned height) override;
+    void ForgetWindow(HWND window) override;
+    void Present(HWND window, const PresentedImage& image) override;
+
+    bool CreateNativeWindow(HWND window, const NativeWindowSpec& spec) override;
+    void DestroyNativeWindow(HWND window) override;
+    void MoveNativeWindow(HWND window, const RECT& client) override;
+    void ShowNativeWindow(HWND window, bool visible, bool iconic) override;
+    void SetNativeTitle(HWND window, const std::string& title) override;
+    void SetNativeState(HWND window, bool topmost, bool fullScreen) override;
+    void SetPointerVisible(bool visible) override;
+    bool WindowObscured(HWND window) const override;
+    bool ForeignWindowRect(HWND window, RECT& client) override;
+    void ReadEvents(std::vector<WindowEvent>& events) override;
+    int EventDescriptor() const override { return ConnectionNumber(display_); }
+    _cairo_surface* DrawingSurface(HWND window, unsigned width, unsigned height) override;
+    void FlushDrawing(HWND window) override;
+    int DesktopDpi() const override { return dpi_; }
+
+private:
+    struct NativeWindow {
+        ::Window id = 0;
+        bool topLevel = true;
+        bool wantVisible = false;
+        bool iconic = false;
+        bool topmost = false;
+        bool fullScreen = false;
+        bool fullScreenLost = false;
+        unsigned width = 1;
+        unsigned height = 1;
+        cairo_surface_t* cairo = nullptr;
+        EGLSurface surface = EGL_NO_SURFACE;
+        int swapInterval = -1;
+    };
+
+    explicit X11Backend(Display* display);
+    void ChooseVisual();
+    Atom Intern(const char* name) const;
+    void WriteNetState(const NativeWindow& window);
+    void SendNetState(const NativeWindow& window, Atom state, bool on);
+    ::Window IdOf(HWND window) const;
+    bool Convert(const XEvent& event, WindowEvent& converted);
+    void ConvertStateChange(HWND handle, NativeWindow& window, WindowEvent& converted, bool& produced);
+
+    Display* display_;
+    int screen_;
+    ::Window root_;
+    Visual* visual_ = nullptr;
+    int depth_ = 0;
+    Colormap colormap_ = 0;
+    EGLDisplay egl_ = EGL_NO_DISPLAY;
+    EGLConfig config_ = nullptr;
+    std::vector<Monitor> monitors_;
+    std::map<HWND, NativeWindow> windows_;
+    std::map<::Window, HWND> handles_;
+    std::set<::Window> foreign_;
+    std::map<HWND, std::pair<unsigned, unsigned>> clientSizes_;
+    Cursor blankCursor_ = 0;
+    bool pointerVisible_ = true;
+    cairo_surface_t* screenSurface_ = nullptr;
+    int dpi_ = 96;
+};
+
+}  // namespace driftglow::display

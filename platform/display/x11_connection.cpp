@@ -1,0 +1,51 @@
+// X error handling of the x11 backend.
+#include "platform/display/x11_connection.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace driftglow::display::x11 {
+namespace {
+
+int trapDepth = 0;
+bool trapped = false;
+
+int OnProtocolError(Display*, XErrorEvent*) {
+    if (trapDepth > 0) trapped = true;
+    return 0;
+}
+
+int OnConnectionLost(Display*) {
+    // Xlib cannot go on after this call returns; nothing of the process can be saved by
+    // continuing, and the screen it drew on is gone.
+    static const char message[] = "driftglow: the X server went away; ending\n";
+    if (write(STDERR_FILENO, message, sizeof message - 1) < 0) {
+        // Nothing more to tell.
+    }
+    _exit(0);
+}
+
+}  // namespace
+
+ErrorTrap::ErrorTrap(Display* display) : display_(display) {
+    XSync(display_, kFalse);
+    if (trapDepth++ == 0) trapped = false;
+}
+
+ErrorTrap::~ErrorTrap() {
+    XSync(display_, kFalse);
+    --trapDepth;
+}
+
+bool ErrorTrap::Failed() {
+    XSync(display_, kFalse);
+    return trapped;
+}
+
+void InstallErrorHandlers() {
+    XSetErrorHandler(OnProtocolError);
+    XSetIOErrorHandler(OnConnectionLost);
+}
+
+}  // namespace driftglow::display::x11

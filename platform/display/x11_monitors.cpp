@@ -1,0 +1,117 @@
+// XRandR monitors and their modes.
+#include "platform/display/x11_monitors.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace driftglow::display::x11 {
+namespace {
+
+constexpr DWORD kX8R8G8B8 = 22;
+constexpr DWORD kR5G6B5 = 23;
+constexpr unsigned kDefaultRate = 60;
+
+// Each size in the desktop's 32-bit format and in 16-bit: the device renders either and the
+// display shows both alike.
+void AddMode(std::vector<Mode>& modes, unsigned width, unsigned height, unsigned rate) {
+    for (DWORD format : {kX8R8G8B8, kR5G6B5}) {
+        const Mode mode{width, height, rate, format};
+        const bool known = std::any_of(modes.begin(), modes.end(), [&](const Mode& m) {
+            return m.width == width && m.height == height && m.refreshRate == rate && m.format == format;
+        });
+        if (!known) modes.push_back(mode);
+    }
+}
+
+void AddUsualSizes(std::vector<Mode>& modes, unsigned maxWidth, unsigned maxHeight) {
+    const unsigned sizes[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}, {1920, 1080}};
+    for (const auto& size : sizes) {
+        if (size[0] <= maxWidth && size[1] <= maxHeight) AddMode(modes, size[0], size[1], kDefaultRate);
+    }
+}
+
+unsigned RefreshRate(const XRRModeInfo& mode) {
+    if (mode.hTotal == 0 || mode.vTotal == 0) return kDefaultRate;
+    return static_cast<unsigned>(static_cast<double>(mode.dotClock) / (mode.hTotal * mode.vTotal) + 0.5);
+}
+
+Monitor Named(const std::string& description, RECT rect, bool primary) {
+    Monitor monitor;
+    monitor.description = description;
+    monitor.rect = rect;
+    monitor.primary = primary;
+    monitor.current = Mode{static_cast<unsigned>(rect.right - rect.left), static_cast<unsigned>(rect.bottom - rect.top),
+                           kDefaultRate, kX8R8G8B8};
+    return monitor;
+}
+
+Monitor WholeScreen(Display* display, int screen) {
+    const RECT rect{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+    Monitor monitor = Named("X11 screen", rect, true);
+    AddMode(monitor.modes, monitor.current.width, monitor.current.height, kDefaultRate);
+    AddUsualSizes(monitor.modes, monitor.current.width, monitor.current.height);
+    return monitor;
+}
+
+// Primary first, named and given handles in that order.
+std::vector<Monitor> Finished(std::vector<Monitor> monitors) {
+    std::stable_partition(monitors.begin(), monitors.end(), [](const Monitor& monitor) { return monitor.primary; });
+    if (std::none_of(monitors.begin(), monitors.end(), [](const Monitor& monitor) { return monitor.primary; })) {
+        monitors.front().primary = true;
+    }
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+        monitors[i].deviceName = "\\\\.\\DISPLAY" + std::to_string(i + 1);
+        monitors[i].handle = reinterpret_cast<HMONITOR>(static_cast<std::uintptr_t>(0x10000 + i));
+    }
+    return monitors;
+}
+
+}  // namespace
+
+std::vector<Monitor> ReadMonitors(Display* display, int screen) {
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    const Window root = RootWindow(display, screen);
+    if (!XRRQueryExtension(display, &eventBase, &errorBase) || !XRRQueryVersion(display, &major, &minor) ||
+        major * 100 + minor < 105) {
+        return Finished({WholeScreen(display, screen)});
+    }
+    int count = 0;
+    XRRMonitorInfo* infos = XRRGetMonitors(display, root, kTrue, &count);
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
+    std::vector<Monitor> monitors;
+    for (int i = 0; infos != nullptr && i < count; ++i) {
+        const XRRMonitorInfo& info = infos[i];
+        char* name = XGetAtomName(display, info.name);
+        const RECT rect{info.x, info.y, info.x + info.width, info.y + info.height};
+        Monitor monitor = Named(name ? name : "monitor", rect, info.primary != 0);
+        if (name) XFree(name);
+        for (int o = 0; resources != nullptr && o < info.noutput; ++o) {
+            XRROutputInfo* output = XRRGetOutputInfo(display, resources, info.outputs[o]);
+            if (output == nullptr) continue;
+            for (int m = 0; m < output->nmode; ++m) {
+                for (int r = 0; r < resources->nmode; ++r) {
+                    const XRRModeInfo& mode = resources->modes[r];
+                    if (mode.id == output->modes[m]) AddMode(monitor.modes, mode.width, mode.height, RefreshRate(mode));
+                }
+            }
+            if (output->crtc != 0) {
+                if (XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, output->crtc)) {
+                    for (int r = 0; r < resources->nmode; ++r) {
+                        if (resources->modes[r].id == crtc->mode) monitor.current.refreshRate = RefreshRate(resources->modes[r]);
+                    }
+                    XRRFreeCrtcInfo(crtc);
+                }
+            }
+            XRRFreeOutputInfo(output);
+        }
+        if (monitor.modes.empty()) AddMode(monitor.modes, monitor.current.width, monitor.current.height, monitor.current.refreshRate);
+        AddUsualSizes(monitor.modes, monitor.current.width, monitor.current.height);
+        monitors.push_back(std::move(monitor));
+    }
+    if (resources) XRRFreeScreenResources(resources);
+    if (infos) XRRFreeMonitors(infos);
+    if (monitors.empty()) monitors.push_back(WholeScreen(display, screen));
+    return Finished(std::move(monitors));
+}
+
+}  // namespace driftglow::display::x11
