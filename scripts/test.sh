@@ -8,13 +8,14 @@ jobs=$(nproc)
 fuzz_seconds=${DRIFTGLOW_FUZZ_SECONDS:-60}
 
 # The x11 suite (CTest label x11) runs against an X server of its own: Xvfb on a free display.
+# Every other suite runs without DISPLAY.
 start_xvfb() {
   for n in $(seq 90 130); do
     [ -e "/tmp/.X$n-lock" ] && continue
     Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do
-      [ -S "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return 0; }
+      [ -S "/tmp/.X11-unix/X$n" ] && { xvfb_display=":$n"; return 0; }
       sleep 0.1
     done
     kill "$xvfb_pid" 2>/dev/null || true
@@ -28,14 +29,16 @@ trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
 echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRIFTGLOW_WERROR=ON
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs" -LE x11
+DISPLAY="$xvfb_display" ctest --test-dir build --output-on-failure -L x11
 scripts/test-packaging.sh build
 scripts/test-dialogs.sh build/driftglow
 
 echo "== every suite under AddressSanitizer and UBSan"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDRIFTGLOW_WERROR=ON -DDRIFTGLOW_ASAN=ON -DDRIFTGLOW_BENCH=OFF
 cmake --build build-asan -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE x11
+DISPLAY="$xvfb_display" ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -L x11
 
 echo "== fuzzers, ${fuzz_seconds}s each"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRIFTGLOW_WERROR=ON -DDRIFTGLOW_FUZZ=ON \
