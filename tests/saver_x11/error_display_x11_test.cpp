@@ -1,0 +1,151 @@
+// The error display on a private Xvfb: savers in forked children of this test, whose device
+// creation the test controls make fail, show the error text in a box that drifts across the
+// window (FullScreen, Windowed).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "host/saver_host.h"
+#include "platform/d3d9/testing.h"
+#include "platform/win32/modal_loop.h"
+#include "platform/win32/testing.h"
+#include "scoped_test_state.h"
+#include "x_server.h"
+
+namespace {
+
+namespace d3dtest = driftglow::d3d9::testing;
+namespace wintest = driftglow::win32::testing;
+
+// A host whose every full-screen device is refused, as an application's check would.
+class RefusingHost : public SaverHost {
+public:
+    HRESULT AcceptCreatedDevice(IDirect3DDevice9*) override { return E_FAIL; }
+};
+
+// A saver run in a forked child of the test, on the private server, with every windowed device
+// of the given client size failing.
+class FailingSaver {
+public:
+    FailingSaver(const XServer& server, const TempFolder& folder, const std::string& commandLine, UINT width,
+                 UINT height) {
+        pid_ = fork();
+        if (pid_ != 0) return;
+        setenv("DISPLAY", server.Name().c_str(), 1);
+        setenv("DRIFTGLOW_DISPLAY", "x11", 1);
+        setenv("XDG_RUNTIME_DIR", folder.Sub("runtime").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", folder.Sub("config").c_str(), 1);
+        for (const D3DFORMAT format : {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_A1R5G5B5, D3DFMT_R5G6B5}) {
+            d3dtest::FailDeviceCreation(width, height, format);
+        }
+        wintest::SetCommandLine(commandLine.c_str());
+        driftglow::win32::RouteQuitSignalsToQueue();
+        int code = 0;
+        {
+            RefusingHost host;
+            if (SUCCEEDED(host.SaverHost::Initialize(nullptr))) code = host.SaverHost::Run();
+        }
+        _exit(code);
+    }
+    FailingSaver(const FailingSaver&) = delete;
+    FailingSaver& operator=(const FailingSaver&) = delete;
+    ~FailingSaver() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// The rectangle that holds every pixel that is not black, in root coordinates.
+struct Bounds {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool empty = true;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+};
+
+Bounds NonBlackBounds(const Screenshot& shot) {
+    Bounds bounds;
+    for (int y = shot.y; y < shot.y + shot.height; ++y) {
+        for (int x = shot.x; x < shot.x + shot.width; ++x) {
+            if (shot.At(x, y) == 0) continue;
+            if (bounds.empty) {
+                bounds = {x, y, x + 1, y + 1, false};
+            } else {
+                bounds.left = std::min(bounds.left, x);
+                bounds.top = std::min(bounds.top, y);
+                bounds.right = std::max(bounds.right, x + 1);
+                bounds.bottom = std::max(bounds.bottom, y + 1);
+            }
+        }
+    }
+    return bounds;
+}
+
+// The inside of the box: everything within its black frame.
+bool ShowsABox(const Screenshot& shot) {
+    const Bounds bounds = NonBlackBounds(shot);
+    return !bounds.empty && bounds.Width() > 100 && bounds.Height() > 100;
+}
+
+class ErrorDisplayOnX11 : public XServerTest {
+protected:
+    void SetUp() override {
+        XServerTest::SetUp();
+        ASSERT_TRUE(folder_.Made());
+    }
+
+    // Two pictures of the window a second apart: the same box, moved, on black.
+    void ExpectDriftingBox(const WindowArea& window, const std::string& name) {
+        const Screenshot first = WaitForPicture(*server_, window, ShowsABox);
+        usleep(1000 * 1000);
+        const Screenshot second = server_->Capture(window.x, window.y, window.width, window.height);
+        server_->Save(first, name + "_first");
+        server_->Save(second, name + "_second");
+        const Bounds a = NonBlackBounds(first);
+        const Bounds b = NonBlackBounds(second);
+        ASSERT_FALSE(a.empty);
+        ASSERT_FALSE(b.empty);
+        // A 300 by 150 box whose one-pixel frame is black.
+        EXPECT_EQ(a.Width(), 298);
+        EXPECT_EQ(a.Height(), 148);
+        EXPECT_EQ(b.Width(), a.Width());
+        EXPECT_EQ(b.Height(), a.Height());
+        EXPECT_TRUE(a.left != b.left || a.top != b.top) << "the box did not move";
+        EXPECT_EQ(first.Crop(a.left, a.top, a.Width(), a.Height()).pixels,
+                  second.Crop(b.left, b.top, b.Width(), b.Height()).pixels)
+            << "the box's contents changed";
+    }
+
+    TempFolder folder_;
+};
+
+TEST_F(ErrorDisplayOnX11, WindowedSaverShowsADriftingBox) {
+    const FailingSaver saver(*server_, folder_, "driftglow.scr /t", 320, 240);
+    const std::vector<WindowArea> windows = server_->WaitForSaverWindows(1);
+    ASSERT_EQ(windows.size(), 1u);
+    ExpectDriftingBox(windows[0], "error_windowed");
+}
+
+TEST_F(ErrorDisplayOnX11, FullScreenSaverShowsADriftingBox) {
+    const FailingSaver saver(*server_, folder_, "driftglow.scr /s", 0, 0);
+    const std::vector<WindowArea> windows = server_->WaitForSaverWindows(1);
+    ASSERT_EQ(windows.size(), 1u);
+    ExpectDriftingBox(windows[0], "error_fullscreen");
+}
+
+}  // namespace
