@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "host/saver_host.h"
-#include "platform/win32/dialog_model.h"
 
 namespace {
 
@@ -30,12 +29,7 @@ INT_PTR CALLBACK DisplaySettingsDialogProc(HWND dialog, UINT message, WPARAM wPa
     return host ? host->DisplaySettingsProc(dialog, message, wParam, lParam) : FALSE;
 }
 
-// Until the layer's windows carry the controls, enabling goes to the dialog model itself.
-void EnableItem(HWND dialog, int id, bool enable) {
-    if (driftglow::win32::dialogs::Control* control = driftglow::win32::dialogs::FindControl(GetDlgItem(dialog, id))) {
-        driftglow::win32::dialogs::SetControlEnabled(*control, enable);
-    }
-}
+void EnableItem(HWND dialog, int id, bool enable) { EnableWindow(GetDlgItem(dialog, id), enable ? TRUE : FALSE); }
 
 void EnableModeGroup(HWND dialog, bool enable) {
     for (int id : {kModeGroup, kModeLabel, kModeList, kModeNote}) {

@@ -9,20 +9,18 @@
 #include "platform/win32/kernel.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/text_case.h"
+#include "platform/win32/window_table.h"
 
 namespace driftglow::win32::dialogs {
 namespace {
 
 constexpr DWORD kErrorInvalidWindowHandle = 1400;
 constexpr DWORD kErrorCannotFindWindowClass = 1407;
-constexpr DWORD kVisibleStyle = 0x10000000;
-constexpr DWORD kDisabledStyle = 0x08000000;
-constexpr DWORD kGroupStyle = 0x00020000;
+constexpr DWORD kGroupStyle = WS_GROUP;
 
 struct Handles {
     std::map<HWND, Dialog*> dialogs;
     std::map<HWND, Control*> controls;
-    ULONG_PTR next = 0x7D000;
 };
 
 Handles& handles() {
@@ -30,11 +28,39 @@ Handles& handles() {
     return table;
 }
 
-// Dialog and control handles come from a range of their own, never reused, so a message to a
-// destroyed dialog finds nothing.
-HWND NewHandle() {
-    handles().next += 4;
-    return reinterpret_cast<HWND>(handles().next);
+// Messages that reach a dialog or control through the window functions (SendMessageA,
+// EnableWindow, ShowWindow ...) go to the model.
+LRESULT CALLBACK DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto found = handles().dialogs.find(window);
+    return found == handles().dialogs.end() ? 0 : CallProcedure(*found->second, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ControlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto found = handles().controls.find(window);
+    if (found == handles().controls.end()) {
+        return 0;
+    }
+    Control& control = *found->second;
+    if (message == WM_ENABLE || message == WM_SHOWWINDOW) {
+        (message == WM_ENABLE ? control.enabled : control.visible) = wParam != 0;
+        CurrentView().ControlChanged(control);
+        return 0;
+    }
+    return SendToControl(control, message, wParam, lParam);
+}
+
+// Dialogs and controls are windows of the layer's window table, so the window functions reach
+// them; their state lives in the model.
+HWND AddModelWindow(WNDPROC procedure, DWORD style, HWND parent, LONG_PTR id, const std::string& text) {
+    auto window = std::make_unique<Window>();
+    window->handle = NewWindowHandle();
+    window->procedure = procedure;
+    window->style = style;
+    window->parent = parent;
+    window->id = id;
+    window->text = text;
+    window->enabled = !(style & WS_DISABLED);
+    return AddWindow(std::move(window)).handle;
 }
 
 std::optional<ControlKind> KindOf(const dialog_template::ItemTemplate& item) {
@@ -244,14 +270,14 @@ std::unique_ptr<Dialog> BuildDialog(const dialog_template::DialogTemplate& layou
         control->style = item.style;
         control->place = item;
         control->text = item.text;
-        control->enabled = !(item.style & kDisabledStyle);
-        control->visible = (item.style & kVisibleStyle) != 0;
+        control->enabled = !(item.style & WS_DISABLED);
+        control->visible = (item.style & WS_VISIBLE) != 0;
         dialog->controls.push_back(std::move(control));
     }
-    dialog->handle = NewHandle();
+    dialog->handle = AddModelWindow(DialogWindowProc, layout.style & ~WS_VISIBLE, nullptr, 0, layout.caption);
     handles().dialogs[dialog->handle] = dialog.get();
     for (auto& control : dialog->controls) {
-        control->handle = NewHandle();
+        control->handle = AddModelWindow(ControlWindowProc, control->style, dialog->handle, control->id, control->text);
         handles().controls[control->handle] = control.get();
     }
     return dialog;
@@ -265,8 +291,10 @@ void DestroyDialog(Dialog& dialog) {
     CurrentView().DialogDestroyed(dialog);
     for (auto& control : dialog.controls) {
         handles().controls.erase(control->handle);
+        RemoveWindow(control->handle);
         control->dialog = nullptr;
     }
+    RemoveWindow(dialog.handle);
 }
 
 Dialog* FindDialog(HWND handle) {
@@ -319,16 +347,6 @@ LRESULT SendToControl(Control& control, UINT message, WPARAM wParam, LPARAM lPar
         case ControlKind::TabControl: return TabMessage(control, message, wParam, lParam);
         default: return 0;
     }
-}
-
-void SetControlEnabled(Control& control, bool enabled) {
-    control.enabled = enabled;
-    Changed(control);
-}
-
-void SetControlVisible(Control& control, bool visible) {
-    control.visible = visible;
-    Changed(control);
 }
 
 void UserClick(Control& control) {

@@ -68,8 +68,9 @@ struct Dialog {
 // not a complete extended template.
 std::optional<dialog_template::DialogTemplate> LoadDialogTemplate(HINSTANCE instance, LPCSTR name);
 
-// Builds the dialog and its controls and registers their handles; nothing (with the last error
-// set) when a control's class is not one the model knows.
+// Builds the dialog and its controls as windows of the window table (EnableWindow, ShowWindow
+// and SendMessageA reach them); nothing (with the last error set) when a control's class is not
+// one the model knows.
 std::unique_ptr<Dialog> BuildDialog(const dialog_template::DialogTemplate& layout, HWND owner, DLGPROC procedure);
 // Sends WM_DESTROY to the procedure and retires the handles of the dialog and its controls.
 void DestroyDialog(Dialog& dialog);
@@ -82,8 +83,6 @@ Control* FindItem(const Dialog& dialog, int id);
 INT_PTR CallProcedure(Dialog& dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // A control's answer to a message sent to it (BM_*, TBM_*, CB_*, TCM_*, WM_SETTEXT ...).
 LRESULT SendToControl(Control& control, UINT message, WPARAM wParam, LPARAM lParam);
-void SetControlEnabled(Control& control, bool enabled);
-void SetControlVisible(Control& control, bool visible);
 
 // What a person does to a control. Actions on a disabled or hidden control do nothing.
 void UserClick(Control& control);

@@ -6,6 +6,7 @@
 #include "platform/win32/gtk_dialog_parts.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/message_box_buttons.h"
+#include "platform/win32/modal_loop.h"
 
 #include <gdk/gdkx.h>
 
@@ -14,8 +15,6 @@ namespace {
 
 constexpr DWORD kTabStopStyle = 0x00010000;
 constexpr int kSheetMargin = 8;
-
-bool (*modalLoopPump)() = nullptr;
 
 struct Shown {
     GtkWidget* window = nullptr;   // top-level dialogs and sheets
@@ -198,7 +197,7 @@ struct ModalRun {
 
 gboolean PumpSaver(gpointer data) {
     auto* run = static_cast<ModalRun*>(data);
-    if (modalLoopPump != nullptr && !modalLoopPump() && !run->dialog->ended) {
+    if (!DispatchPendingMessages() && !run->dialog->ended) {
         UserCancel(*run->dialog);
         if (!run->dialog->ended) {
             run->dialog->ended = true;
@@ -349,7 +348,7 @@ int GtkDialogView::ShowMessageBox(HWND owner, const std::string& text, const std
                      &answer);
     gtk_widget_show(box);
     const guint pump = g_timeout_add(15, [](gpointer) -> gboolean {
-        if (modalLoopPump != nullptr) modalLoopPump();
+        DispatchPendingMessages();
         return G_SOURCE_CONTINUE;
     }, nullptr);
     RunUntil(answer.done, answer.done);
@@ -400,7 +399,5 @@ UINT GtkDialogView::ShowPopupMenu(HWND, const std::vector<MenuItem>& items, POIN
     gtk_widget_destroy(menu);
     return choice.id;
 }
-
-void SetModalLoopPump(bool (*pump)()) { modalLoopPump = pump; }
 
 }  // namespace driftglow::win32::dialogs

@@ -31,8 +31,4 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// What a modal loop calls each time round so the saver's windows keep their messages; it
-// returns false when the program is asked to quit, which cancels the modal dialog.
-void SetModalLoopPump(bool (*pump)());
-
 }  // namespace driftglow::win32::dialogs
