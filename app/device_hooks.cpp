@@ -11,8 +11,15 @@
 
 namespace {
 
-// The screen's vertical resolution in dots per inch: the desktop default.
-constexpr int kScreenDotsPerInch = 96;
+constexpr int kOverlayFontPoints = 11;
+
+// The overlay's character height in pixels: its points at the desktop's dots per inch.
+int OverlayFontHeight() {
+    const HDC screen = GetDC(nullptr);
+    const int dotsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return -MulDiv(kOverlayFontPoints, dotsPerInch, 72);
+}
 
 // The close request after a shader-version message: the saver's message loop takes SIGTERM as
 // its quit request.
@@ -23,7 +30,7 @@ void RequestClose(HWND) { std::raise(SIGTERM); }
 HRESULT JellyfishApp::CreateDeviceResources() {
     capsCheck(direct3D, mainWindow, paintBlack, RequestClose);
     if (resources.overlayFont == nullptr &&
-        FAILED(D3DXCreateFontA(currentDevice, -MulDiv(11, kScreenDotsPerInch, 72), 0, 400, 0, FALSE, DEFAULT_CHARSET,
+        FAILED(D3DXCreateFontA(currentDevice, OverlayFontHeight(), 0, 400, 0, FALSE, DEFAULT_CHARSET,
                                OUT_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Tahoma",
                                &resources.overlayFont))) {
         resources.overlayFont = nullptr;

@@ -30,6 +30,11 @@ JellyfishApp::JellyfishApp() {
     referenceAllowed = FALSE;
     wantDepthStencil = TRUE;
     bestMonitorOnly = TRUE;
+    captionHeight = static_cast<UINT>(GetSystemMetrics(SM_CYCAPTION));
+    minTrackWidth = static_cast<UINT>(GetSystemMetrics(SM_CXMIN));
+    minTrackHeight = static_cast<UINT>(minTrackWidth * 0.75 + captionHeight);
+    windowedRect = RECT{100, 100, 420, 340};
+    AdjustWindowRect(&windowedRect, windowStyle, FALSE);
     CoInitialize(nullptr);
 }
 

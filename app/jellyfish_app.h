@@ -20,6 +20,9 @@ public:
     // The settings sheet, owned by the window given with /c (app/settings_sheet.cpp).
     void ShowSettingsDialog() override;
     void LoadSettings() override;
+    // The running saver's window procedure: keys, the window menu's items, window modes, the
+    // 4:3 move and size loop and painting between frames; Preview gets the host's alone.
+    LRESULT HandleWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     HRESULT SetUpScene() override;
     HRESULT CreateDeviceResources() override;
     HRESULT RestoreDeviceResources() override;
@@ -38,6 +41,10 @@ public:
     void SaveGeneralSettings();
     void SaveSeaSettings();
     void SaveScreenSettings();
+
+    // Switches FullScreen <-> Windowed; the WM_EXITSIZEMOVE it posts moves the window and resets
+    // the device. Nothing in the other modes.
+    HRESULT ToggleFullScreen();
 
     // Adds or removes jellyfish and swimmers at run time, keeping them paired by index.
     void SetJellyfishCount(unsigned oldCount, unsigned newCount);
@@ -59,6 +66,12 @@ public:
     bool alwaysOnTop = false;
     bool win9xFamily = false;
     bool menuItemsAdded = false;
+    HMENU systemMenu = nullptr;
+    // The 4:3 sizing rule's frame part and smallest outline.
+    UINT captionHeight = 0;
+    UINT minTrackWidth = 0;
+    UINT minTrackHeight = 0;
+    RECT windowedRect{};
     RECT fullScreenRect{};
     D3DFORMAT desktopFormat = D3DFMT_UNKNOWN;
     UINT fullScreenWidth = 0;
@@ -69,6 +82,9 @@ public:
     D3DFORMAT pendingFormat = D3DFMT_UNKNOWN;
     bool pendingModeValid = false;
     bool returnToFullScreen = false;
+    // The rectangle the window is held to, and the drag outline that becomes it at the loop's end.
+    RECT committedRect{};
+    RECT outlineRect{};
     bool inSizeMove = false;
     bool firstOutline = true;
     bool applyOutline = false;
@@ -77,6 +93,28 @@ public:
     DeviceResources resources;
 
 private:
+    // The window menu's items.
+    static constexpr UINT kSettingsMenuItem = 137;
+    static constexpr UINT kTopmostMenuItem = 138;
+
+    // Rendering and the clock stop around everything that blocks the message loop.
+    void Pause();
+    void Resume();
+    void AppendWindowMenuItems(HWND window);
+    void RunCommand(HWND window, WORD command);
+    // A toggle key's command acts once per press: auto-repeat sends it again until the key is up.
+    bool FirstOfKeyPress(WORD command);
+    void RunSettingsCommand();
+    void ToggleTopmost(HWND window);
+    // Window positions other than the end of a move or size loop keep the committed rectangle.
+    void HoldWindow(WINDOWPOS& position);
+    // The outline of a size loop, 4:3 from the proposal's top-left corner. The window itself
+    // shows the drag (the window manager moves it live), so no outline is drawn.
+    void SizeOutline(WPARAM edge, const RECT& proposal);
+    void ApplyOutline();
+
+    // Virtual keys whose toggle already acted in the current press.
+    unsigned heldToggleKeys = 0;
     // Sets the full-screen size and format from the first adapter's saved mode, or from its
     // desktop mode when the mode is automatic.
     void ChooseFullScreenMode();

@@ -3,6 +3,12 @@
 
 HRESULT JellyfishApp::ResizeDevice() {
     ScreenDevice& unit = screenDevices[currentScreenDevice];
+    if (runMode == RunMode::Windowed && mainWindow != nullptr) {
+        RECT client{};
+        GetClientRect(mainWindow, &client);
+        unit.presentParams.BackBufferWidth = static_cast<UINT>(client.right - client.left);
+        unit.presentParams.BackBufferHeight = static_cast<UINT>(client.bottom - client.top);
+    }
     ReleaseVolatileResources();
     const HRESULT reset = currentDevice->Reset(&unit.presentParams);
     if (FAILED(reset)) return reset;

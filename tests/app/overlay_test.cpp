@@ -3,6 +3,7 @@
 // are drawn as data, and the text keeps its pixel size when the device is reset to a larger size.
 // The scene is empty and unlit, so the frame is black and every text pixel stands out.
 #include "platform/d3d9/offscreen_device.h"
+#include "platform/display/testing.h"
 #include "render/frame_render.h"
 #include "tools/snapshot/scene_runner.h"
 
@@ -156,6 +157,24 @@ TEST_F(OverlayTest, TextKeepsItsPixelSizeAfterAResetToALargerBackBuffer) {
     for (int top : {0, 20, 60, 80, 100, 120, 140}) after.push_back(Changed(large, top, top + 20));
     EXPECT_EQ(after, before);
     EXPECT_TRUE(Changed(large, 160, static_cast<int>(large.height)).empty());
+}
+
+TEST(OverlayFontTest, IsElevenPointsAtTheDesktopsDotsPerInch) {
+    struct Case {
+        int dotsPerInch;
+        INT height;
+    };
+    for (const Case& c : {Case{96, -15}, Case{120, -18}, Case{144, -22}}) {
+        SCOPED_TRACE(c.dotsPerInch);
+        driftglow::display::testing::SetDesktopDpi(c.dotsPerInch);
+        SceneRunner runner(DarkEmptyScene());
+        ASSERT_TRUE(runner.Ready());
+        D3DXFONT_DESCA description{};
+        ASSERT_EQ(runner.App().resources.overlayFont->GetDescA(&description), D3D_OK);
+        EXPECT_EQ(description.Height, c.height);
+        EXPECT_EQ(description.Weight, 400u);
+    }
+    driftglow::display::testing::SetDesktopDpi(96);
 }
 
 }  // namespace
