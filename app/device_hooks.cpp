@@ -7,8 +7,6 @@
 #include "render/scene_update.h"
 #include "scene/swimmer_population.h"
 
-#include <csignal>
-
 namespace {
 
 constexpr int kOverlayFontPoints = 11;
@@ -21,14 +19,10 @@ int OverlayFontHeight() {
     return -MulDiv(kOverlayFontPoints, dotsPerInch, 72);
 }
 
-// The close request after a shader-version message: the saver's message loop takes SIGTERM as
-// its quit request.
-void RequestClose(HWND) { std::raise(SIGTERM); }
-
 }  // namespace
 
 HRESULT JellyfishApp::CreateDeviceResources() {
-    capsCheck(direct3D, mainWindow, paintBlack, RequestClose);
+    capsCheck(direct3D, mainWindow, paintBlack);
     if (resources.overlayFont == nullptr &&
         FAILED(D3DXCreateFontA(currentDevice, OverlayFontHeight(), 0, 400, 0, FALSE, DEFAULT_CHARSET,
                                OUT_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Tahoma",

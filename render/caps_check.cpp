@@ -5,31 +5,32 @@
 #include "render/caps_check.h"
 
 #include "platform/win32/message_box.h"
+#include "platform/win32/windowing.h"
 
 namespace {
 
 constexpr DWORD kVertexShader11 = 0xFFFE0101;
 constexpr DWORD kPixelShader14 = 0xFFFF0104;
 
-void reportMissingVersion(const char* text, HWND mainWindow, bool& paintBlack, PostCloseRequest postClose) {
+void reportMissingVersion(const char* text, HWND mainWindow, bool& paintBlack) {
     paintBlack = true;
     MessageBoxA(mainWindow, text, "Error", MB_ICONHAND);
     paintBlack = false;
-    postClose(mainWindow);
+    PostMessageA(mainWindow, WM_CLOSE, 0, 0);
 }
 
 }  // namespace
 
-void capsCheck(IDirect3D9* direct3D, HWND mainWindow, bool& paintBlack, PostCloseRequest postClose) {
+void capsCheck(IDirect3D9* direct3D, HWND mainWindow, bool& paintBlack) {
     D3DCAPS9 caps{};
     if (direct3D != nullptr && FAILED(direct3D->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps))) {
         caps = D3DCAPS9{};
         direct3D->GetDeviceCaps(0, D3DDEVTYPE_SW, &caps);
     }
     if (caps.VertexShaderVersion < kVertexShader11) {
-        reportMissingVersion(kVertexShaderMessage, mainWindow, paintBlack, postClose);
+        reportMissingVersion(kVertexShaderMessage, mainWindow, paintBlack);
     }
     if (caps.PixelShaderVersion < kPixelShader14) {
-        reportMissingVersion(kPixelShaderMessage, mainWindow, paintBlack, postClose);
+        reportMissingVersion(kPixelShaderMessage, mainWindow, paintBlack);
     }
 }

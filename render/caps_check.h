@@ -7,11 +7,7 @@
 
 #include "platform/d3d9/d3d9.h"
 
-// Posts WM_CLOSE to the window. The caller supplies it (PostMessageA is not yet part of the
-// layer), so the check itself stays free of the windowing code.
-using PostCloseRequest = void (*)(HWND window);
-
 constexpr const char* kVertexShaderMessage = "Your display card doesnot support VS1.1\nThis program will exit!";
 constexpr const char* kPixelShaderMessage = "Your display card doesnot support PS1.4\nThis program will exit!";
 
-void capsCheck(IDirect3D9* direct3D, HWND mainWindow, bool& paintBlack, PostCloseRequest postClose);
+void capsCheck(IDirect3D9* direct3D, HWND mainWindow, bool& paintBlack);

@@ -1,6 +1,7 @@
-// capsCheck: which shader versions bring which messages, in which order, and the close requests.
-#include "platform/win32/message_box.h"
+// capsCheck: which shader versions bring which messages, in which order, and the WM_CLOSE
+// requests left in the main window's queue.
 #include "platform/win32/testing.h"
+#include "platform/win32/windows.h"
 #include "render/caps_check.h"
 
 #include <gtest/gtest.h>
@@ -52,8 +53,21 @@ public:
     }
 };
 
-std::vector<HWND> closeRequests;
-void recordClose(HWND window) { closeRequests.push_back(window); }
+// The WM_CLOSE messages queued for any window, taken off the queue.
+std::vector<HWND> TakeCloseRequests() {
+    std::vector<HWND> requests;
+    MSG message;
+    while (PeekMessageA(&message, nullptr, WM_CLOSE, WM_CLOSE, PM_REMOVE)) requests.push_back(message.hwnd);
+    return requests;
+}
+
+HWND MakeMainWindow() {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "CapsCheckMain";
+    RegisterClassA(&windowClass);
+    return CreateWindowExA(0, "CapsCheckMain", "main", WS_POPUP, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
+}
 
 TEST(CapsCheckTest, ReportsEachMissingShaderVersionVertexFirst) {
     struct Case {
@@ -75,7 +89,9 @@ TEST(CapsCheckTest, ReportsEachMissingShaderVersionVertexFirst) {
         {0xFFFE0100, 0xFFFF0300, false, true, halThenSoftware, {kVertexShaderMessage}},
         {0xFFFE0300, 0xFFFF0300, false, false, halThenSoftware, {kVertexShaderMessage, kPixelShaderMessage}},
     };
-    const HWND mainWindow = reinterpret_cast<HWND>(std::uintptr_t{0x1234});
+    const HWND mainWindow = MakeMainWindow();
+    ASSERT_NE(mainWindow, nullptr);
+    TakeCloseRequests();
     for (const Case& c : cases) {
         ScriptedDirect3D direct3D;
         direct3D.vertexShader = c.vertexShader;
@@ -83,9 +99,8 @@ TEST(CapsCheckTest, ReportsEachMissingShaderVersionVertexFirst) {
         direct3D.hasHal = c.hasHal;
         direct3D.hasSoftware = c.hasSoftware;
         driftglow::win32::testing::ClearMessageBoxes();
-        closeRequests.clear();
         bool paintBlack = false;
-        capsCheck(&direct3D, mainWindow, paintBlack, recordClose);
+        capsCheck(&direct3D, mainWindow, paintBlack);
 
         EXPECT_EQ(direct3D.askedAdapters, std::vector<UINT>(c.asked.size(), 0u));
         EXPECT_EQ(direct3D.askedTypes, c.asked);
@@ -98,8 +113,9 @@ TEST(CapsCheckTest, ReportsEachMissingShaderVersionVertexFirst) {
             EXPECT_EQ(boxes[i].type, MB_ICONHAND);
             EXPECT_EQ(boxes[i].owner, mainWindow);
         }
-        EXPECT_EQ(closeRequests, std::vector<HWND>(c.messages.size(), mainWindow));
+        EXPECT_EQ(TakeCloseRequests(), std::vector<HWND>(c.messages.size(), mainWindow));
     }
+    DestroyWindow(mainWindow);
     driftglow::win32::testing::Reset();
 }
 
