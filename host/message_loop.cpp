@@ -32,6 +32,7 @@ void SaverHost::RunMessageLoop() {
         if (errorPending) {
             AnimateErrorBox();
         } else if (active) {
+            if (runMode == RunMode::Preview) FollowPreviewWindow();
             RenderFrame();
         }
     }

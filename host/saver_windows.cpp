@@ -1,6 +1,7 @@
 // The saver windows: one window class for all of them, a child of the given window in Preview,
 // a 320 by 240 window in Windowed, one window per monitor in FullScreen; and the Preview
-// start-up, which waits for the preview window's first timer tick.
+// start-up, which waits for the preview window's first timer tick; a preview follows the size
+// of its window.
 #include "host/saver_host.h"
 
 namespace {
@@ -88,4 +89,13 @@ void SaverHost::WaitForPreviewStart() {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
+}
+
+void SaverHost::FollowPreviewWindow() {
+    RECT given{};
+    RECT own{};
+    if (!GetClientRect(parentWindow, &given) || !GetClientRect(mainWindow, &own)) return;
+    if (given.right == own.right && given.bottom == own.bottom) return;
+    MoveWindow(mainWindow, 0, 0, given.right, given.bottom, TRUE);
+    GetClientRect(mainWindow, &renderArea);
 }
