@@ -41,7 +41,7 @@ make_window() {
 }
 
 # Mean red, green and blue of a screenshot of a window, 0 to 1.
-means() { import -silent -window "$1" "$2" && convert "$2" -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]' info:; }
+means() { import -silent -window "$1" "$2" && convert "$2" -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]\n' info:; }
 
 # The scene is dark blue water: blue above red, far darker than the white xlogo window.
 expect_scene() {
@@ -91,7 +91,7 @@ sleep 1.5
 size=$(import -silent -window "$window" "$shots/resized.png" && identify -format '%wx%h' "$shots/resized.png")
 [ "$size" = 480x360 ] || fail "resized window is $size"
 convert "$shots/resized.png" -crop 120x90+360+270 +repage "$shots/resized-corner.png"
-read -r r g b < <(convert "$shots/resized-corner.png" -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]' info:)
+read -r r g b < <(convert "$shots/resized-corner.png" -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]\n' info:)
 awk -v r="$r" -v b="$b" 'BEGIN { exit !(b > r && r < 0.5) }' || fail "the picture does not reach the new corner"
 echo "  resize: the picture fills 480x360"
 kill "$logo"
