@@ -101,6 +101,9 @@ public:
     // The frame loop and the error display.
     void RenderFrame();
     void AnimateErrorBox();
+    // Preview: keeps the saver window at the size of the window it was given, which a daemon
+    // or a test may resize while the saver runs.
+    void FollowPreviewWindow();
 
     // The per-screen display settings under the application's open settings key.
     void LoadMonitorSettings(HKEY key);
@@ -171,9 +174,6 @@ public:
 private:
     // Preview start-up: waits until the preview window's first timer tick.
     void WaitForPreviewStart();
-    // Preview: keeps the saver window at the size of the window it was given, which a daemon
-    // or a test may resize while the saver runs.
-    void FollowPreviewWindow();
     // Runs the saver's messages until the quit message was taken.
     void RunMessageLoop();
     // MakeDeviceCurrent, then the unit's resource hooks: CreateDeviceResources and

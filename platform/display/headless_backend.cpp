@@ -104,6 +104,17 @@ HWND HeadlessBackend::AddForeignWindow(const RECT& client) {
     return window;
 }
 
+void HeadlessBackend::MoveForeignWindow(HWND window, const RECT& client) {
+    const auto found = foreignWindows_.find(window);
+    if (found == foreignWindows_.end()) return;
+    found->second = client;
+    WindowEvent event;
+    event.kind = WindowEvent::Kind::Configure;
+    event.window = window;
+    event.rect = client;
+    events_.push_back(event);
+}
+
 void HeadlessBackend::RemoveForeignWindow(HWND window) {
     if (foreignWindows_.erase(window) == 0) return;
     WindowEvent event;

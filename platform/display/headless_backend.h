@@ -46,6 +46,7 @@ public:
     // Scripted input and foreign windows (see testing.h).
     void FeedEvent(const WindowEvent& event) { events_.push_back(event); }
     HWND AddForeignWindow(const RECT& client);
+    void MoveForeignWindow(HWND window, const RECT& client);
     void RemoveForeignWindow(HWND window);
     void SetDesktopDpi(int dpi) { dpi_ = dpi; }
     void SetWindowObscured(HWND window, bool obscured) {

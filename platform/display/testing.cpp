@@ -42,6 +42,10 @@ HWND AddForeignWindow(const RECT& client) {
     return backend ? backend->AddForeignWindow(client) : nullptr;
 }
 
+void MoveForeignWindow(HWND window, const RECT& client) {
+    if (HeadlessBackend* backend = Headless()) backend->MoveForeignWindow(window, client);
+}
+
 void RemoveForeignWindow(HWND window) {
     if (HeadlessBackend* backend = Headless()) backend->RemoveForeignWindow(window);
 }

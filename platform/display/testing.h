@@ -27,8 +27,9 @@ std::optional<Frame> LastFrame(HWND window);
 void FeedEvent(const WindowEvent& event);
 
 // A window of another program (e.g. the preview window that /p names), client area in screen
-// coordinates; removing it makes the display report it destroyed.
+// coordinates; removing it makes the display report it destroyed; moving it, configured.
 HWND AddForeignWindow(const RECT& client);
+void MoveForeignWindow(HWND window, const RECT& client);
 void RemoveForeignWindow(HWND window);
 
 // A window out of view (iconified, or no longer full screen): full-screen devices on it are lost

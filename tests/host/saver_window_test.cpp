@@ -197,9 +197,9 @@ TEST_F(SaverWindowTest, WindowsOfEachMode) {
     Close(host);
 }
 
-// The preview is a child covering its parent's client area; its start-up waits for the first
-// tick of a 500 ms timer, and the saver ends when the parent goes.
-TEST_F(SaverWindowTest, PreviewStartsOnItsTimerAndEndsWithItsParent) {
+// The preview is a child covering its parent's client area and following its size; its
+// start-up waits for the first tick of a 500 ms timer, and the saver ends when the parent goes.
+TEST_F(SaverWindowTest, PreviewStartsOnItsTimerFollowsItsParentAndEndsWithIt) {
     WindowHost host;
     const HWND parent = displaytest::AddForeignWindow({200, 100, 360, 220});
     const std::string line = "driftglow.scr /p " + std::to_string(reinterpret_cast<std::uintptr_t>(parent));
@@ -213,6 +213,17 @@ TEST_F(SaverWindowTest, PreviewStartsOnItsTimerAndEndsWithItsParent) {
     EXPECT_EQ(host.monitors[0].window, host.mainWindow);
     EXPECT_EQ(host.renderArea.right, 160);
     EXPECT_EQ(host.renderArea.bottom, 120);
+
+    // A daemon may resize the window it gave; the preview follows at the next frame.
+    displaytest::MoveForeignWindow(parent, {200, 100, 440, 280});
+    Pump();
+    host.FollowPreviewWindow();
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(host.mainWindow, &client));
+    EXPECT_EQ(client.right, 240);
+    EXPECT_EQ(client.bottom, 180);
+    EXPECT_EQ(host.renderArea.right, 240);
+    EXPECT_EQ(host.renderArea.bottom, 180);
 
     displaytest::RemoveForeignWindow(parent);
     EXPECT_TRUE(Pump());
