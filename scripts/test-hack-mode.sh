@@ -166,7 +166,10 @@ XS
   as_nobody xscreensaver-command --deactivate >/dev/null
   wait_end "$hack" 20
   echo "  activation started the hack (pid $hack), deactivation ended it within 2 s"
-  kill "$daemon"; wait "$daemon" 2>/dev/null || true
+  # $daemon is the subshell around setpriv: the daemon itself is told to exit.
+  as_nobody xscreensaver-command --exit >/dev/null 2>&1 || true
+  kill "$daemon" 2>/dev/null || true
+  wait "$daemon" 2>/dev/null || true
   sleep 0.5
   left=$(pgrep -u nobody -a -f "driftglow|xscreensaver" || true)
   [ -z "$left" ] || fail "left running: $left"
