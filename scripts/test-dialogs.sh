@@ -21,12 +21,10 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "dialogs: $*" >&2; exit 1; }
 
-number=$((190 + $$ % 100))
-while [ -e /tmp/.X11-unix/X$number ]; do number=$((number + 1)); done
-export DISPLAY=:$number
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+source "$(dirname "$0")/xvfb.sh"
+start_xvfb 1024x768
+export DISPLAY=$xvfb_display
+pids+=("$xvfb_pid")
 
 # Waits for a window by its exact title; its id in $window.
 find_window() {
@@ -85,8 +83,14 @@ for id in "$owner" 305419896; do
   else
     echo "$transient" | grep -q "0x" && fail "the sheet has an owner that is not a window: $transient"
   fi
-  keys Escape
-  for _ in $(seq 300); do kill -0 "$saver" 2>/dev/null || break; sleep 0.1; done
+  # Without a window manager the focus can still be on its way to the sheet: focus it again
+  # before another Escape.
+  for _ in 1 2 3; do
+    keys Escape
+    for _ in $(seq 100); do kill -0 "$saver" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$saver" 2>/dev/null || break
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+  done
   kill -0 "$saver" 2>/dev/null && fail "the saver still runs after Escape"
   cmp -s "$registry" "$work/registry-before" || fail "Cancel changed the registry"
 done

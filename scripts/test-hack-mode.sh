@@ -22,12 +22,10 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "hack mode: $*" >&2; exit 1; }
 
-number=$((90 + $$ % 100))
-while [ -e /tmp/.X11-unix/X$number ]; do number=$((number + 1)); done
-export DISPLAY=:$number
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+source "$(dirname "$0")/xvfb.sh"
+start_xvfb 1024x768
+export DISPLAY=$xvfb_display
+pids+=("$xvfb_pid")
 
 # A plain window of the given size to draw into: its id in $window, its program in $logo.
 windows_made=0

@@ -9,20 +9,7 @@ fuzz_seconds=${DRIFTGLOW_FUZZ_SECONDS:-60}
 
 # The x11 suite (CTest label x11) runs against an X server of its own: Xvfb on a free display.
 # Every other suite runs without DISPLAY.
-start_xvfb() {
-  for n in $(seq 90 130); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-      [ -S "/tmp/.X11-unix/X$n" ] && { xvfb_display=":$n"; return 0; }
-      sleep 0.1
-    done
-    kill "$xvfb_pid" 2>/dev/null || true
-  done
-  echo "cannot start Xvfb" >&2
-  return 1
-}
+source scripts/xvfb.sh
 start_xvfb
 trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
 
