@@ -82,6 +82,11 @@ HRESULT SaverHost::RunSaver() {
     if (runMode == RunMode::FullScreen) SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, TRUE, nullptr, 0);
 
     RunMessageLoop();
+    // A quit from outside (SIGTERM, SIGINT, a lost X server) ends the loop without EndSaver.
+    if (screenDeviceCount > 0) {
+        ReleaseAllDevices();
+        TearDownScene();
+    }
     return S_OK;
 }
 

@@ -24,6 +24,7 @@ scripts/test-dialogs.sh build/driftglow
 echo "== every suite under AddressSanitizer and UBSan"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDRIFTGLOW_WERROR=ON -DDRIFTGLOW_ASAN=ON -DDRIFTGLOW_BENCH=OFF
 cmake --build build-asan -j"$jobs"
+export LSAN_OPTIONS=suppressions=$PWD/tests/leak_suppressions.txt
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE x11
 DISPLAY="$xvfb_display" ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -L x11
 

@@ -60,6 +60,7 @@ protected:
             unit.resourcesRestored = TRUE;
         }
         host_.screenDeviceCount = 2;
+        delete host_.adapters[0];
         host_.adapters[0] = new AdapterRecord{};
         host_.adapterCount = 1;
     }
