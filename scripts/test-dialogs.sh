@@ -8,23 +8,12 @@
 # owner window and for an owner id that is no window.
 set -euo pipefail
 exe=$(realpath "${1:-build/driftglow}")
-work=$(mktemp -d)
+source "$(dirname "$0")/xvfb.sh"
+start_test_session "dialogs" 1024x768
 shots=${DRIFTGLOW_DIALOG_SHOTS:-$work/shots}
 mkdir -p "$shots"
 export XDG_CONFIG_HOME=$work/config
 unset DRIFTGLOW_DISPLAY
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "dialogs: $*" >&2; exit 1; }
-
-source "$(dirname "$0")/xvfb.sh"
-start_xvfb 1024x768
-export DISPLAY=$xvfb_display
-pids+=("$xvfb_pid")
 
 # Waits for a window by its exact title; its id in $window.
 find_window() {

@@ -8,24 +8,13 @@
 # deactivation. Screenshots are kept in $DRIFTGLOW_HACK_SHOTS (default: a temporary folder).
 set -euo pipefail
 exe=$(realpath "${1:-build/driftglow}")
-work=$(mktemp -d)
+source "$(dirname "$0")/xvfb.sh"
+start_test_session "hack mode" 1024x768
 chmod 755 "$work"
 shots=${DRIFTGLOW_HACK_SHOTS:-$work/shots}
 mkdir -p "$shots"
 export XDG_CONFIG_HOME=$work/config
 unset XSCREENSAVER_WINDOW
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "hack mode: $*" >&2; exit 1; }
-
-source "$(dirname "$0")/xvfb.sh"
-start_xvfb 1024x768
-export DISPLAY=$xvfb_display
-pids+=("$xvfb_pid")
 
 # A plain window of the given size to draw into: its id in $window, its program in $logo.
 windows_made=0

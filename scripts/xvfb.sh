@@ -16,3 +16,17 @@ start_xvfb() {
   echo "cannot start Xvfb" >&2
   return 1
 }
+
+# start_test_session NAME [WxH]: for a test script whose programs need an X server of their own.
+# Makes a scratch folder $work and a list $pids of processes, both cleaned up at exit, a fail()
+# that prefixes its message with NAME and exits 1, and sets DISPLAY to a new Xvfb.
+start_test_session() {
+  test_name=$1
+  work=$(mktemp -d)
+  pids=()
+  trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+  start_xvfb "${2:-1280x1024}"
+  export DISPLAY=$xvfb_display
+  pids+=("$xvfb_pid")
+}
+fail() { echo "$test_name: $*" >&2; exit 1; }
