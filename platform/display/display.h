@@ -138,6 +138,9 @@ public:
     // A foreign window's client area in screen coordinates; false when there is no such window.
     // Watched from then on: its disappearance comes as a Destroyed event.
     virtual bool ForeignWindowRect(HWND window, RECT& client) = 0;
+    // The native window id of a window of ours, or a foreign window's own id; 0 when the backend
+    // has no native windows. Dialogs of other toolkits are made transient for it.
+    virtual unsigned long NativeWindowId(HWND window) const = 0;
 
     // Events that arrived since the last call, oldest first; never blocks.
     virtual void ReadEvents(std::vector<WindowEvent>& events) = 0;

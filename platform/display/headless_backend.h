@@ -36,6 +36,7 @@ public:
     void SetPointerVisible(bool visible) override { pointerVisible_ = visible; }
     bool WindowObscured(HWND window) const override { return obscured_.count(window) != 0; }
     bool ForeignWindowRect(HWND window, RECT& client) override;
+    unsigned long NativeWindowId(HWND) const override { return 0; }
     void ReadEvents(std::vector<WindowEvent>& events) override;
     int EventDescriptor() const override { return -1; }
     _cairo_surface* DrawingSurface(HWND window, unsigned width, unsigned height) override;

@@ -37,6 +37,7 @@ public:
     void SetPointerVisible(bool visible) override;
     bool WindowObscured(HWND window) const override;
     bool ForeignWindowRect(HWND window, RECT& client) override;
+    unsigned long NativeWindowId(HWND window) const override { return IdOf(window); }
     void ReadEvents(std::vector<WindowEvent>& events) override;
     int EventDescriptor() const override { return ConnectionNumber(display_); }
     _cairo_surface* DrawingSurface(HWND window, unsigned width, unsigned height) override;

@@ -1,6 +1,7 @@
 // DefWindowProcA: what Windows does with the messages a window procedure leaves to it.
 #include "platform/win32/gdi.h"
 #include "platform/win32/kernel.h"
+#include "platform/win32/window_menu.h"
 #include "platform/win32/window_table.h"
 #include "platform/win32/windowing.h"
 
@@ -66,6 +67,26 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4) PostMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    case WM_RBUTTONUP: {
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(hWnd, &at);
+        SendMessageA(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd),
+                     MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+        return 0;
+    }
+    case WM_KEYDOWN:
+        if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) SendMessageA(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), -1);
+        return 0;
+    case WM_KEYUP:
+        if (wParam == VK_APPS) SendMessageA(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), -1);
+        return 0;
+    case WM_CONTEXTMENU:
+        // A child passes it to its parent; a window with a window menu opens it.
+        if (const Window* parent = FindWindowRecord(window->parent); parent != nullptr && !parent->foreign) {
+            return SendMessageA(window->parent, WM_CONTEXTMENU, wParam, lParam);
+        }
+        if (window->style & WS_SYSMENU) TrackWindowMenu(hWnd, lParam);
         return 0;
     case WM_SETTEXT: return SetWindowTextA(hWnd, reinterpret_cast<LPCSTR>(lParam));
     case WM_GETTEXT: return GetWindowTextA(hWnd, reinterpret_cast<LPSTR>(lParam), static_cast<int>(wParam));

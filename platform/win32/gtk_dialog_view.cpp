@@ -2,7 +2,9 @@
 #include "platform/win32/gtk_dialog_view.h"
 
 #include <algorithm>
+#include <functional>
 
+#include "platform/display/display.h"
 #include "platform/win32/gtk_dialog_parts.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/message_box_buttons.h"
@@ -15,6 +17,8 @@ namespace {
 
 constexpr DWORD kTabStopStyle = 0x00010000;
 constexpr int kSheetMargin = 8;
+// How often a modal loop serves the saver's own windows.
+constexpr guint kPumpMilliseconds = 15;
 
 struct Shown {
     GtkWidget* window = nullptr;   // top-level dialogs and sheets
@@ -153,8 +157,8 @@ struct GtkDialogView::State {
         }
     }
 
-    // Transient for the owner: one of our dialogs, or an X window by its id. An owner that is
-    // not a window leaves the dialog without one.
+    // Transient for the owner: one of our dialogs, a window of ours (the saver's), or an X
+    // window by its id. An owner that is not a window leaves the dialog without one.
     void SetOwner(GtkWidget* window, HWND owner) {
         if (owner == nullptr) return;
         for (auto& [dialog, shownDialog] : shown) {
@@ -165,8 +169,9 @@ struct GtkDialogView::State {
             }
         }
         GdkDisplay* display = gdk_display_get_default();
-        if (!GDK_IS_X11_DISPLAY(display)) return;
-        GdkWindow* foreign = gdk_x11_window_foreign_new_for_display(display, static_cast<Window>(reinterpret_cast<ULONG_PTR>(owner)));
+        const unsigned long nativeOwner = display::CurrentBackend().NativeWindowId(owner);
+        if (!GDK_IS_X11_DISPLAY(display) || nativeOwner == 0) return;
+        GdkWindow* foreign = gdk_x11_window_foreign_new_for_display(display, nativeOwner);
         if (foreign == nullptr) return;
         gtk_widget_realize(window);
         gdk_window_set_transient_for(gtk_widget_get_window(window), foreign);
@@ -195,16 +200,25 @@ struct ModalRun {
     Dialog* dialog;
 };
 
-gboolean PumpSaver(gpointer data) {
-    auto* run = static_cast<ModalRun*>(data);
-    if (!DispatchPendingMessages() && !run->dialog->ended) {
-        UserCancel(*run->dialog);
-        if (!run->dialog->ended) {
-            run->dialog->ended = true;
-            run->dialog->result = IDCANCEL;
+// Runs GTK until `done`, serving the saver's own queue meanwhile, so its windows keep being
+// painted. When WM_QUIT arrives, `onQuit` is called once and should end the loop.
+void RunModalLoop(const bool& done, std::function<void()> onQuit) {
+    struct Pump {
+        std::function<void()> onQuit;
+        bool quitSeen = false;
+    } pump{std::move(onQuit)};
+    const guint source = g_timeout_add(kPumpMilliseconds, [](gpointer data) -> gboolean {
+        auto* pump = static_cast<Pump*>(data);
+        if (!DispatchPendingMessages() && !pump->quitSeen) {
+            pump->quitSeen = true;
+            pump->onQuit();
         }
+        return G_SOURCE_CONTINUE;
+    }, &pump);
+    while (!done) {
+        gtk_main_iteration();
     }
-    return G_SOURCE_CONTINUE;
+    g_source_remove(source);
 }
 
 gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
@@ -227,12 +241,6 @@ gboolean OnKey(GtkWidget* window, GdkEventKey* event, gpointer data) {
         return TRUE;
     }
     return FALSE;
-}
-
-void RunUntil(const bool& done, const bool& alsoDone) {
-    while (!done && !alsoDone) {
-        gtk_main_iteration();
-    }
 }
 
 }  // namespace
@@ -278,9 +286,13 @@ void GtkDialogView::RunModal(Dialog& dialog) {
     g_signal_connect(window, "key-press-event", G_CALLBACK(OnKey), &run);
     gtk_widget_show(window);
     gtk_window_present(GTK_WINDOW(window));
-    const guint pump = g_timeout_add(15, PumpSaver, &run);
-    RunUntil(dialog.ended, dialog.ended);
-    g_source_remove(pump);
+    RunModalLoop(dialog.ended, [&dialog] {
+        UserCancel(dialog);
+        if (!dialog.ended) {
+            dialog.ended = true;
+            dialog.result = IDCANCEL;
+        }
+    });
     g_signal_handlers_disconnect_by_data(window, &run);
     gtk_widget_hide(window);
 }
@@ -347,12 +359,11 @@ int GtkDialogView::ShowMessageBox(HWND owner, const std::string& text, const std
                      }),
                      &answer);
     gtk_widget_show(box);
-    const guint pump = g_timeout_add(15, [](gpointer) -> gboolean {
-        DispatchPendingMessages();
-        return G_SOURCE_CONTINUE;
-    }, nullptr);
-    RunUntil(answer.done, answer.done);
-    g_source_remove(pump);
+    // A quit ends the box as closing it would; a box that cannot be closed answers 0.
+    RunModalLoop(answer.done, [&answer] {
+        answer.result = answer.closeAnswer;
+        answer.done = true;
+    });
     gtk_widget_destroy(box);
     return answer.result;
 }
@@ -368,8 +379,13 @@ UINT GtkDialogView::ShowPopupMenu(HWND, const std::vector<MenuItem>& items, POIN
         if (item.separator) {
             entry = gtk_separator_menu_item_new();
         } else {
-            entry = gtk_check_menu_item_new();
-            gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(entry), item.checked);
+            // As on Windows, only a checked item shows a mark; the others show no empty box.
+            if (item.checked) {
+                entry = gtk_check_menu_item_new();
+                gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(entry), TRUE);
+            } else {
+                entry = gtk_menu_item_new();
+            }
             const size_t tab = item.text.find('\t');
             GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 24);
             gtk_box_pack_start(GTK_BOX(row), gtk_label_new_with_mnemonic(gtk_parts::MnemonicLabel(item.text.substr(0, tab)).c_str()),
@@ -393,8 +409,17 @@ UINT GtkDialogView::ShowPopupMenu(HWND, const std::vector<MenuItem>& items, POIN
                      &choice);
     gtk_widget_show_all(menu);
     const GdkRectangle at{static_cast<int>(where.x), static_cast<int>(where.y), 1, 1};
-    gtk_menu_popup_at_rect(GTK_MENU(menu), gdk_get_default_root_window(), &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
-    RunUntil(choice.done, choice.done);
+    // The click or key that opened the menu came through our own X connection, so GTK gets a
+    // stand-in for it: the pointer's device, now.
+    GdkEvent* trigger = gdk_event_new(GDK_BUTTON_RELEASE);
+    trigger->button.window = GDK_WINDOW(g_object_ref(gdk_get_default_root_window()));
+    trigger->button.time = GDK_CURRENT_TIME;
+    gdk_event_set_device(trigger, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_menu_popup_at_rect(GTK_MENU(menu), gdk_get_default_root_window(), &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, trigger);
+    gdk_event_free(trigger);
+    // A menu that could not take the pointer and keyboard is not shown.
+    choice.done = !gtk_widget_get_visible(menu);
+    RunModalLoop(choice.done, [menu] { gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu)); });
     while (gtk_events_pending()) gtk_main_iteration();
     gtk_widget_destroy(menu);
     return choice.id;

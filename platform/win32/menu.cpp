@@ -5,6 +5,7 @@
 #include "platform/win32/dialog_view.h"
 #include "platform/win32/menu.h"
 #include "platform/win32/window_menu.h"
+#include "platform/win32/windowing.h"
 
 namespace driftglow::win32 {
 namespace {
@@ -53,6 +54,18 @@ dialogs::MenuItem* FindEntry(Menu& menu, UINT id, UINT flags) {
 UINT ShowWindowMenu(HWND window, POINT where) {
     Menu* menu = FindMenu(GetSystemMenu(window, FALSE));
     return menu ? dialogs::CurrentView().ShowPopupMenu(window, menu->items, where) : 0;
+}
+
+void TrackWindowMenu(HWND window, LPARAM where) {
+    POINT at{GET_X_LPARAM(where), GET_Y_LPARAM(where)};
+    if (where == -1) {
+        at = POINT{0, 0};
+        ClientToScreen(window, &at);
+    }
+    SendMessageA(window, WM_ENTERMENULOOP, TRUE, 0);
+    const UINT chosen = ShowWindowMenu(window, at);
+    SendMessageA(window, WM_EXITMENULOOP, TRUE, 0);
+    if (chosen != 0) PostMessageA(window, WM_SYSCOMMAND, chosen, 0);
 }
 
 void ForgetWindowMenu(HWND window) { menus().byWindow.erase(window); }

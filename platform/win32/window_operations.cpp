@@ -5,6 +5,7 @@
 
 #include "platform/display/display.h"
 #include "platform/win32/message_queue.h"
+#include "platform/win32/window_menu.h"
 
 namespace driftglow::win32 {
 namespace {
@@ -106,6 +107,7 @@ void DestroyWindowTree(HWND handle) {
     }
     CallProcedure(handle, WM_NCDESTROY, 0, 0);
     ForgetQueuedMessages(handle);
+    ForgetWindowMenu(handle);
     display::CurrentBackend().DestroyNativeWindow(handle);
     RemoveWindow(handle);
 }

@@ -1,17 +1,20 @@
-// The window menu: items appended to a window's menu, their check marks, and the popup's choice.
+// The window menu: items appended to a window's menu, their check marks, the popup's choice, and
+// the right click, Menu key and Shift+F10 that open it through DefWindowProcA.
 #include <gtest/gtest.h>
 
 #include "platform/win32/dialog_testing.h"
 #include "platform/win32/menu.h"
 #include "platform/win32/window_menu.h"
+#include "tests/platform_win32/window_test_support.h"
 
+namespace driftglow::win32::testing {
 namespace {
 
-namespace testing = driftglow::win32::testing;
+using Kind = display::WindowEvent::Kind;
 
 TEST(WindowMenuTest, AppendedItemsAreCheckedAndChosen) {
     const HWND window = reinterpret_cast<HWND>(0x1230);
-    driftglow::win32::ForgetWindowMenu(window);
+    ForgetWindowMenu(window);
     const HMENU menu = GetSystemMenu(window, FALSE);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(GetSystemMenu(window, FALSE), menu);
@@ -31,13 +34,127 @@ TEST(WindowMenuTest, AppendedItemsAreCheckedAndChosen) {
     EXPECT_FALSE(AppendMenuA(nullptr, MF_STRING, 1, "x"));
     EXPECT_EQ(GetSystemMenu(nullptr, FALSE), nullptr);
 
-    testing::ChooseMenuItem(137);
-    EXPECT_EQ(driftglow::win32::ShowWindowMenu(window, {10, 10}), 137u);
-    EXPECT_EQ(driftglow::win32::ShowWindowMenu(window, {10, 10}), 0u);
+    ChooseMenuItem(137);
+    EXPECT_EQ(ShowWindowMenu(window, {10, 10}), 137u);
+    EXPECT_EQ(ShowWindowMenu(window, {10, 10}), 0u);
 
     EXPECT_EQ(GetSystemMenu(window, TRUE), nullptr);
     EXPECT_EQ(GetMenuItemCount(GetSystemMenu(window, FALSE)), defaults);
-    driftglow::win32::ForgetWindowMenu(window);
+    ForgetWindowMenu(window);
+}
+
+class WindowMenuPopupTest : public WindowTest {
+protected:
+    void TearDown() override {
+        ResetDialogs();
+        WindowTest::TearDown();
+    }
+    static void Input(HWND window, Kind kind, unsigned button, unsigned key, bool shift) {
+        display::WindowEvent event;
+        event.kind = kind;
+        event.window = window;
+        event.x = 30;
+        event.y = 40;
+        event.button = button;
+        event.virtualKey = key;
+        event.scanCode = 20 + (key & 0x7F);
+        event.shift = shift;
+        Feed(event);
+    }
+};
+
+// What a person does in the window, and whether the menu opens: at the pointer (in screen
+// coordinates) for the mouse, -1 for the keyboard.
+TEST_F(WindowMenuPopupTest, RightClickMenuKeyAndShiftF10OpenTheMenuAndTheChoiceComesAsWmSysCommand) {
+    struct Action {
+        const char* name;
+        Kind kind;
+        unsigned button;
+        unsigned key;
+        bool shift;
+        LPARAM contextMenuAt;  // 0: no menu
+    };
+    constexpr LPARAM kKeyboard = -1;
+    const LPARAM atPointer = MAKELPARAM(100 + 30, 200 + 40);
+    const Action actions[] = {
+        {"right button released", Kind::ButtonUp, 3, 0, false, atPointer},
+        {"Menu key released", Kind::KeyUp, 0, VK_APPS, false, kKeyboard},
+        {"Shift+F10 pressed", Kind::KeyDown, 0, VK_F10, true, kKeyboard},
+        {"right button pressed", Kind::ButtonDown, 3, 0, false, 0},
+        {"left button released", Kind::ButtonUp, 1, 0, false, 0},
+        {"F10 alone", Kind::KeyDown, 0, VK_F10, false, 0},
+        {"Menu key pressed", Kind::KeyDown, 0, VK_APPS, false, 0},
+    };
+    const HWND window = MakeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 200, 420, 440});
+    AppendMenuA(GetSystemMenu(window, FALSE), MF_STRING, 138, "Always On Top\tF4");
+    for (const Action& action : actions) {
+        SCOPED_TRACE(action.name);
+        Pump();
+        SeenMessages().clear();
+        ChooseMenuItem(138);
+        Input(window, action.kind, action.button, action.key, action.shift);
+        Pump();
+        const std::vector<UINT> menuMessages = SeenOf({WM_CONTEXTMENU, WM_ENTERMENULOOP, WM_EXITMENULOOP, WM_SYSCOMMAND});
+        if (action.contextMenuAt == 0) {
+            EXPECT_TRUE(menuMessages.empty());
+            EXPECT_EQ(PendingScripts(), 1u);
+            ResetDialogs();
+            continue;
+        }
+        EXPECT_EQ(menuMessages, (std::vector<UINT>{WM_CONTEXTMENU, WM_ENTERMENULOOP, WM_EXITMENULOOP, WM_SYSCOMMAND}));
+        EXPECT_EQ(PendingScripts(), 0u);
+        for (const SeenMessage& seen : SeenMessages()) {
+            if (seen.message == WM_CONTEXTMENU) {
+                EXPECT_EQ(seen.wParam, reinterpret_cast<WPARAM>(window));
+                EXPECT_EQ(seen.lParam, action.contextMenuAt);
+            }
+            if (seen.message == WM_SYSCOMMAND) {
+                EXPECT_EQ(seen.wParam, 138u);
+            }
+        }
+    }
+}
+
+TEST_F(WindowMenuPopupTest, NothingIsPostedWhenTheMenuClosesWithoutAChoice) {
+    const HWND window = MakeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 100, 100});
+    Pump();
+    SeenMessages().clear();
+    ChooseMenuItem(0);
+    Input(window, Kind::ButtonUp, 3, 0, false);
+    Pump();
+    EXPECT_EQ(SeenOf({WM_ENTERMENULOOP, WM_EXITMENULOOP, WM_SYSCOMMAND}), (std::vector<UINT>{WM_ENTERMENULOOP, WM_EXITMENULOOP}));
+}
+
+// A window without a window menu (the full-screen popup) opens none; a child hands the request
+// to its parent, whose menu opens.
+TEST_F(WindowMenuPopupTest, OnlyWindowsWithAWindowMenuOpenItAndChildrenAskTheirParent) {
+    const HWND popup = MakeWindow(WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+    const HWND parent = MakeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{200, 200, 400, 400});
+    const HWND child = CreateWindowExA(0, "RecordingClass", "child", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, parent,
+                                       nullptr, nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    Pump();
+    SeenMessages().clear();
+    ChooseMenuItem(138);
+    Input(popup, Kind::ButtonUp, 3, 0, false);
+    Pump();
+    EXPECT_TRUE(SeenOf({WM_ENTERMENULOOP, WM_SYSCOMMAND}).empty());
+    EXPECT_EQ(PendingScripts(), 1u);
+
+    Input(child, Kind::ButtonUp, 3, 0, false);
+    Pump();
+    EXPECT_EQ(WindowsThatSaw(WM_CONTEXTMENU), (std::vector<HWND>{popup, child, parent}));
+    EXPECT_EQ(WindowsThatSaw(WM_SYSCOMMAND), (std::vector<HWND>{parent}));
+}
+
+TEST_F(WindowMenuPopupTest, ADestroyedWindowsMenuIsForgotten) {
+    const HWND window = MakeWindow(WS_OVERLAPPEDWINDOW, RECT{0, 0, 100, 100});
+    const HMENU menu = GetSystemMenu(window, FALSE);
+    AppendMenuA(menu, MF_STRING, 138, "Always On Top\tF4");
+    DestroyWindow(window);
+    EXPECT_EQ(GetMenuItemCount(menu), -1);
+    EXPECT_EQ(CheckMenuItem(menu, 138, MF_CHECKED), static_cast<DWORD>(-1));
 }
 
 }  // namespace
+}  // namespace driftglow::win32::testing

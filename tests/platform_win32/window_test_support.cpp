@@ -7,7 +7,7 @@ namespace driftglow::win32::testing {
 namespace {
 
 LRESULT CALLBACK RecordingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    SeenMessages().push_back(SeenMessage{window, message, wParam});
+    SeenMessages().push_back(SeenMessage{window, message, wParam, lParam});
     return DefWindowProcA(window, message, wParam, lParam);
 }
 

@@ -15,6 +15,7 @@ struct SeenMessage {
     HWND window;
     UINT message;
     WPARAM wParam;
+    LPARAM lParam;
 };
 
 std::vector<SeenMessage>& SeenMessages();
