@@ -5,6 +5,7 @@
 #include "app/jellyfish_app.h"
 #include "app/settings_sheet.h"
 #include "host/app_timer.h"
+#include "platform/win32/client_aspect.h"
 
 namespace {
 
@@ -75,6 +76,8 @@ LRESULT JellyfishApp::HandleWindowMessage(HWND window, UINT message, WPARAM wPar
             }
             GetWindowRect(window, &committedRect);
             outlineRect = committedRect;
+            // The window manager sizes the window live during a drag; it keeps 4:3 only if told.
+            driftglow::win32::KeepClientAspect(window, 4, 3);
             break;
         case WM_SIZE:
             if (wParam == SIZE_MINIMIZED) {

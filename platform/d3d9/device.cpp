@@ -2,6 +2,9 @@
 #include "platform/d3d9/device.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/d3d9/direct3d.h"
 #include "platform/d3d9/formats.h"
@@ -59,6 +62,16 @@ HRESULT CompletePresentation(Direct3D& direct3d, UINT adapter, HWND focusWindow,
         return D3DERR_INVALIDCALL;
     }
     return ScriptedCreationResult(parameters.BackBufferWidth, parameters.BackBufferHeight, parameters.BackBufferFormat);
+}
+
+// DRIFTGLOW_TRACE=reset reports every successful Reset on stderr, so that a run can show how
+// often the device was reset (once per drag of the window, not once per step of it).
+bool TraceResets() {
+    static const bool enabled = [] {
+        const char* trace = std::getenv("DRIFTGLOW_TRACE");
+        return trace != nullptr && std::strstr(trace, "reset") != nullptr;
+    }();
+    return enabled;
 }
 
 }  // namespace
@@ -252,6 +265,11 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) {
         CreateImplicitSurfaces();
         ResetState();
         cooperation_ = Cooperation::Operational;
+        ++successfulResets_;
+        if (TraceResets()) {
+            std::fprintf(stderr, "driftglow: device reset to %ux%u %s\n", presentation_.BackBufferWidth,
+                         presentation_.BackBufferHeight, presentation_.Windowed ? "windowed" : "full screen");
+        }
         return D3D_OK;
     } catch (const std::bad_alloc&) {
         cooperation_ = Cooperation::NotReset;

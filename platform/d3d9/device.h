@@ -118,6 +118,7 @@ public:
     // A full-screen device is lost while its window is hidden from view and resettable after.
     void FollowWindowState();
     Cooperation CurrentCooperation() const { return cooperation_; }
+    unsigned SuccessfulResets() const { return successfulResets_; }
 
     // What a state change leaves to be flushed at the next draw.
     enum DirtyBit : unsigned {
@@ -168,6 +169,7 @@ private:
     std::shared_ptr<GlContext> context_;
     D3DPRESENT_PARAMETERS presentation_{};
     Cooperation cooperation_ = Cooperation::Operational;
+    unsigned successfulResets_ = 0;
     // Lost because the full-screen window is iconified or no longer full screen.
     bool lostWithWindow_ = false;
     unsigned blockingChildren_ = 0;

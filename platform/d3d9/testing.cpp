@@ -52,6 +52,11 @@ void MakeDeviceResettable(IDirect3DDevice9* device) {
     }
 }
 
+unsigned SuccessfulResetCount(IDirect3DDevice9* device) {
+    const Device* inner = AsDevice(device);
+    return inner != nullptr ? inner->SuccessfulResets() : 0;
+}
+
 long LiveObjectCount() { return RefCounted::LiveCount(); }
 
 bool ReadSurface(IDirect3DSurface9* surface, std::vector<std::uint32_t>& pixels, UINT& width, UINT& height) {

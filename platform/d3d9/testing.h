@@ -18,6 +18,9 @@ void ClearDeviceCreationFailures();
 void MakeDeviceLost(IDirect3DDevice9* device);
 void MakeDeviceResettable(IDirect3DDevice9* device);
 
+// How many times Reset succeeded on the device.
+unsigned SuccessfulResetCount(IDirect3DDevice9* device);
+
 // Objects of the layer alive in the process (Direct3D objects, devices, resources, declarations).
 long LiveObjectCount();
 

@@ -72,6 +72,15 @@ struct NativeWindowSpec {
     std::string title;
 };
 
+// What a top-level window asks of the window manager while the user sizes it, for its client
+// area: a smallest size and a fixed width:height ratio (0:0 for none).
+struct NativeSizeHints {
+    unsigned minWidth = 0;
+    unsigned minHeight = 0;
+    unsigned aspectWidth = 0;
+    unsigned aspectHeight = 0;
+};
+
 // Input and window-system happenings, read from the backend and turned into messages by the
 // windowing code. Coordinates are client coordinates of `window`.
 struct WindowEvent {
@@ -89,6 +98,7 @@ struct WindowEvent {
         Iconified,
         Restored,
         FullScreenLost,
+        SizeMoveEnd,    // the window manager's move or size loop is over
     };
     Kind kind = Kind::Expose;
     HWND window = nullptr;
@@ -103,6 +113,9 @@ struct WindowEvent {
     bool control = false;
     bool alt = false;
     DWORD time = 0;      // milliseconds, the clock of timeGetTime
+    // Configure: the window manager moved or sized the window (a drag, or another program's
+    // request), rather than answering a request of ours. It opens a move or size loop.
+    bool byWindowManager = false;
 };
 
 class Backend {
@@ -130,6 +143,7 @@ public:
     virtual void ShowNativeWindow(HWND window, bool visible, bool iconic) = 0;
     virtual void SetNativeTitle(HWND window, const std::string& title) = 0;
     virtual void SetNativeState(HWND window, bool topmost, bool fullScreen) = 0;
+    virtual void SetNativeSizeHints(HWND window, const NativeSizeHints& hints) = 0;
     // Shows or hides the pointer over every window of ours, present and future.
     virtual void SetPointerVisible(bool visible) = 0;
     // Whether a full-screen window is out of view: iconified, or its full-screen state taken

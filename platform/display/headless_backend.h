@@ -33,6 +33,7 @@ public:
     void ShowNativeWindow(HWND, bool, bool) override {}
     void SetNativeTitle(HWND, const std::string&) override {}
     void SetNativeState(HWND, bool, bool) override {}
+    void SetNativeSizeHints(HWND, const NativeSizeHints&) override {}
     void SetPointerVisible(bool visible) override { pointerVisible_ = visible; }
     bool WindowObscured(HWND window) const override { return obscured_.count(window) != 0; }
     bool ForeignWindowRect(HWND window, RECT& client) override;

@@ -21,8 +21,6 @@ using x11::kTrue;
 
 constexpr long kEventMask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                             ButtonReleaseMask | PointerMotionMask | EnterWindowMask | PropertyChangeMask;
-constexpr long kNetStateRemove = 0;
-constexpr long kNetStateAdd = 1;
 
 int DpiFromResources(Display* display, int screen) {
     if (const char* resources = XResourceManagerString(display)) {
@@ -157,18 +155,15 @@ bool X11Backend::CreateNativeWindow(HWND handle, const NativeWindowSpec& spec) {
                               InputOutput, visual_, CWColormap | CWBackPixel | CWBorderPixel | CWEventMask | CWCursor,
                               &attributes);
     if (trap.Failed() || window.id == 0) return false;
+    window.configured = RECT{spec.client.left, spec.client.top, spec.client.left + static_cast<LONG>(window.width),
+                             spec.client.top + static_cast<LONG>(window.height)};
+    MarkRequested(window, window.configured);
     if (window.topLevel) {
         XClassHint classHint{const_cast<char*>("driftglow"), const_cast<char*>("driftglow")};
         XSetClassHint(display_, window.id, &classHint);
         Atom deleteWindow = Intern("WM_DELETE_WINDOW");
         XSetWMProtocols(display_, window.id, &deleteWindow, 1);
-        XSizeHints hints{};
-        hints.flags = USPosition | USSize | PPosition | PSize;
-        hints.x = spec.client.left;
-        hints.y = spec.client.top;
-        hints.width = static_cast<int>(window.width);
-        hints.height = static_cast<int>(window.height);
-        XSetWMNormalHints(display_, window.id, &hints);
+        WriteSizeHints(window);
         const long pid = getpid();
         XChangeProperty(display_, window.id, Intern("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&pid), 1);
@@ -205,7 +200,13 @@ void X11Backend::MoveNativeWindow(HWND handle, const RECT& client) {
     NativeWindow& window = found->second;
     window.width = static_cast<unsigned>(std::max(1L, static_cast<long>(client.right - client.left)));
     window.height = static_cast<unsigned>(std::max(1L, static_cast<long>(client.bottom - client.top)));
-    XMoveResizeWindow(display_, window.id, client.left, client.top, window.width, window.height);
+    const RECT asked{client.left, client.top, client.left + static_cast<LONG>(window.width),
+                     client.top + static_cast<LONG>(window.height)};
+    // Where the window already is (the window manager put it there during a drag) needs no request.
+    if (asked.left != window.configured.left || asked.top != window.configured.top ||
+        asked.right != window.configured.right || asked.bottom != window.configured.bottom) {
+        RequestGeometry(window, asked);
+    }
     if (window.cairo) cairo_xlib_surface_set_size(window.cairo, static_cast<int>(window.width), static_cast<int>(window.height));
     XFlush(display_);
 }
@@ -225,6 +226,8 @@ void X11Backend::ShowNativeWindow(HWND handle, bool visible, bool iconic) {
     } else if (iconic && window.topLevel) {
         XIconifyWindow(display_, window.id, screen_);
     } else {
+        // The window manager places the window as it maps it: its answer comes from now.
+        if (window.topLevel) MarkRequested(window, window.requested);
         XMapRaised(display_, window.id);
     }
     XFlush(display_);
@@ -237,46 +240,6 @@ void X11Backend::SetNativeTitle(HWND handle, const std::string& title) {
     XStoreName(display_, id, title.c_str());
     XChangeProperty(display_, id, Intern("_NET_WM_NAME"), Intern("UTF8_STRING"), 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
-    XFlush(display_);
-}
-
-// The state a window manager reads when the window is mapped.
-void X11Backend::WriteNetState(const NativeWindow& window) {
-    Atom states[2];
-    int count = 0;
-    if (window.topmost) states[count++] = Intern("_NET_WM_STATE_ABOVE");
-    if (window.fullScreen) states[count++] = Intern("_NET_WM_STATE_FULLSCREEN");
-    XChangeProperty(display_, window.id, Intern("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(states), count);
-}
-
-// A change of state of a mapped window goes to the window manager as a client message.
-void X11Backend::SendNetState(const NativeWindow& window, Atom state, bool on) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window.id;
-    event.xclient.message_type = Intern("_NET_WM_STATE");
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = on ? kNetStateAdd : kNetStateRemove;
-    event.xclient.data.l[1] = static_cast<long>(state);
-    event.xclient.data.l[3] = 1;
-    XSendEvent(display_, root_, kFalse, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-}
-
-void X11Backend::SetNativeState(HWND handle, bool topmost, bool fullScreen) {
-    const auto found = windows_.find(handle);
-    if (found == windows_.end() || !found->second.topLevel) return;
-    NativeWindow& window = found->second;
-    const bool topmostChanged = window.topmost != topmost;
-    const bool fullScreenChanged = window.fullScreen != fullScreen;
-    window.topmost = topmost;
-    window.fullScreen = fullScreen;
-    WriteNetState(window);
-    if (window.wantVisible) {
-        if (topmostChanged) SendNetState(window, Intern("_NET_WM_STATE_ABOVE"), topmost);
-        if (fullScreenChanged) SendNetState(window, Intern("_NET_WM_STATE_FULLSCREEN"), fullScreen);
-    }
-    if (topmost) XRaiseWindow(display_, window.id);
     XFlush(display_);
 }
 
@@ -328,6 +291,7 @@ void X11Backend::ReadEvents(std::vector<WindowEvent>& events) {
             events.push_back(converted);
         }
     }
+    EndQuietSizeMoves(events);
 }
 
 void X11Backend::ConvertStateChange(HWND handle, NativeWindow& window, WindowEvent& converted, bool& produced) {
@@ -406,6 +370,7 @@ bool X11Backend::Convert(const XEvent& event, WindowEvent& converted) {
         if (window.cairo) cairo_xlib_surface_set_size(window.cairo, event.xconfigure.width, event.xconfigure.height);
         converted.kind = WindowEvent::Kind::Configure;
         converted.rect = RECT{x, y, x + event.xconfigure.width, y + event.xconfigure.height};
+        converted.byWindowManager = ChangedByWindowManager(window, converted.rect);
         return true;
     }
     case KeyPress:

@@ -34,6 +34,7 @@ public:
     void ShowNativeWindow(HWND window, bool visible, bool iconic) override;
     void SetNativeTitle(HWND window, const std::string& title) override;
     void SetNativeState(HWND window, bool topmost, bool fullScreen) override;
+    void SetNativeSizeHints(HWND window, const NativeSizeHints& hints) override;
     void SetPointerVisible(bool visible) override;
     bool WindowObscured(HWND window) const override;
     bool ForeignWindowRect(HWND window, RECT& client) override;
@@ -58,13 +59,31 @@ private:
         cairo_surface_t* cairo = nullptr;
         EGLSurface surface = EGL_NO_SURFACE;
         int swapInterval = -1;
+        // The client area (screen coordinates for top-level windows) we last asked for, when, and
+        // where the last ConfigureNotify put it.
+        RECT requested{};
+        DWORD requestTime = 0;
+        RECT configured{};
+        NativeSizeHints sizeHints;
+        // A move or size loop of the window manager is open; its last change came at lastChange.
+        bool sizeMove = false;
+        DWORD lastChange = 0;
     };
 
     explicit X11Backend(Display* display);
     void ChooseVisual();
     Atom Intern(const char* name) const;
+    // Window-manager side (x11_window_manager.cpp).
+    bool EwmhManagerRunning() const;
     void WriteNetState(const NativeWindow& window);
     void SendNetState(const NativeWindow& window, Atom state, bool on);
+    void WriteSizeHints(const NativeWindow& window);
+    // Notes `client` as asked for now; RequestGeometry also asks the server for it.
+    void MarkRequested(NativeWindow& window, const RECT& client);
+    void RequestGeometry(NativeWindow& window, const RECT& client);
+    bool PointerButtonsHeld() const;
+    bool ChangedByWindowManager(NativeWindow& window, const RECT& client);
+    void EndQuietSizeMoves(std::vector<WindowEvent>& events);
     ::Window IdOf(HWND window) const;
     bool Convert(const XEvent& event, WindowEvent& converted);
     void ConvertStateChange(HWND handle, NativeWindow& window, WindowEvent& converted, bool& produced);

@@ -13,6 +13,7 @@
 
 #include "platform/win32/kernel.h"
 #include "platform/win32/modal_loop.h"
+#include "platform/win32/size_move_loop.h"
 #include "platform/win32/window_operations.h"
 
 namespace driftglow::win32 {
@@ -247,6 +248,10 @@ void HandleDisplayEvent(const display::WindowEvent& event) {
     switch (event.kind) {
     case Kind::Expose: InvalidateWindow(*window, &event.rect, true); break;
     case Kind::Configure: {
+        if (event.byWindowManager) {
+            WindowManagerChanged(*window, event.rect);
+            break;
+        }
         const RECT rect = WindowRectForClient(*window, event.rect);
         const RECT now = window->rect;
         if (rect.left != now.left || rect.top != now.top || rect.right != now.right || rect.bottom != now.bottom) {
@@ -287,6 +292,7 @@ void HandleDisplayEvent(const display::WindowEvent& event) {
                          MAKELPARAM(static_cast<WORD>(client.right - client.left), static_cast<WORD>(client.bottom - client.top)));
         }
         break;
+    case Kind::SizeMoveEnd: SizeMoveEnded(event.window); break;
     case Kind::FullScreenLost:
     case Kind::Destroyed: break;
     }

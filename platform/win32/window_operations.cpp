@@ -59,6 +59,8 @@ void ApplyWindowPos(HWND handle, WINDOWPOS position) {
     const bool moved = before.left != rect.left || before.top != rect.top;
     const bool sized = (clientBefore.right - clientBefore.left) != (client.right - client.left) ||
                        (clientBefore.bottom - clientBefore.top) != (client.bottom - client.top);
+    // The state goes first: a window manager sizes a full-screen window by other rules.
+    UpdateNativeState(*window);
     if (!SameRect(clientBefore, client)) {
         const long width = std::max(0L, static_cast<long>(client.right - client.left));
         const long height = std::max(0L, static_cast<long>(client.bottom - client.top));
@@ -74,7 +76,6 @@ void ApplyWindowPos(HWND handle, WINDOWPOS position) {
         InvalidateWindow(*window, nullptr, true);
     }
 
-    UpdateNativeState(*window);
 
     WINDOWPOS changed = position;
     changed.x = rect.left;
