@@ -82,7 +82,9 @@ LRESULT JellyfishApp::HandleWindowMessage(HWND window, UINT message, WPARAM wPar
         case WM_SIZE:
             if (wParam == SIZE_MINIMIZED) {
                 Pause();
-            } else {
+            } else if (!inSizeMove) {
+                // A window manager's drag sizes the window step by step outside any modal loop:
+                // the saver stays paused until the loop's end.
                 Resume();
             }
             break;
