@@ -5,7 +5,8 @@
 # closes them; the Sea page's light is moved and Return confirms. The registry then holds the
 # new values. Screenshots of the three pages and the display settings are kept in
 # $DRIFTGLOW_DIALOG_SHOTS (default: a temporary folder). Then the sheet is shown for a foreign
-# owner window and for an owner id that is no window.
+# owner window and for an owner id that is no window. Last, scripts/test-saver-dialogs.sh checks
+# the sheet and the window menu of a running saver.
 set -euo pipefail
 exe=$(realpath "${1:-build/driftglow}")
 source "$(dirname "$0")/xvfb.sh"
@@ -15,14 +16,7 @@ mkdir -p "$shots"
 export XDG_CONFIG_HOME=$work/config
 unset DRIFTGLOW_DISPLAY
 
-# Waits for a window by its exact title; its id in $window.
-find_window() {
-  window=$(timeout 60 xdotool search --sync --name "^$1\$" | head -n 1)
-  [ -n "$window" ] || fail "no window \"$1\""
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
-}
-shoot() { sleep 2; import -silent -window root -crop "$(xdotool getwindowgeometry --shell "$window" | awk -F= '/^(WIDTH|HEIGHT|X|Y)=/ { v[$1] = $2 } END { printf "%dx%d+%d+%d", v["WIDTH"], v["HEIGHT"], v["X"], v["Y"] }')" "$shots/$1.png"; }
-keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
+source "$(dirname "$0")/dialog-helpers.sh"
 
 "$exe" /c &
 saver=$!
@@ -84,3 +78,4 @@ for id in "$owner" 305419896; do
   cmp -s "$registry" "$work/registry-before" || fail "Cancel changed the registry"
 done
 echo "dialogs: sheet, keyboard, display settings and registry as expected; screenshots in $shots"
+"$(dirname "$0")/test-saver-dialogs.sh" "$exe"

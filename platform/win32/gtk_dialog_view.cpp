@@ -176,6 +176,19 @@ struct GtkDialogView::State {
         gtk_widget_realize(window);
         gdk_window_set_transient_for(gtk_widget_get_window(window), foreign);
         g_object_set_data_full(G_OBJECT(window), "driftglow-owner", foreign, g_object_unref);
+        CenterOver(window, foreign);
+    }
+
+    // GTK centres only over windows of its own, so a window of another connection is measured here.
+    static void CenterOver(GtkWidget* window, GdkWindow* owner) {
+        int x = 0;
+        int y = 0;
+        gdk_window_get_origin(owner, &x, &y);
+        GtkRequisition size;
+        gtk_widget_get_preferred_size(window, nullptr, &size);
+        x += (gdk_window_get_width(owner) - size.width) / 2;
+        y += (gdk_window_get_height(owner) - size.height) / 2;
+        gtk_window_move(GTK_WINDOW(window), std::max(x, 0), std::max(y, 0));
     }
 
     bool IsPageOf(HWND handle, const Dialog& frame) const {
@@ -295,6 +308,9 @@ void GtkDialogView::RunModal(Dialog& dialog) {
     });
     g_signal_handlers_disconnect_by_data(window, &run);
     gtk_widget_hide(window);
+    // GTK's connection is not read again until the next dialog: send the unmap now, or a running
+    // saver would keep the closed sheet on the screen.
+    gdk_display_flush(gdk_display_get_default());
 }
 
 void GtkDialogView::PageBuilt(Dialog& page) {
@@ -324,6 +340,7 @@ void GtkDialogView::DialogDestroyed(Dialog& dialog) {
     GtkWidget* outer = shown->second.window ? shown->second.window : shown->second.content;
     state.shown.erase(shown);
     if (outer != nullptr) gtk_widget_destroy(outer);
+    gdk_display_flush(gdk_display_get_default());
 }
 
 int GtkDialogView::ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) {
@@ -365,6 +382,7 @@ int GtkDialogView::ShowMessageBox(HWND owner, const std::string& text, const std
         answer.done = true;
     });
     gtk_widget_destroy(box);
+    gdk_display_flush(gdk_display_get_default());
     return answer.result;
 }
 
@@ -422,6 +440,7 @@ UINT GtkDialogView::ShowPopupMenu(HWND, const std::vector<MenuItem>& items, POIN
     RunModalLoop(choice.done, [menu] { gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu)); });
     while (gtk_events_pending()) gtk_main_iteration();
     gtk_widget_destroy(menu);
+    gdk_display_flush(gdk_display_get_default());
     return choice.id;
 }
 
