@@ -20,6 +20,7 @@ ctest --test-dir build --output-on-failure -j"$jobs" -LE x11
 DISPLAY="$xvfb_display" ctest --test-dir build --output-on-failure -L x11
 scripts/test-packaging.sh build
 scripts/test-dialogs.sh build/driftglow
+scripts/test-window-manager.sh build/driftglow
 
 echo "== every suite under AddressSanitizer and UBSan"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDRIFTGLOW_WERROR=ON -DDRIFTGLOW_ASAN=ON -DDRIFTGLOW_BENCH=OFF

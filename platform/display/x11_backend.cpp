@@ -278,6 +278,7 @@ bool X11Backend::ForeignWindowRect(HWND handle, RECT& client) {
 }
 
 void X11Backend::ReadEvents(std::vector<WindowEvent>& events) {
+    StartAnswerTimes();
     while (XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);

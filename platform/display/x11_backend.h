@@ -60,9 +60,11 @@ private:
         EGLSurface surface = EGL_NO_SURFACE;
         int swapInterval = -1;
         // The client area (screen coordinates for top-level windows) we last asked for, when, and
-        // where the last ConfigureNotify put it.
+        // where the last ConfigureNotify put it. The time counts from the first reading of events
+        // after the request (we may be busy in between); until then `answerPending` is set.
         RECT requested{};
         DWORD requestTime = 0;
+        bool answerPending = false;
         RECT configured{};
         NativeSizeHints sizeHints;
         // A move or size loop of the window manager is open; its last change came at lastChange.
@@ -83,6 +85,7 @@ private:
     void RequestGeometry(NativeWindow& window, const RECT& client);
     bool PointerButtonsHeld() const;
     bool ChangedByWindowManager(NativeWindow& window, const RECT& client);
+    void StartAnswerTimes();
     void EndQuietSizeMoves(std::vector<WindowEvent>& events);
     ::Window IdOf(HWND window) const;
     bool Convert(const XEvent& event, WindowEvent& converted);

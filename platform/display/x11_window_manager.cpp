@@ -17,8 +17,9 @@ constexpr long kSourceApplication = 1;
 // A window manager does not tell us when the user lets go of a frame it drags: the loop ends
 // once no button is held and no change came for this long.
 constexpr DWORD kQuietEndMilliseconds = 150;
-// A change within this time of a request of ours is the window manager's answer to it (it may
-// have adjusted it to the hints), not a move or size of its own.
+// A change read within this time of a request of ours (counted from the first reading of events
+// after it) is the window manager's answer to it, perhaps adjusted to the hints, not a move or
+// size of its own.
 constexpr DWORD kAnswerMilliseconds = 250;
 
 DWORD Milliseconds() {
@@ -136,6 +137,16 @@ void X11Backend::WriteSizeHints(const NativeWindow& window) {
 void X11Backend::MarkRequested(NativeWindow& window, const RECT& client) {
     window.requested = client;
     window.requestTime = Milliseconds();
+    window.answerPending = true;
+}
+
+void X11Backend::StartAnswerTimes() {
+    const DWORD now = Milliseconds();
+    for (auto& [handle, window] : windows_) {
+        if (!window.answerPending) continue;
+        window.answerPending = false;
+        window.requestTime = now;
+    }
 }
 
 void X11Backend::RequestGeometry(NativeWindow& window, const RECT& client) {
