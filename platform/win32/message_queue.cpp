@@ -2,17 +2,14 @@
 // flag, paint and timers, read in Windows' order; and the idle wait on the display connection.
 #include "platform/win32/message_queue.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <deque>
 
 #include "platform/win32/kernel.h"
 #include "platform/win32/modal_loop.h"
+#include "platform/win32/quit_signals.h"
 #include "platform/win32/size_move_loop.h"
 #include "platform/win32/window_operations.h"
 
@@ -51,17 +48,6 @@ Queue& queue() {
     return instance;
 }
 
-int signalPipe[2] = {-1, -1};
-
-void OnQuitSignal(int) {
-    const int saved = errno;
-    const char byte = 1;
-    if (write(signalPipe[1], &byte, 1) < 0) {
-        // A full pipe already holds a request.
-    }
-    errno = saved;
-}
-
 // True when `due` has come, with wrap-around of the millisecond clock.
 bool Due(DWORD due, DWORD now) { return static_cast<std::int32_t>(now - due) >= 0; }
 
@@ -81,15 +67,6 @@ bool TakeFrom(std::deque<MSG>& messages, MSG& out, HWND filter, UINT first, UINT
     out = *found;
     if (remove) messages.erase(found);
     return true;
-}
-
-bool ReadQuitSignals() {
-    if (signalPipe[0] < 0) return false;
-    char bytes[16];
-    bool any = false;
-    while (read(signalPipe[0], bytes, sizeof bytes) > 0) any = true;
-    if (any) PostQuitMessage(0);
-    return any;
 }
 
 bool FindPaint(MSG& out, HWND filter) {
@@ -299,22 +276,10 @@ void HandleDisplayEvent(const display::WindowEvent& event) {
 }
 
 void ReadDisplayEvents() {
-    ReadQuitSignals();
+    if (TakeQuitSignals()) PostQuitMessage(0);
     std::vector<display::WindowEvent> events;
     display::CurrentBackend().ReadEvents(events);
     for (const display::WindowEvent& event : events) HandleDisplayEvent(event);
-}
-
-void RouteQuitSignalsToQueue() {
-    if (signalPipe[0] < 0) {
-        if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    }
-    struct sigaction action {};
-    action.sa_handler = OnQuitSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
 }
 
 bool DispatchPendingMessages() {
@@ -473,7 +438,7 @@ DWORD WINAPI MsgWaitForMultipleObjects(DWORD nCount, const HANDLE*, BOOL, DWORD 
         if (const int display = display::CurrentBackend().EventDescriptor(); display >= 0) {
             descriptors[count++] = pollfd{display, POLLIN, 0};
         }
-        if (signalPipe[0] >= 0) descriptors[count++] = pollfd{signalPipe[0], POLLIN, 0};
+        if (const int quit = QuitSignalDescriptor(); quit >= 0) descriptors[count++] = pollfd{quit, POLLIN, 0};
         poll(descriptors, count, wait == INFINITE ? -1 : static_cast<int>(wait));
     }
 }

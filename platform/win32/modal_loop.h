@@ -13,8 +13,10 @@ namespace driftglow::win32 {
 // and the modal loop should end.
 bool DispatchPendingMessages();
 
-// From now on SIGTERM and SIGINT post WM_QUIT (through a self-pipe read with the queue) instead
-// of ending the process. The layer's main() calls this before WinMain.
+// From now on SIGTERM and SIGINT post WM_QUIT (read with the queue) instead of ending the
+// process at once; a process that has not ended half a second after the first of them exits
+// with code 0. Call it before any other thread is started: the layer's main() does, before
+// WinMain.
 void RouteQuitSignalsToQueue();
 
 }  // namespace driftglow::win32

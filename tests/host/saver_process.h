@@ -64,6 +64,7 @@ public:
     }
 
     bool Started() const { return started_; }
+    pid_t Pid() const { return pid_; }
 
     bool Running() {
         if (!started_ || exited_) return false;
