@@ -1,9 +1,11 @@
-// The built saver on a private Xvfb: the windowed saver's window and scene, a preview without
-// a window, and the end by SIGTERM. Screenshots are written under the build's screenshots folder.
+// The built saver on a private Xvfb: the windowed, full-screen and preview savers' windows and
+// scene, a preview without a window or losing its window, and the end by SIGTERM. Screenshots
+// are written under the build's screenshots folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +33,17 @@ bool ShowsTheScene(const Screenshot& shot) {
     }
     const double count = static_cast<double>(shot.pixels.size());
     return blue / count > 20.0 && blue > red * 1.5 && colours.size() >= 16;
+}
+
+// Whether the process's main thread blocks SIGTERM: the layer's quit routing is in place, the
+// earliest moment its start-up can take the signal.
+bool QuitSignalsRouted(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigBlk:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+    }
+    return false;
 }
 
 class SaverOnX11 : public XServerTest {
@@ -77,6 +90,80 @@ TEST_F(SaverOnX11, WindowedSaverShowsTheSceneInAClientAreaOf320By240At50And50) {
     server_->Save(server_->CaptureScreen(), "windowed");
     EXPECT_TRUE(ShowsTheScene(shot));
     ExpectQuickCleanEnd(*saver);
+}
+
+TEST_F(SaverOnX11, FullScreenSaverCoversTheScreenWithTheScene) {
+    const auto saver = Start({"/s"});
+    ASSERT_TRUE(saver->Started());
+    const std::vector<WindowArea> windows = server_->WaitForSaverWindows(1);
+    ASSERT_EQ(windows.size(), 1u) << saver->ErrorOutput();
+    const WindowArea& window = windows[0];
+    EXPECT_EQ(window.x, 0);
+    EXPECT_EQ(window.y, 0);
+    EXPECT_EQ(window.width, kScreenWidth);
+    EXPECT_EQ(window.height, kScreenHeight);
+
+    const Screenshot shot = WaitForPicture(*server_, window, ShowsTheScene);
+    server_->Save(shot, "fullscreen");
+    EXPECT_TRUE(ShowsTheScene(shot));
+    ExpectQuickCleanEnd(*saver);
+}
+
+// The preview fills the test's window, as an X child of it, over the window's white background.
+class PreviewOnX11 : public SaverOnX11 {
+protected:
+    void SetUp() override {
+        SaverOnX11::SetUp();
+        window_ = server_->CreatePlainWindow(kLeft, kTop, kWidth, kHeight);
+        saver_ = Start({"/p", std::to_string(window_)});
+        ASSERT_TRUE(saver_->Started());
+        const std::vector<WindowArea> children = server_->WaitForChildren(window_, 1);
+        ASSERT_EQ(children.size(), 1u) << saver_->ErrorOutput();
+        EXPECT_EQ(children[0].x, kLeft);
+        EXPECT_EQ(children[0].y, kTop);
+        EXPECT_EQ(children[0].width, kWidth);
+        EXPECT_EQ(children[0].height, kHeight);
+        const Screenshot shot = WaitForPicture(*server_, children[0], ShowsTheScene);
+        server_->Save(shot, "preview");
+        EXPECT_TRUE(ShowsTheScene(shot));
+    }
+    void TearDown() override {
+        if (window_ != 0) server_->DestroyPlainWindow(window_);
+    }
+
+    static constexpr int kLeft = 200;
+    static constexpr int kTop = 150;
+    static constexpr int kWidth = 152;
+    static constexpr int kHeight = 112;
+    XWindowId window_ = 0;
+    std::unique_ptr<SaverProcess> saver_;
+};
+
+TEST_F(PreviewOnX11, EndsWhenItsWindowIsDestroyed) {
+    ASSERT_TRUE(saver_->Running());
+    server_->DestroyPlainWindow(window_);
+    window_ = 0;
+    EXPECT_TRUE(saver_->WaitForEnd(kBoundMilliseconds)) << "still running without its window";
+    EXPECT_TRUE(saver_->ExitedWithCode(0)) << saver_->ErrorOutput();
+}
+
+TEST_F(PreviewOnX11, EndsOnSigterm) { ExpectQuickCleanEnd(*saver_); }
+
+TEST_F(SaverOnX11, SigtermDuringStartUpEndsEveryModeCleanly) {
+    const XWindowId window = server_->CreatePlainWindow(0, 0, 160, 120);
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"/s"}, std::vector<std::string>{"/t"},
+                                                      std::vector<std::string>{"/p", std::to_string(window)}}) {
+        SCOPED_TRACE(arguments[0]);
+        const auto saver = Start(arguments);
+        ASSERT_TRUE(saver->Started());
+        for (int waited = 0; !QuitSignalsRouted(saver->Pid()) && saver->Running() && waited < kBoundMilliseconds;
+             ++waited) {
+            usleep(1000);
+        }
+        ASSERT_TRUE(QuitSignalsRouted(saver->Pid())) << saver->ErrorOutput();
+        ExpectQuickCleanEnd(*saver);
+    }
+    server_->DestroyPlainWindow(window);
 }
 
 TEST_F(SaverOnX11, PreviewWithoutAWindowEndsAtOnceWithAMessage) {

@@ -29,9 +29,19 @@ std::string ClassOf(Display* display, Window window) {
     return name;
 }
 
-}  // namespace
+// The window's children, bottom to top; none when it is gone.
+std::vector<Window> ChildrenOf(Display* display, Window window) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return {};
+    std::vector<Window> list(children, children + count);
+    if (children != nullptr) XFree(children);
+    return list;
+}
 
-XServer* XServerTest::server_ = nullptr;
+}  // namespace
 
 Screenshot Screenshot::Crop(int left, int top, int cropWidth, int cropHeight) const {
     Screenshot part;
@@ -84,11 +94,13 @@ bool XServer::SetMonitorsSideBySide(const std::vector<int>& widths) {
     ClearMonitors();
     const Window root = DefaultRootWindow(display_);
     const int height = DisplayHeight(display_, DefaultScreen(display_));
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display_, root);
+    if (resources == nullptr) return false;
     int left = 0;
     for (std::size_t i = 0; i < widths.size(); ++i) {
         const std::string name = "TEST-" + std::to_string(i + 1);
-        XRRMonitorInfo* monitor = XRRAllocateMonitor(display_, 0);
-        if (monitor == nullptr) return false;
+        XRRMonitorInfo* monitor = XRRAllocateMonitor(display_, i == 0 ? resources->noutput : 0);
+        if (monitor == nullptr) break;
         monitor->name = XInternAtom(display_, name.c_str(), False);
         monitor->primary = i == 0;
         monitor->x = left;
@@ -98,13 +110,15 @@ bool XServer::SetMonitorsSideBySide(const std::vector<int>& widths) {
         // Millimetres at 96 dots per inch.
         monitor->mwidth = widths[i] * 254 / 960;
         monitor->mheight = height * 254 / 960;
+        for (int o = 0; o < monitor->noutput; ++o) monitor->outputs[o] = resources->outputs[o];
         XRRSetMonitor(display_, root, monitor);
         XRRFreeMonitors(monitor);
         monitorNames_.push_back(name);
         left += widths[i];
     }
+    XRRFreeScreenResources(resources);
     XSync(display_, False);
-    return true;
+    return monitorNames_.size() == widths.size();
 }
 
 void XServer::ClearMonitors() {
@@ -150,38 +164,55 @@ std::string XServer::Save(const Screenshot& shot, const std::string& name) const
     return path;
 }
 
+bool XServer::ViewableArea(XWindowId window, WindowArea& area) const {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display_, window, &attributes) || attributes.map_state != IsViewable) return false;
+    area = WindowArea{window, 0, 0, attributes.width, attributes.height};
+    Window ignored = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &area.x, &area.y, &ignored);
+    return true;
+}
+
+template <typename Find>
+std::vector<WindowArea> XServer::WaitFor(Find find, std::size_t count) const {
+    std::vector<WindowArea> windows;
+    for (int waited = 0; waited < kBoundMilliseconds; waited += kPollMilliseconds) {
+        windows = find();
+        if (windows.size() >= count) break;
+        usleep(kPollMilliseconds * 1000);
+    }
+    return windows;
+}
+
 std::vector<WindowArea> XServer::SaverWindows() const {
     std::vector<WindowArea> found;
     std::vector<Window> pending{DefaultRootWindow(display_)};
     while (!pending.empty()) {
         const Window window = pending.back();
         pending.pop_back();
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(display_, window, &root, &parent, &children, &count)) continue;
-        for (unsigned i = 0; i < count; ++i) pending.push_back(children[i]);
-        if (children != nullptr) XFree(children);
-        XWindowAttributes attributes{};
-        if (!XGetWindowAttributes(display_, window, &attributes) || attributes.map_state != IsViewable) continue;
-        if (ClassOf(display_, window) != "driftglow") continue;
-        WindowArea area{window, 0, 0, attributes.width, attributes.height};
-        Window ignored = 0;
-        XTranslateCoordinates(display_, window, root, 0, 0, &area.x, &area.y, &ignored);
-        found.push_back(area);
+        const std::vector<Window> children = ChildrenOf(display_, window);
+        pending.insert(pending.end(), children.begin(), children.end());
+        WindowArea area;
+        if (ClassOf(display_, window) == "driftglow" && ViewableArea(window, area)) found.push_back(area);
     }
     return found;
 }
 
 std::vector<WindowArea> XServer::WaitForSaverWindows(std::size_t count) const {
-    std::vector<WindowArea> windows;
-    for (int waited = 0; waited < kBoundMilliseconds; waited += kPollMilliseconds) {
-        windows = SaverWindows();
-        if (windows.size() >= count) break;
-        usleep(kPollMilliseconds * 1000);
+    return WaitFor([this] { return SaverWindows(); }, count);
+}
+
+std::vector<WindowArea> XServer::ViewableChildren(XWindowId parent) const {
+    std::vector<WindowArea> found;
+    for (const Window child : ChildrenOf(display_, parent)) {
+        WindowArea area;
+        if (ViewableArea(child, area)) found.push_back(area);
     }
-    return windows;
+    return found;
+}
+
+std::vector<WindowArea> XServer::WaitForChildren(XWindowId parent, std::size_t count) const {
+    return WaitFor([this, parent] { return ViewableChildren(parent); }, count);
 }
 
 std::string XServer::WindowName(XWindowId window) const {

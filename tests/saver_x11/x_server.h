@@ -1,6 +1,6 @@
 // A private Xvfb for the tests, so that what they see does not depend on a desktop's windows or
-// window manager; an Xlib connection to it, screenshots of the root window, and the saver's
-// windows found by their class.
+// window manager; an Xlib connection to it, screenshots of the root window, the saver's
+// top-level windows found by their class and its preview found as a child of the test's window.
 #pragma once
 
 #include <unistd.h>
@@ -49,7 +49,8 @@ public:
     bool Running() const { return display_ != nullptr; }
     const std::string& Name() const { return name_; }
     
-    // Splits the screen into monitors of the given widths, side by side (XRandR monitors).
+    // Splits the screen into monitors of the given widths, side by side (XRandR monitors); the
+    // first takes the screen's output, so the server lists no other.
     bool SetMonitorsSideBySide(const std::vector<int>& widths);
     void ClearMonitors();
 
@@ -62,13 +63,22 @@ public:
     std::vector<WindowArea> SaverWindows() const;
     // Waits (bounded) until `count` saver windows are viewable.
     std::vector<WindowArea> WaitForSaverWindows(std::size_t count) const;
+    // Viewable X children of `parent`, and the bounded wait until `count` of them are.
+    std::vector<WindowArea> ViewableChildren(XWindowId parent) const;
+    std::vector<WindowArea> WaitForChildren(XWindowId parent, std::size_t count) const;
     std::string WindowName(XWindowId window) const;
 
-    // A plain mapped window of the test, for the preview to draw into, and its end.
+    // A plain mapped window of the test with a white background, for the preview to draw into,
+    // and its end.
     XWindowId CreatePlainWindow(int x, int y, int width, int height) const;
     void DestroyPlainWindow(XWindowId window) const;
 
 private:
+    // The window's place in root coordinates when it is viewable.
+    bool ViewableArea(XWindowId window, WindowArea& area) const;
+    template <typename Find>
+    std::vector<WindowArea> WaitFor(Find find, std::size_t count) const;
+
     std::string name_;
     int serverPid_ = 0;
     _XDisplay* display_ = nullptr;
@@ -88,11 +98,12 @@ Screenshot WaitForPicture(const XServer& server, const WindowArea& area, Ready r
     return shot;
 }
 
-// Tests that share one private server per test suite, with private runtime and settings folders
-// for the savers they start.
-class XServerTest : public testing::Test {
+// Tests that share one private server of the given size per test suite, with private runtime
+// and settings folders for the savers they start.
+template <int Width, int Height>
+class XServerTestOf : public testing::Test {
 protected:
-    static void SetUpTestSuite() { server_ = new XServer(kScreenWidth, kScreenHeight); }
+    static void SetUpTestSuite() { server_ = new XServer(Width, Height); }
     static void TearDownTestSuite() {
         delete server_;
         server_ = nullptr;
@@ -102,5 +113,7 @@ protected:
         server_->ClearMonitors();
     }
 
-    static XServer* server_;
+    static inline XServer* server_ = nullptr;
 };
+
+using XServerTest = XServerTestOf<kScreenWidth, kScreenHeight>;
