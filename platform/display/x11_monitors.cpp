@@ -91,7 +91,11 @@ std::vector<Monitor> ReadMonitors(Display* display, int screen) {
             for (int m = 0; m < output->nmode; ++m) {
                 for (int r = 0; r < resources->nmode; ++r) {
                     const XRRModeInfo& mode = resources->modes[r];
-                    if (mode.id == output->modes[m]) AddMode(monitor.modes, mode.width, mode.height, RefreshRate(mode));
+                    // A monitor set up as part of an output shows only its own part of the output's modes.
+                    if (mode.id == output->modes[m] && mode.width <= monitor.current.width &&
+                        mode.height <= monitor.current.height) {
+                        AddMode(monitor.modes, mode.width, mode.height, RefreshRate(mode));
+                    }
                 }
             }
             if (output->crtc != 0) {

@@ -46,10 +46,11 @@ bool QuitSignalsRouted(pid_t pid) {
     return false;
 }
 
-class SaverOnX11 : public XServerTest {
+template <typename Server>
+class SaverOn : public Server {
 protected:
     void SetUp() override {
-        XServerTest::SetUp();
+        Server::SetUp();
         ASSERT_TRUE(folder_.Made());
     }
 
@@ -57,7 +58,7 @@ protected:
     std::unique_ptr<SaverProcess> Start(std::vector<std::string> arguments) {
         return std::make_unique<SaverProcess>(
             std::move(arguments),
-            std::vector<std::string>{"DISPLAY=" + server_->Name(), "DRIFTGLOW_DISPLAY=x11",
+            std::vector<std::string>{"DISPLAY=" + Server::server_->Name(), "DRIFTGLOW_DISPLAY=x11",
                                      "XDG_RUNTIME_DIR=" + folder_.Sub("runtime").string(),
                                      "XDG_CONFIG_HOME=" + folder_.Sub("config").string()});
     }
@@ -73,6 +74,8 @@ protected:
 
     TempFolder folder_;
 };
+
+using SaverOnX11 = SaverOn<XServerTest>;
 
 TEST_F(SaverOnX11, WindowedSaverShowsTheSceneInAClientAreaOf320By240At50And50) {
     const auto saver = Start({"/t"});
@@ -164,6 +167,42 @@ TEST_F(SaverOnX11, SigtermDuringStartUpEndsEveryModeCleanly) {
         ExpectQuickCleanEnd(*saver);
     }
     server_->DestroyPlainWindow(window);
+}
+
+// Two monitors of 800 by 600 side by side, as XRandR monitors of one wide screen.
+class SaverOnTwoMonitors : public SaverOn<XServerTestOf<1600, 600>> {
+protected:
+    void SetUp() override {
+        SaverOn::SetUp();
+        ASSERT_TRUE(server_->SetMonitorsSideBySide({800, 800}));
+    }
+};
+
+bool IsBlack(const Screenshot& shot) {
+    return !shot.pixels.empty() &&
+           std::all_of(shot.pixels.begin(), shot.pixels.end(), [](std::uint32_t pixel) { return pixel == 0; });
+}
+
+// The application draws on the best monitor only: every adapter here is the same software
+// renderer, so that is the last one; the other monitor gets a window of its own, left black.
+TEST_F(SaverOnTwoMonitors, FullScreenSaverDrawsOnOneMonitorAndLeavesTheOtherBlack) {
+    const auto saver = Start({"/s"});
+    ASSERT_TRUE(saver->Started());
+    std::vector<WindowArea> windows = server_->WaitForSaverWindows(2);
+    ASSERT_EQ(windows.size(), 2u) << saver->ErrorOutput();
+    std::sort(windows.begin(), windows.end(), [](const WindowArea& a, const WindowArea& b) { return a.x < b.x; });
+    for (int m = 0; m < 2; ++m) {
+        EXPECT_EQ(windows[m].x, 800 * m);
+        EXPECT_EQ(windows[m].y, 0);
+        EXPECT_EQ(windows[m].width, 800);
+        EXPECT_EQ(windows[m].height, 600);
+    }
+    const Screenshot drawn = WaitForPicture(*server_, windows[1], ShowsTheScene);
+    const Screenshot black = server_->Capture(windows[0].x, windows[0].y, windows[0].width, windows[0].height);
+    server_->Save(server_->CaptureScreen(), "two_monitors");
+    EXPECT_TRUE(ShowsTheScene(drawn));
+    EXPECT_TRUE(IsBlack(black));
+    ExpectQuickCleanEnd(*saver);
 }
 
 TEST_F(SaverOnX11, PreviewWithoutAWindowEndsAtOnceWithAMessage) {
