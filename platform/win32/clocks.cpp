@@ -29,7 +29,9 @@ BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount) {
         SetLastError(ERROR_NOACCESS);
         return FALSE;
     }
-    lpPerformanceCount->QuadPart = MonotonicNanoseconds() / (kNanosecondsPerSecond / kCounterFrequency);
+    const std::optional<DWORD>& still = driftglow::win32::layerState().stillCounter;
+    lpPerformanceCount->QuadPart = still ? static_cast<LONGLONG>(*still) * (kCounterFrequency / 1000)
+                                         : MonotonicNanoseconds() / (kNanosecondsPerSecond / kCounterFrequency);
     return TRUE;
 }
 

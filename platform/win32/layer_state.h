@@ -1,6 +1,13 @@
 // State of the Win32 layer that the test controls may change: the command-line override, the
 // reported platform family, the loadable modules, the recorded message boxes, the resource table,
-// the registry crash hook and a scripted tick count. Production code sees it only through the layer's functions.
+// the registry crash hook, a scripted tick count and a still performance counter. Production code
+// sees it only through the layer's functions.
+//
+// A whole process (a test script running the executable) sets the clocks with
+// DRIFTGLOW_FIXED_CLOCK=MILLISECONDS: the tick count starts there and counts on by one per call,
+// as ScriptTickCount does, so everything seeded from it repeats run by run; the performance
+// counter stands still there, so the application clock shows the same moment at every frame
+// whatever the frame rate. Timers and waits keep the real clock.
 #pragma once
 
 #include <memory>
@@ -28,6 +35,8 @@ struct LayerState {
     const ResourceTable* resourceTable = &executableResources;
     bool killRegistryWriteBeforeRename = false;
     std::optional<DWORD> scriptedTickCount;
+    // Where the performance counter stands still, in milliseconds.
+    std::optional<DWORD> stillCounter;
 };
 
 LayerState& layerState();
