@@ -21,7 +21,8 @@ public:
     void ShowSettingsDialog() override;
     void LoadSettings() override;
     // The running saver's window procedure: keys, the window menu's items, window modes, the
-    // 4:3 move and size loop and painting between frames; Preview gets the host's alone.
+    // 4:3 move and size loop and painting between frames; Preview gets the host's alone, after a
+    // device reset when its size changed.
     LRESULT HandleWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     HRESULT SetUpScene() override;
     HRESULT CreateDeviceResources() override;
@@ -34,7 +35,7 @@ public:
     HRESULT DestroyDeviceResources() override;
     HRESULT TearDownScene() override;
     // Resets the current device to the window's size; the window procedure calls it at the end
-    // of a move or size loop.
+    // of a move or size loop, and in Preview when the window's size changed.
     virtual HRESULT ResizeDevice();
 
     // The settings pages' writers: the first page's values, the sea page's, the screens'.

@@ -1,9 +1,10 @@
-// Resetting the device to the window's new size after a move or size loop.
+// Resetting the device to the window's new size after a move or size loop, or after a preview
+// followed the size of the window it was given.
 #include "app/jellyfish_app.h"
 
 HRESULT JellyfishApp::ResizeDevice() {
     ScreenDevice& unit = screenDevices[currentScreenDevice];
-    if (runMode == RunMode::Windowed && mainWindow != nullptr) {
+    if (runMode != RunMode::FullScreen && mainWindow != nullptr) {
         RECT client{};
         GetClientRect(mainWindow, &client);
         unit.presentParams.BackBufferWidth = static_cast<UINT>(client.right - client.left);

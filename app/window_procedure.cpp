@@ -67,7 +67,15 @@ bool JellyfishApp::FirstOfKeyPress(WORD command) {
 }
 
 LRESULT JellyfishApp::HandleWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (runMode == RunMode::Preview) return SaverHost::HandleWindowMessage(window, message, wParam, lParam);
+    if (runMode == RunMode::Preview) {
+        // The preview follows its window's size (FollowPreviewWindow): the picture is drawn anew
+        // at the new size rather than stretched.
+        if (message == WM_SIZE && currentDevice != nullptr && !errorPending &&
+            (LOWORD(lParam) != backBufferDesc.Width || HIWORD(lParam) != backBufferDesc.Height)) {
+            ResizeDevice();
+        }
+        return SaverHost::HandleWindowMessage(window, message, wParam, lParam);
+    }
     switch (message) {
         case WM_CREATE:
             if (runMode == RunMode::Windowed && !win9xFamily) {
