@@ -155,6 +155,9 @@ public:
     // The native window id of a window of ours, or a foreign window's own id; 0 when the backend
     // has no native windows. Dialogs of other toolkits are made transient for it.
     virtual unsigned long NativeWindowId(HWND window) const = 0;
+    // The window that covers the whole screen (on X11 the root window), as a foreign window:
+    // ForeignWindowRect answers for it, and the windows made as its children show on the desktop.
+    virtual HWND DesktopWindow() = 0;
 
     // Events that arrived since the last call, oldest first; never blocks.
     virtual void ReadEvents(std::vector<WindowEvent>& events) = 0;

@@ -97,6 +97,18 @@ bool HeadlessBackend::ForeignWindowRect(HWND window, RECT& client) {
     return true;
 }
 
+HWND HeadlessBackend::DesktopWindow() {
+    if (desktop_ == nullptr) {
+        RECT screen{};
+        for (const Monitor& monitor : monitors_) {
+            screen = RECT{std::min(screen.left, monitor.rect.left), std::min(screen.top, monitor.rect.top),
+                          std::max(screen.right, monitor.rect.right), std::max(screen.bottom, monitor.rect.bottom)};
+        }
+        desktop_ = AddForeignWindow(screen);
+    }
+    return desktop_;
+}
+
 HWND HeadlessBackend::AddForeignWindow(const RECT& client) {
     const HWND window = reinterpret_cast<HWND>(nextForeignId_);
     nextForeignId_ += 0x100;

@@ -38,6 +38,8 @@ public:
     bool WindowObscured(HWND window) const override { return obscured_.count(window) != 0; }
     bool ForeignWindowRect(HWND window, RECT& client) override;
     unsigned long NativeWindowId(HWND) const override { return 0; }
+    // A foreign window over all monitors, made at the first call.
+    HWND DesktopWindow() override;
     void ReadEvents(std::vector<WindowEvent>& events) override;
     int EventDescriptor() const override { return -1; }
     _cairo_surface* DrawingSurface(HWND window, unsigned width, unsigned height) override;
@@ -78,6 +80,7 @@ private:
     std::deque<WindowEvent> events_;
     std::map<HWND, RECT> foreignWindows_;
     ULONG_PTR nextForeignId_ = 0x00A00001;
+    HWND desktop_ = nullptr;
     std::map<HWND, _cairo_surface*> surfaces_;
     std::set<HWND> obscured_;
     int dpi_ = 96;

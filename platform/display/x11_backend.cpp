@@ -150,9 +150,14 @@ bool X11Backend::CreateNativeWindow(HWND handle, const NativeWindowSpec& spec) {
     attributes.border_pixel = 0;
     attributes.event_mask = kEventMask;
     attributes.cursor = pointerVisible_ ? kNone : blankCursor_;
+    // Drawn on the root window: no window manager frames or places it, and it stays below every
+    // other window (ShowNativeWindow), as a picture on the root itself would.
+    window.onRoot = !window.topLevel && parent == root_;
+    attributes.override_redirect = window.onRoot ? kTrue : kFalse;
     x11::ErrorTrap trap(display_);
     window.id = XCreateWindow(display_, parent, spec.client.left, spec.client.top, window.width, window.height, 0, depth_,
-                              InputOutput, visual_, CWColormap | CWBackPixel | CWBorderPixel | CWEventMask | CWCursor,
+                              InputOutput, visual_,
+                              CWColormap | CWBackPixel | CWBorderPixel | CWEventMask | CWCursor | CWOverrideRedirect,
                               &attributes);
     if (trap.Failed() || window.id == 0) return false;
     window.configured = RECT{spec.client.left, spec.client.top, spec.client.left + static_cast<LONG>(window.width),
@@ -225,6 +230,9 @@ void X11Backend::ShowNativeWindow(HWND handle, bool visible, bool iconic) {
         }
     } else if (iconic && window.topLevel) {
         XIconifyWindow(display_, window.id, screen_);
+    } else if (window.onRoot) {
+        XMapWindow(display_, window.id);
+        XLowerWindow(display_, window.id);
     } else {
         // The window manager places the window as it maps it: its answer comes from now.
         if (window.topLevel) MarkRequested(window, window.requested);

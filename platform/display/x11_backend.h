@@ -39,6 +39,7 @@ public:
     bool WindowObscured(HWND window) const override;
     bool ForeignWindowRect(HWND window, RECT& client) override;
     unsigned long NativeWindowId(HWND window) const override { return IdOf(window); }
+    HWND DesktopWindow() override { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(root_)); }
     void ReadEvents(std::vector<WindowEvent>& events) override;
     int EventDescriptor() const override { return ConnectionNumber(display_); }
     _cairo_surface* DrawingSurface(HWND window, unsigned width, unsigned height) override;
@@ -49,6 +50,8 @@ private:
     struct NativeWindow {
         ::Window id = 0;
         bool topLevel = true;
+        // A child of the root window given as a parent: it stands for the root's own picture.
+        bool onRoot = false;
         bool wantVisible = false;
         bool iconic = false;
         bool topmost = false;

@@ -385,7 +385,7 @@ HWND WINAPI GetWindow(HWND hWnd, UINT uCmd) {
     return window->owner;
 }
 
-HWND WINAPI GetDesktopWindow() { return nullptr; }
+HWND WINAPI GetDesktopWindow() { return display::CurrentBackend().DesktopWindow(); }
 
 BOOL WINAPI SetWindowTextA(HWND hWnd, LPCSTR lpString) {
     Window* window = Live(hWnd);

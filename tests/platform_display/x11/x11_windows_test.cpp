@@ -134,6 +134,44 @@ TEST_F(X11Test, ChildOfAForeignWindowDiesWithIt) {
     EXPECT_FALSE(IsWindow(child));
 }
 
+// The desktop window is the root window; a window made on it covers the screen without the
+// window manager's frame (override-redirect) and stays below the other windows, as a picture on
+// the root itself would.
+TEST_F(X11Test, TheDesktopWindowIsTheRootAndWindowsOnItStayBelowTheOthers) {
+    const ::Window rootId = DefaultRootWindow(observer_);
+    const HWND desktop = GetDesktopWindow();
+    ASSERT_EQ(desktop, reinterpret_cast<HWND>(static_cast<std::uintptr_t>(rootId)));
+    RECT screen{};
+    ASSERT_TRUE(GetClientRect(desktop, &screen));
+    EXPECT_EQ(screen.right, DisplayWidth(observer_, DefaultScreen(observer_)));
+    EXPECT_EQ(screen.bottom, DisplayHeight(observer_, DefaultScreen(observer_)));
+
+    const ::Window other = XCreateSimpleWindow(observer_, rootId, 10, 10, 50, 50, 0, 0, 0);
+    XMapWindow(observer_, other);
+    XSync(observer_, False);
+    const HWND onRoot = CreateWindowExA(0, "X11TestClass", "desktop picture", WS_CHILD | WS_VISIBLE, 0, 0, screen.right,
+                                        screen.bottom, desktop, nullptr, nullptr, nullptr);
+    ASSERT_NE(onRoot, nullptr);
+    windows_.push_back(onRoot);
+    PumpFor(50);
+    // XQueryTree lists the root's children from the bottom of the stack up; ours is the one
+    // that covers the screen.
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(observer_, rootId, &root, &parent, &children, &count);
+    std::vector<::Window> stack(children, children + count);
+    if (children) XFree(children);
+    const auto ours = std::find_if(stack.begin(), stack.end(), [&](::Window window) {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(observer_, window, &attributes) && attributes.width == screen.right &&
+               attributes.height == screen.bottom && attributes.map_state == IsViewable && attributes.override_redirect;
+    });
+    ASSERT_NE(ours, stack.end()) << "no viewable override-redirect window over the screen";
+    EXPECT_LT(ours, std::find(stack.begin(), stack.end(), other));
+    XDestroyWindow(observer_, other);
+    XSync(observer_, False);
+}
+
 TEST_F(X11Test, NumbersThatAreNoWindowsAreRefused) {
     for (std::uintptr_t number : {std::uintptr_t{1}, std::uintptr_t{0x1FFFFFF0}, std::uintptr_t{0x7FFFFFFF}}) {
         RECT client{};
