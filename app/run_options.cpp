@@ -8,6 +8,7 @@
 
 #include "driftglow_version.h"
 #include "platform/win32/command_line.h"
+#include "platform/win32/windows.h"
 
 namespace {
 
@@ -115,6 +116,7 @@ RunOptions ParseRunOptions(const std::vector<std::string>& arguments, const char
                 return Refused("--window-id: \"" + *value + "\" is not a window id (hexadecimal 0x... or decimal)");
             options.hackTarget = HackTarget::GivenWindow;
             options.hackWindow = *window;
+            options.hackWindowOrigin = "--window-id";
         } else {
             return Refused("unknown option " + argument + " (see --help)");
         }
@@ -136,6 +138,7 @@ RunOptions ParseRunOptions(const std::vector<std::string>& arguments, const char
                            "\" is not a window id (hexadecimal 0x... or decimal)");
         options.hackTarget = HackTarget::GivenWindow;
         options.hackWindow = *window;
+        options.hackWindowOrigin = "XSCREENSAVER_WINDOW";
     }
     return options;
 }
@@ -152,7 +155,8 @@ std::string RunOptionsHelp() {
            "  /a               change the password (does nothing on Linux)\n"
            "\n"
            "Hack mode, for xscreensaver, xsecurelock and other screen-saver daemons:\n"
-           "  --root           draw into the window XSCREENSAVER_WINDOW names\n"
+           "  --root           draw into the window XSCREENSAVER_WINDOW names, or else\n"
+           "                   into the root window\n"
            "  --window-id ID   draw into the window ID (hexadecimal 0x... or decimal)\n"
            "  With XSCREENSAVER_WINDOW set and no switch, the saver runs as with --root.\n"
            "\n"
@@ -171,15 +175,24 @@ std::string RunOptionsHelp() {
            "ends the program with exit code 2.\n";
 }
 
+void FindHackWindow(RunOptions& options) {
+    if (options.action != RunOptions::Action::Run) return;
+    if (options.hackTarget == HackTarget::RootWindow) {
+        options.hackWindow = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(GetDesktopWindow()));
+    } else if (options.hackTarget == HackTarget::GivenWindow &&
+               !IsWindow(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(options.hackWindow)))) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%x", static_cast<unsigned>(options.hackWindow));
+        options.action = RunOptions::Action::Refuse;
+        options.problem = std::string(options.hackWindowOrigin) + ": there is no window " + hex;
+    }
+}
+
 RunOptions ReadProcessRunOptions() {
     std::vector<std::string> arguments = driftglow::win32::ProcessArguments();
     if (!arguments.empty()) arguments.erase(arguments.begin());
     RunOptions options = ParseRunOptions(arguments, std::getenv("XSCREENSAVER_WINDOW"));
-    // The layer cannot name the root window yet; a daemon's window or a given one works.
-    if (options.action == RunOptions::Action::Run && options.hackTarget == HackTarget::RootWindow) {
-        options.action = RunOptions::Action::Refuse;
-        options.problem = "--root needs XSCREENSAVER_WINDOW for now; give the window with --window-id";
-    }
+    FindHackWindow(options);
     return options;
 }
 
@@ -202,7 +215,7 @@ int AnswerWithoutRunning(const RunOptions& options) {
 
 std::string HostCommandLine(const RunOptions& options) {
     std::vector<std::string> line{"driftglow"};
-    if (options.hackTarget == HackTarget::GivenWindow) {
+    if (options.hackTarget != HackTarget::None) {
         line.insert(line.end(), {"/p", std::to_string(options.hackWindow)});
     } else {
         line.insert(line.end(), options.switches.begin(), options.switches.end());

@@ -1,14 +1,14 @@
 // The saver's own command-line options, read beside the Windows switches (/s, /t, /p <window>,
 // /c, /a), which keep their meaning and are handed to the host untouched:
 //   hack mode, as X11 screen-saver daemons and lockers start their savers: --root draws into the
-//   window that XSCREENSAVER_WINDOW names, or else into the root window (which the process does
-//   not offer yet: ReadProcessRunOptions refuses it); --window-id ID into that
+//   window that XSCREENSAVER_WINDOW names, or else into the root window; --window-id ID into that
 //   window (hexadecimal 0x... or decimal); no switch at all while XSCREENSAVER_WINDOW is set is
 //   the same as --root;
 //   settings for this run only, never written back: --jellyfish N, --particles N,
 //   --light PERCENT, --glow, --no-glow, --fps;
 //   --help and --version.
-// A value may also follow its option after '='. A refused command line exits with code 2.
+// A value may also follow its option after '='. A refused command line, and a hack window that
+// does not exist, exit with code 2.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +37,8 @@ struct RunOptions {
     std::string problem;                // why the command line was refused, one line
     std::vector<std::string> switches;  // the Windows switches and their arguments, in order
     HackTarget hackTarget = HackTarget::None;
-    std::uint32_t hackWindow = 0;
+    std::uint32_t hackWindow = 0;   // for RootWindow, set by FindHackWindow
+    const char* hackWindowOrigin = "";  // what named hackWindow: "--window-id" or "XSCREENSAVER_WINDOW"
     SettingOverrides overrides;
 };
 
@@ -53,7 +54,12 @@ std::string RunOptionsHelp();
 // A window id in hexadecimal (0x...) or decimal, from 1 to 0xFFFFFFFF; nothing otherwise.
 std::optional<std::uint32_t> ParseWindowId(const std::string& text);
 
-// The options of this process: its arguments after the program name, and XSCREENSAVER_WINDOW.
+// Hack mode on the display: the root window becomes the desktop window's id, and a given window
+// that does not exist refuses the command line. Nothing for the other modes.
+void FindHackWindow(RunOptions& options);
+
+// The options of this process (its arguments after the program name, and XSCREENSAVER_WINDOW),
+// with the hack window found on the display.
 RunOptions ReadProcessRunOptions();
 
 // For a command line that is not run: prints the help or the version on stdout, or the problem

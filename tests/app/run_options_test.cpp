@@ -1,5 +1,6 @@
 // The saver's own options: accepted command lines and what they set, hack-mode targets from the
-// options and from XSCREENSAVER_WINDOW, and refused command lines with their messages.
+// options and from XSCREENSAVER_WINDOW, refused command lines with their messages, and the hack
+// window found on the (headless) display: the root window, a window that exists, one that does not.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "app/run_options.h"
+#include "platform/display/testing.h"
+#include "platform/win32/windows.h"
 
 namespace {
 
@@ -175,6 +178,48 @@ TEST(RunOptionsTest, RefusedCommandLines) {
         EXPECT_EQ(options.action, RunOptions::Action::Refuse);
         EXPECT_EQ(options.problem, c.problem);
     }
+}
+
+TEST(RunOptionsTest, TheHackWindowIsFoundOnTheDisplay) {
+    // --root without the variable: the desktop window, which covers the screen.
+    RunOptions root = ParseRunOptions({"--root", "--fps"}, nullptr);
+    FindHackWindow(root);
+    ASSERT_EQ(root.action, RunOptions::Action::Run) << root.problem;
+    const HWND desktop = GetDesktopWindow();
+    ASSERT_NE(desktop, nullptr);
+    EXPECT_EQ(root.hackWindow, reinterpret_cast<std::uintptr_t>(desktop));
+    EXPECT_EQ(HostCommandLine(root), "driftglow /p " + std::to_string(root.hackWindow));
+    RECT screen{};
+    ASSERT_TRUE(GetClientRect(desktop, &screen));
+    EXPECT_EQ(screen.right, 1024);
+    EXPECT_EQ(screen.bottom, 768);
+
+    const HWND given = driftglow::display::testing::AddForeignWindow({10, 10, 330, 250});
+    const std::string id = std::to_string(reinterpret_cast<std::uintptr_t>(given));
+    struct Case {
+        Args arguments;
+        const char* variable;
+        const char* problem;  // none: the window is taken
+    };
+    const Case cases[] = {
+        {{"--window-id", id}, nullptr, nullptr},
+        {{}, id.c_str(), nullptr},
+        {{"--root"}, id.c_str(), nullptr},
+        {{"--window-id", "0x1fffff0"}, nullptr, "--window-id: there is no window 0x1fffff0"},
+        {{"--root"}, "33554416", "XSCREENSAVER_WINDOW: there is no window 0x1fffff0"},
+        {{}, "0x1FFFFF0", "XSCREENSAVER_WINDOW: there is no window 0x1fffff0"},
+        // Windows switches and refused command lines are left as they are.
+        {{"/p", "33554416"}, nullptr, nullptr},
+        {{"--window-id"}, nullptr, "--window-id needs a window id (hexadecimal 0x... or decimal)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments) + " XSCREENSAVER_WINDOW=" + (c.variable ? c.variable : "(unset)"));
+        RunOptions options = ParseRunOptions(c.arguments, c.variable);
+        FindHackWindow(options);
+        EXPECT_EQ(options.action, c.problem ? RunOptions::Action::Refuse : RunOptions::Action::Run);
+        EXPECT_EQ(options.problem, c.problem ? c.problem : "");
+    }
+    driftglow::display::testing::RemoveForeignWindow(given);
 }
 
 }  // namespace
