@@ -20,6 +20,7 @@ ctest --test-dir build --output-on-failure -j"$jobs" -LE x11
 DISPLAY="$xvfb_display" ctest --test-dir build --output-on-failure -L x11
 scripts/test-packaging.sh build
 scripts/test-dialogs.sh build/driftglow
+scripts/test-hack-mode.sh build/driftglow
 scripts/test-window-manager.sh build/driftglow
 
 echo "== every suite under AddressSanitizer and UBSan"
