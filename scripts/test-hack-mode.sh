@@ -29,21 +29,6 @@ make_window() {
   [ -n "$window" ] || fail "no test window"
 }
 
-# Mean red, green and blue of a screenshot of a window, 0 to 1.
-means() { import -silent -window "$1" "$2" && convert "$2" -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]\n' info:; }
-
-# The scene is dark blue water: blue above red, far darker than the white xlogo window. A loaded
-# machine may take a while to show the first frame, so the screenshot is retaken for up to 10 s.
-expect_scene() {
-  local r g b
-  for _ in $(seq 20); do
-    read -r r g b < <(means "$1" "$2")
-    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(b > r && (r + g + b) / 3 < 0.5) }' && return 0
-    sleep 0.5
-  done
-  fail "$3: $2 does not show the scene (means $r $g $b)"
-}
-
 # Whether the process runs: a zombie has ended, only its parent has not reaped it yet.
 running() { local state; state=$(ps -o stat= -p "$1") && [[ $state != Z* ]]; }
 

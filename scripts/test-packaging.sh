@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Packaging checks on a built tree (default: build/): the Debian package builds and installs,
-# the installed files are in their places, the xscreensaver settings file is well-formed, has
-# the structure of the ones Debian's xscreensaver ships, and every option it offers is accepted
-# by the installed executable. The package is removed again at the end.
+# the installed files are in their places, the installed hack runs in hack mode (under an Xvfb of
+# its own, into a window named by XSCREENSAVER_WINDOW, ending with exit code 0 on SIGTERM), the
+# xscreensaver settings file is well-formed, has the structure of the ones Debian's xscreensaver
+# ships, and every option it offers is accepted by the installed executable. The package is
+# removed again at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -15,7 +17,9 @@ rm -f "$build"/driftglow_*.deb
 deb=$(ls "$build"/driftglow_*.deb)
 dpkg-deb --info "$deb" | sed -n 's/^ \(Package\|Version\|Depends\):/  \1:/p'
 DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "./$deb" >/dev/null
-trap 'DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get remove -y -qq driftglow >/dev/null' EXIT
+source scripts/xvfb.sh
+start_test_session packaging 640x480
+trap 'DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get remove -y -qq driftglow >/dev/null; end_test_session' EXIT
 
 for file in /usr/bin/driftglow /usr/libexec/xscreensaver/driftglow /usr/libexec/xsecurelock/saver_driftglow \
   /usr/share/xscreensaver/config/driftglow.xml /usr/share/applications/screensavers/driftglow.desktop \
@@ -27,6 +31,21 @@ done
 desktop-file-validate /usr/share/applications/screensavers/driftglow.desktop
 man_warnings=$(LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l /usr/share/man/man6/driftglow.6.gz 2>&1 >/dev/null)
 [ -z "$man_warnings" ] || { echo "man page warnings: $man_warnings"; exit 1; }
+
+echo "== the installed hack in hack mode"
+xlogo -title packaging-window -geometry 320x240+10+10 >/dev/null 2>&1 &
+pids+=($!)
+window=$(timeout 10 xdotool search --sync --name '^packaging-window$' | head -n 1)
+[ -n "$window" ] || fail "no test window"
+XSCREENSAVER_WINDOW=$window XDG_CONFIG_HOME=$work/config /usr/libexec/xscreensaver/driftglow --root --jellyfish 2 &
+hack=$!
+pids+=("$hack")
+sleep 2
+expect_scene "$window" "$work/installed-hack.png" "installed hack"
+kill -TERM "$hack"
+wait "$hack" && code=0 || code=$?
+[ "$code" -eq 0 ] || fail "installed hack: exit code $code after SIGTERM"
+echo "  the scene in the daemon's window, exit code 0 on SIGTERM"
 
 echo "== xscreensaver settings file"
 xml=/usr/share/xscreensaver/config/driftglow.xml

@@ -24,9 +24,32 @@ start_test_session() {
   test_name=$1
   work=$(mktemp -d)
   pids=()
-  trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+  trap end_test_session EXIT
   start_xvfb "${2:-1280x1024}"
   export DISPLAY=$xvfb_display
   pids+=("$xvfb_pid")
 }
+# What start_test_session leaves behind: its processes and its scratch folder; a script with an
+# exit trap of its own calls it from there.
+end_test_session() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
 fail() { echo "$test_name: $*" >&2; exit 1; }
+
+# means WINDOW FILE: a screenshot of the window (an id, or root) into FILE, and its mean red,
+# green and blue, 0 to 1.
+means() { import -silent -window "$1" "$2" && convert "$2" -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]\n' info:; }
+
+# expect_scene WINDOW FILE NAME: fails unless the window shows the saver's scene, dark blue water:
+# blue above red, far darker than a white xlogo window. A loaded machine may take a while to show
+# the first frame, so the screenshot is retaken for up to 10 s.
+expect_scene() {
+  local r g b
+  for _ in $(seq 20); do
+    read -r r g b < <(means "$1" "$2")
+    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(b > r && (r + g + b) / 3 < 0.5) }' && return 0
+    sleep 0.5
+  done
+  fail "$3: $2 does not show the scene (means $r $g $b)"
+}
