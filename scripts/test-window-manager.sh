@@ -3,7 +3,8 @@
 # real EWMH window manager (openbox) and once without any: F makes the window cover the screen in
 # the full-screen state and F again brings it back to its rectangle; F4 sets and clears "above";
 # a resize by another program keeps the client area 4:3 and resets the device exactly once, to
-# the new client size. Resets are counted from the layer's DRIFTGLOW_TRACE=reset lines.
+# the new client size; with openbox, a drag by the user keeps 4:3 while the button is held and
+# resets once when it is let go. Resets are counted from the layer's DRIFTGLOW_TRACE=reset lines.
 # Screenshots are kept in $DRIFTGLOW_WM_SHOTS (default: a temporary folder).
 set -euo pipefail
 exe=$(realpath "${1:-build/driftglow}")
@@ -12,6 +13,9 @@ start_test_session "window manager" 1280x1024
 shots=${DRIFTGLOW_WM_SHOTS:-$work/shots}
 mkdir -p "$shots"
 export XDG_CONFIG_HOME=$work/config
+# A saver already running elsewhere on the machine holds the usual single-instance lock.
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset DRIFTGLOW_DISPLAY
 screen_width=1280
 screen_height=1024
@@ -97,6 +101,7 @@ run_saver() {
   wait_resets $((before + 1))
   read -r _ _ width height <<<"$(geometry)"
   read -r reset_width reset_height <<<"$(last_reset | sed 's/x/ /; s/ windowed//')"
+  echo "$mode: resized to ${width}x$height, device reset to $(last_reset)"
   # A window manager that keeps the hinted 4:3 may round the saver's final size by a pixel.
   (( ${reset_width} - width <= 2 && width - ${reset_width} <= 2 && ${reset_height} - height <= 2 &&
      height - ${reset_height} <= 2 )) ||
@@ -107,6 +112,33 @@ run_saver() {
   (( width > 320 )) || fail "$mode: the window did not grow: ${width}x$height"
   sleep 1
   shoot resized
+
+  # The user drags the window larger (openbox: Alt and the right button). While the button is
+  # held the client area stays 4:3 and nothing is reset, even when the pointer rests; letting go
+  # resets the device once.
+  if [ "$mode" = openbox ]; then
+    before=$(resets)
+    read -r x y width height <<<"$(geometry)"
+    # From the bottom-right quarter, openbox sizes at the bottom-right corner.
+    xdotool mousemove $((x + width * 3 / 4)) $((y + height * 3 / 4))
+    xdotool keydown alt mousedown 3
+    for step in $(seq 8); do
+      xdotool mousemove $((x + width * 3 / 4 + 15 * step)) $((y + height * 3 / 4 + 5 * step))
+      sleep 0.1
+    done
+    sleep 0.6
+    read -r _ _ width height <<<"$(geometry)"
+    held=$(resets)
+    shoot dragging
+    xdotool mouseup 3 keyup alt
+    [ "$held" = "$before" ] || fail "$mode: the device was reset while the button was held: $(cat "$log")"
+    (( width > 540 )) || fail "$mode: the drag did not size the window: ${width}x$height"
+    (( width * 3 - height * 4 <= 4 && height * 4 - width * 3 <= 4 )) ||
+      fail "$mode: the client area is ${width}x$height during the drag, not 4:3"
+    wait_resets $((before + 1))
+    read -r _ _ width height <<<"$(geometry)"
+    echo "$mode: dragged to ${width}x$height, device reset to $(last_reset)"
+  fi
 
   key Escape
   for _ in $(seq 100); do kill -0 "$saver" 2>/dev/null || break; sleep 0.1; done
