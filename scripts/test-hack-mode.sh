@@ -41,6 +41,15 @@ wait_end() {
   fail "process $1 still runs after $(($2 / 10)).$(($2 % 10)) s"
 }
 
+# SIGTERM to $saver: it ends within a second with exit code 0.
+end_with_sigterm() {
+  local code
+  kill -TERM $saver
+  wait_end $saver 10
+  wait $saver && code=0 || code=$?
+  [ "$code" -eq 0 ] || fail "$1: exit code $code after SIGTERM"
+}
+
 settle=${DRIFTGLOW_HACK_SETTLE:-2}
 
 echo "== window forms, SIGTERM"
@@ -58,10 +67,7 @@ for form in variable-hex variable-decimal option-hex option-decimal variable-alo
   sleep "$settle"
   kill -0 $saver 2>/dev/null || fail "$form: the saver ended early"
   expect_scene "$window" "$shots/$form.png" "$form"
-  kill -TERM $saver
-  wait_end $saver 10
-  wait $saver && code=0 || code=$?
-  [ "$code" -eq 0 ] || fail "$form: exit code $code after SIGTERM"
+  end_with_sigterm "$form"
   kill "$logo"
   echo "  $form: scene drawn, exit 0 on SIGTERM"
 done
@@ -74,10 +80,7 @@ sleep "$settle"
 expect_scene root "$shots/root.png" "--root"
 read -r r g b < <(means "$window" "$shots/root-above.png")
 awk -v r="$r" 'BEGIN { exit !(r > 0.5) }' || fail "--root covered the test window (means $r $g $b)"
-kill -TERM $saver
-wait_end $saver 10
-wait $saver && code=0 || code=$?
-[ "$code" -eq 0 ] || fail "--root: exit code $code after SIGTERM"
+end_with_sigterm --root
 kill "$logo"
 echo "  --root: scene on the root window, the test window still above it, exit 0 on SIGTERM"
 
