@@ -8,6 +8,7 @@
 #include "platform/display/testing.h"
 #include "platform/win32/dialog_testing.h"
 #include "scene/swimmer_population.h"
+#include "tests/app/message_pump.h"
 #include "tests/app/settings_registry.h"
 #include "tools/snapshot/scene_runner.h"
 
@@ -19,15 +20,6 @@ using driftglow::snapshot::SceneRunner;
 
 constexpr int kJellyfishTrackbar = 1023, kParticleTrackbar = 1010;
 
-// Takes every queued message.
-void Pump() {
-    MSG message{};
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) continue;
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
 
 struct SavedMode {
     UINT width, height;
@@ -55,7 +47,7 @@ protected:
         app.runMode = RunMode::FullScreen;
         app.ListMonitors();
         ASSERT_EQ(app.OpenSaverWindows(), S_OK);
-        Pump();
+        DispatchQueuedMessages();
     }
 
     PrivateSettings settings_;
@@ -85,7 +77,7 @@ TEST_F(SettingsCommandTest, ChangedCountsReachTheSceneAndTheSavedModeIsTakenBack
         wintest::Click(sheet, IDOK);
     });
     SendMessageA(app.mainWindow, WM_COMMAND, 40001, 0);
-    Pump();
+    DispatchQueuedMessages();
 
     EXPECT_EQ(modeDuringSheet, RunMode::Windowed);
     EXPECT_NE(app.jellyfishCount, 2u);
@@ -101,7 +93,7 @@ TEST_F(SettingsCommandTest, ChangedCountsReachTheSceneAndTheSavedModeIsTakenBack
     EXPECT_EQ(app.fullScreenWidth, 640u);
     EXPECT_TRUE(app.active);
     DestroyWindow(app.mainWindow);
-    Pump();
+    DispatchQueuedMessages();
 }
 
 TEST_F(SettingsCommandTest, AnAutomaticModeKeepsThePreviousFullScreenSize) {
@@ -111,14 +103,14 @@ TEST_F(SettingsCommandTest, AnAutomaticModeKeepsThePreviousFullScreenSize) {
     ASSERT_NO_FATAL_FAILURE(Start(app, {0, 0, D3DFMT_UNKNOWN}));
     wintest::ScriptModal([](HWND sheet) { wintest::PressEscape(sheet); });
     SendMessageA(app.mainWindow, WM_COMMAND, 40008, 0);
-    Pump();
+    DispatchQueuedMessages();
     EXPECT_EQ(app.runMode, RunMode::FullScreen);
     EXPECT_EQ(app.screenDevices[0].presentParams.BackBufferWidth, 160u);
     EXPECT_EQ(app.screenDevices[0].presentParams.BackBufferHeight, 120u);
     EXPECT_EQ(app.scene.jellyfish.size(), 2u);
     EXPECT_EQ(app.scene.snow->count(), 500u);
     DestroyWindow(app.mainWindow);
-    Pump();
+    DispatchQueuedMessages();
 }
 
 }  // namespace

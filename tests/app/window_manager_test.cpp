@@ -9,6 +9,7 @@
 #include "platform/d3d9/testing.h"
 #include "platform/display/testing.h"
 #include "platform/win32/testing.h"
+#include "tests/app/message_pump.h"
 #include "tests/app/settings_registry.h"
 #include "tools/snapshot/scene_runner.h"
 
@@ -18,15 +19,6 @@ namespace displaytest = driftglow::display::testing;
 using driftglow::display::WindowEvent;
 using driftglow::snapshot::SceneOptions;
 using driftglow::snapshot::SceneRunner;
-
-void Pump() {
-    MSG message{};
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) continue;
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
 
 SceneOptions EmptyScene() {
     SceneOptions options;
@@ -47,18 +39,18 @@ protected:
         app.runMode = RunMode::Windowed;
         app.ListMonitors();
         ASSERT_EQ(app.OpenSaverWindows(), S_OK);
-        Pump();
+        DispatchQueuedMessages();
         app.active = 1;
     }
     void TearDown() override {
         if (IsWindow(runner_.App().mainWindow)) DestroyWindow(runner_.App().mainWindow);
-        Pump();
+        DispatchQueuedMessages();
     }
 
     void Feed(WindowEvent event) {
         event.window = runner_.App().mainWindow;
         displaytest::FeedEvent(event);
-        Pump();
+        DispatchQueuedMessages();
     }
     // The window manager put the client area at `client`.
     void ManagerMoved(const RECT& client) {
@@ -155,7 +147,7 @@ TEST_F(WindowManagerTest, LoopMessagesForAWindowThatIsGoneChangeNothing) {
     const HWND gone = app.mainWindow;
     const unsigned resets = Resets();
     DestroyWindow(gone);
-    Pump();
+    DispatchQueuedMessages();
     ASSERT_FALSE(IsWindow(gone));
     WindowEvent event;
     event.window = gone;
@@ -165,7 +157,7 @@ TEST_F(WindowManagerTest, LoopMessagesForAWindowThatIsGoneChangeNothing) {
     displaytest::FeedEvent(event);
     event.kind = WindowEvent::Kind::SizeMoveEnd;
     displaytest::FeedEvent(event);
-    Pump();
+    DispatchQueuedMessages();
     EXPECT_EQ(Resets(), resets);
 }
 
@@ -189,7 +181,7 @@ TEST_F(WindowManagerTest, PaintingIsBlackUntilTheFirstFrameThenTheScene) {
         app.paintBlack = c.paintBlack;
         const unsigned framesBefore = displaytest::PresentedFrameCount();
         InvalidateRect(window, nullptr, FALSE);
-        Pump();
+        DispatchQueuedMessages();
         EXPECT_EQ(displaytest::PresentedFrameCount() - framesBefore, c.presented);
         const driftglow::display::Frame drawn = displaytest::DrawnPixels(window);
         ASSERT_FALSE(drawn.pixels.empty());
