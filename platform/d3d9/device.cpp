@@ -282,8 +282,8 @@ namespace {
 // The back buffer as the display backend sees it at Present.
 class BackBufferImage final : public display::PresentedImage {
 public:
-    BackBufferImage(const Surface& surface, const D3DPRESENT_PARAMETERS& presentation)
-        : surface_(surface), presentation_(presentation) {}
+    BackBufferImage(const Surface& surface, const D3DPRESENT_PARAMETERS& presentation, bool software)
+        : surface_(surface), presentation_(presentation), software_(software) {}
     unsigned Width() const override { return surface_.Desc().Width; }
     unsigned Height() const override { return surface_.Desc().Height; }
     display::Frame Read() const override {
@@ -307,9 +307,12 @@ public:
         }
     }
 
+    bool SoftwareRendered() const override { return software_; }
+
 private:
     const Surface& surface_;
     const D3DPRESENT_PARAMETERS& presentation_;
+    bool software_;
 };
 
 }  // namespace
@@ -320,7 +323,7 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND hDestWindowOverride, cons
     try {
         HWND window = hDestWindowOverride ? hDestWindowOverride
                                           : (presentation_.hDeviceWindow ? presentation_.hDeviceWindow : focusWindow_);
-        display::CurrentBackend().Present(window, BackBufferImage(*backBuffer_, presentation_));
+        display::CurrentBackend().Present(window, BackBufferImage(*backBuffer_, presentation_, context_->Info().software));
         return D3D_OK;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;

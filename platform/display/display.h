@@ -57,6 +57,9 @@ public:
     virtual bool KeepAspect() const = 0;
     // Vertical retraces to wait for at the swap (0: none).
     virtual int SwapInterval() const = 0;
+    // Drawn by a software renderer: the pixels are in main memory already, so the screen is
+    // better served by copying them than by a GL pass over them.
+    virtual bool SoftwareRendered() const { return false; }
 
 protected:
     ~PresentedImage() = default;

@@ -19,6 +19,10 @@ void RestoreDefaultMonitors();
 // While set, no OpenGL context can be made (as on a machine without OpenGL 3.3).
 void SetGlUnavailable(bool unavailable);
 
+// While set, the x11 backend presents a software renderer's pictures the way it presents a
+// GPU's (blit and swap) instead of putting them into the window, so that way is tested here too.
+void SetSoftwarePicturesSwapped(bool swapped);
+
 // Frames kept by the headless backend.
 unsigned PresentedFrameCount();
 std::optional<Frame> LastFrame(HWND window);

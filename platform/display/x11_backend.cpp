@@ -72,6 +72,7 @@ X11Backend::~X11Backend() {
         if (window.cairo) cairo_surface_destroy(window.cairo);
     }
     if (screenSurface_) cairo_surface_destroy(screenSurface_);
+    if (pictureGc_) XFreeGC(display_, pictureGc_);
     // The connection stays open: EGL contexts of the process may still refer to it at exit.
 }
 

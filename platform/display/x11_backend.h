@@ -3,10 +3,12 @@
 // onto the window's EGL surface followed by eglSwapBuffers.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/display/display.h"
 #include "platform/display/x11_connection.h"
@@ -93,6 +95,10 @@ private:
     ::Window IdOf(HWND window) const;
     bool Convert(const XEvent& event, WindowEvent& converted);
     void ConvertStateChange(HWND handle, NativeWindow& window, WindowEvent& converted, bool& produced);
+    // Present's two ways (x11_present.cpp).
+    bool PutsPictures() const;
+    void PutPicture(NativeWindow& window, const PresentedImage& image);
+    void SwapPicture(NativeWindow& window, const PresentedImage& image, EGLContext context);
 
     Display* display_;
     int screen_;
@@ -110,6 +116,9 @@ private:
     Cursor blankCursor_ = 0;
     bool pointerVisible_ = true;
     cairo_surface_t* screenSurface_ = nullptr;
+    // A software renderer's pictures on their way to the windows by XPutImage.
+    GC pictureGc_ = nullptr;
+    std::vector<std::uint32_t> picturePixels_;
     int dpi_ = 96;
 };
 

@@ -1,11 +1,16 @@
-// Present on x11: the back buffer is blitted onto the window's EGL surface (scaled to the client
-// area, with black bars when a full-screen image keeps its aspect ratio) and swapped. The
-// device's context stays current with that surface afterwards, so the next frame's present
-// needs no context switch; the device itself only ever draws into framebuffer objects.
+// Present on x11, two ways. A GPU's picture is blitted onto the window's EGL surface (scaled to
+// the client area, with black bars when a full-screen image keeps its aspect ratio) and swapped;
+// the device's context stays current with that surface afterwards, so the next frame's present
+// needs no context switch. A software renderer's picture is in main memory already: it is read
+// out of its texture and put into the window with XPutImage, which is what the renderer's own
+// swap does, without the full-window shader pass that a GL blit costs it. The device itself only
+// ever draws into framebuffer objects.
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <bit>
 
+#include "platform/display/testing.h"
 #include "platform/display/x11_backend.h"
 
 namespace driftglow::display {
@@ -36,10 +41,12 @@ public:
         srgb_ = glIsEnabled(GL_FRAMEBUFFER_SRGB);
         glGetFloatv(GL_COLOR_CLEAR_VALUE, clear_);
         glGetBooleanv(GL_COLOR_WRITEMASK, mask_);
+        glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer_);
     }
     ~SavedState() {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_));
         glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_));
+        glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(renderbuffer_));
         if (scissor_) glEnable(GL_SCISSOR_TEST);
         if (srgb_) glEnable(GL_FRAMEBUFFER_SRGB);
         glClearColor(clear_[0], clear_[1], clear_[2], clear_[3]);
@@ -51,19 +58,98 @@ public:
 private:
     GLint draw_ = 0;
     GLint read_ = 0;
+    GLint renderbuffer_ = 0;
     GLboolean scissor_ = GL_FALSE;
     GLboolean srgb_ = GL_FALSE;
     GLfloat clear_[4] = {};
     GLboolean mask_[4] = {};
 };
 
+bool softwarePicturesSwapped = false;
+
+// Blits never write outside the target, in every channel, without sRGB conversion.
+void PrepareBlit() {
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_FRAMEBUFFER_SRGB);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
 }  // namespace
 
 void X11Backend::Present(HWND handle, const PresentedImage& image) {
     const auto found = windows_.find(handle);
     const EGLContext context = eglGetCurrentContext();
-    if (found == windows_.end() || egl_ == EGL_NO_DISPLAY || config_ == nullptr || context == EGL_NO_CONTEXT) return;
-    NativeWindow& window = found->second;
+    if (found == windows_.end() || context == EGL_NO_CONTEXT) return;
+    if (image.SoftwareRendered() && !softwarePicturesSwapped && PutsPictures()) {
+        PutPicture(found->second, image);
+    } else {
+        SwapPicture(found->second, image, context);
+    }
+}
+
+// Pixels read as 32-bit words 0xAARRGGBB fit a 24-bit true-colour visual with these masks.
+bool X11Backend::PutsPictures() const {
+    return visual_ != nullptr && depth_ == 24 && visual_->red_mask == 0xFF0000 && visual_->green_mask == 0xFF00 &&
+           visual_->blue_mask == 0xFF;
+}
+
+void X11Backend::PutPicture(NativeWindow& window, const PresentedImage& image) {
+    const Placement place = Place(image.Width(), image.Height(), window.width, window.height, image.KeepAspect());
+    if (place.width <= 0 || place.height <= 0) return;
+    const auto width = static_cast<unsigned>(place.width);
+    const auto height = static_cast<unsigned>(place.height);
+    picturePixels_.resize(static_cast<std::size_t>(width) * height);
+    {
+        SavedState saved;
+        GLuint framebuffers[2] = {};
+        glGenFramebuffers(2, framebuffers);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[0]);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, image.GlTexture(), 0);
+        GLuint scaled = 0;
+        if (width != image.Width() || height != image.Height()) {
+            // Scaled by the renderer into a picture of the placed size first.
+            glGenRenderbuffers(1, &scaled);
+            glBindRenderbuffer(GL_RENDERBUFFER, scaled);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, place.width, place.height);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers[1]);
+            glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaled);
+            PrepareBlit();
+            glBlitFramebuffer(0, 0, static_cast<GLint>(image.Width()), static_cast<GLint>(image.Height()), 0, 0, place.width,
+                              place.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[1]);
+        }
+        // Row 0 is the top row, as XPutImage wants it.
+        glReadPixels(0, 0, place.width, place.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, picturePixels_.data());
+        glDeleteFramebuffers(2, framebuffers);
+        if (scaled != 0) glDeleteRenderbuffers(1, &scaled);
+    }
+    if (pictureGc_ == nullptr) pictureGc_ = XCreateGC(display_, window.id, 0, nullptr);
+    XImage* picture = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
+                                   reinterpret_cast<char*>(picturePixels_.data()), width, height, 32, 0);
+    if (picture != nullptr) {
+        // The words are in this machine's order; Xlib converts them for the server if need be.
+        picture->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+        XPutImage(display_, window.id, pictureGc_, picture, 0, 0, place.x, place.y, width, height);
+        picture->data = nullptr;
+        XDestroyImage(picture);
+    }
+    // The bars beside a picture that keeps its aspect ratio.
+    XSetForeground(display_, pictureGc_, 0);
+    const int right = place.x + place.width;
+    const int bottom = place.y + place.height;
+    if (place.x > 0) XFillRectangle(display_, window.id, pictureGc_, 0, 0, static_cast<unsigned>(place.x), window.height);
+    if (right < static_cast<int>(window.width)) {
+        XFillRectangle(display_, window.id, pictureGc_, right, 0, window.width - static_cast<unsigned>(right), window.height);
+    }
+    if (place.y > 0) XFillRectangle(display_, window.id, pictureGc_, 0, 0, window.width, static_cast<unsigned>(place.y));
+    if (bottom < static_cast<int>(window.height)) {
+        XFillRectangle(display_, window.id, pictureGc_, 0, bottom, window.width, window.height - static_cast<unsigned>(bottom));
+    }
+    XFlush(display_);
+}
+
+void X11Backend::SwapPicture(NativeWindow& window, const PresentedImage& image, EGLContext context) {
+    if (egl_ == EGL_NO_DISPLAY || config_ == nullptr) return;
     if (window.surface == EGL_NO_SURFACE) {
         window.surface = eglCreateWindowSurface(egl_, config_, static_cast<EGLNativeWindowType>(window.id), nullptr);
         if (window.surface == EGL_NO_SURFACE) return;
@@ -84,9 +170,7 @@ void X11Backend::Present(HWND handle, const PresentedImage& image) {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         // A context first made current without a surface has no draw buffer for the window.
         glDrawBuffer(GL_BACK);
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_FRAMEBUFFER_SRGB);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        PrepareBlit();
         if (place.x > 0 || place.y > 0) {
             glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT);
@@ -105,5 +189,7 @@ void X11Backend::Present(HWND handle, const PresentedImage& image) {
     eglSwapBuffers(egl_, window.surface);
     XFlush(display_);
 }
+
+void testing::SetSoftwarePicturesSwapped(bool swapped) { softwarePicturesSwapped = swapped; }
 
 }  // namespace driftglow::display

@@ -1,9 +1,11 @@
-// Pictures on a real X server: a windowed device's clear colour, a full-screen device scaled
-// with black bars, and GDI text, all read back from the screen as another client sees it.
+// Pictures on a real X server: a windowed device's picture, a full-screen device's scaled with
+// black bars, each upright and both ways a picture can reach the window, and GDI text, all read
+// back from the screen as another client sees it.
 // With DRIFTGLOW_X11_SCREENSHOT=<file> the last test writes the screen there as PNG.
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/offscreen_device.h"
 #include "platform/display/png_writer.h"
+#include "platform/display/testing.h"
 #include "tests/platform_display/x11/x11_fixture.h"
 
 #include <X11/Xutil.h>
@@ -14,6 +16,7 @@ namespace driftglow::x11_testing {
 namespace {
 
 constexpr std::uint32_t kClearColour = 0x2080C0;
+constexpr std::uint32_t kTopColour = 0xE04010;
 
 class X11DrawingTest : public X11Test {
 protected:
@@ -52,32 +55,55 @@ protected:
     IDirect3DDevice9* device_ = nullptr;
 };
 
-TEST_F(X11DrawingTest, WindowedDeviceShowsItsClearColourInTheWindow) {
+// The picture's top half in kTopColour and its bottom half in kClearColour, by either way to
+// the window: put by XPutImage (a software renderer's) or blitted and swapped through EGL.
+class X11PresentTest : public X11DrawingTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        X11DrawingTest::SetUp();
+        display::testing::SetSoftwarePicturesSwapped(GetParam());
+    }
+    void TearDown() override {
+        display::testing::SetSoftwarePicturesSwapped(false);
+        X11DrawingTest::TearDown();
+    }
+    void DrawHalvesAndPresent(UINT width, UINT height) {
+        const D3DRECT top{0, 0, static_cast<LONG>(width), static_cast<LONG>(height / 2)};
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_XRGB(0x20, 0x80, 0xC0), 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device_->Clear(1, &top, D3DCLEAR_TARGET, D3DCOLOR_XRGB(0xE0, 0x40, 0x10), 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        PumpFor(100);
+    }
+};
+
+TEST_P(X11PresentTest, WindowedDeviceShowsItsPictureUprightInTheWindow) {
     const HWND window = MakeWindow(WS_POPUP | WS_VISIBLE, RECT{300, 300, 500, 450}, "device window");
     PumpFor(50);
     ASSERT_EQ(CreateDevice(window, true, 0, 0), D3D_OK);
-    ClearAndPresent();
-    EXPECT_EQ(ScreenPixel(300, 300), kClearColour);
+    DrawHalvesAndPresent(200, 150);
+    EXPECT_EQ(ScreenPixel(300, 300), kTopColour);
+    EXPECT_EQ(ScreenPixel(499, 374), kTopColour);
+    EXPECT_EQ(ScreenPixel(300, 375), kClearColour);
     EXPECT_EQ(ScreenPixel(499, 449), kClearColour);
-    EXPECT_EQ(ScreenPixel(400, 375), kClearColour);
     EXPECT_NE(ScreenPixel(500, 450), kClearColour);
 }
 
-TEST_F(X11DrawingTest, FullScreenDeviceKeepsItsAspectWithBlackBars) {
+TEST_P(X11PresentTest, FullScreenDeviceKeepsItsAspectWithBlackBars) {
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
     const HWND window = MakeWindow(WS_POPUP | WS_VISIBLE, RECT{0, 0, screenWidth, screenHeight}, "full-screen window");
     PumpFor(50);
     // A mode narrower than the screen's aspect: bars left and right, or above and below.
     ASSERT_EQ(CreateDevice(window, false, 640, 480), D3D_OK);
-    ClearAndPresent();
+    DrawHalvesAndPresent(640, 480);
     const double scale = std::min(screenWidth / 640.0, screenHeight / 480.0);
     const int width = static_cast<int>(640 * scale + 0.5);
     const int height = static_cast<int>(480 * scale + 0.5);
     const int left = (screenWidth - width) / 2;
     const int top = (screenHeight - height) / 2;
-    EXPECT_EQ(ScreenPixel(screenWidth / 2, screenHeight / 2), kClearColour);
-    EXPECT_EQ(ScreenPixel(left + 1, top + 1), kClearColour);
+    EXPECT_EQ(ScreenPixel(screenWidth / 2, top + height / 4), kTopColour);
+    EXPECT_EQ(ScreenPixel(screenWidth / 2, top + height * 3 / 4), kClearColour);
+    EXPECT_EQ(ScreenPixel(left + 1, top + 1), kTopColour);
     EXPECT_EQ(ScreenPixel(left + width - 2, top + height - 2), kClearColour);
     if (left > 0) {
         EXPECT_EQ(ScreenPixel(left - 2, screenHeight / 2), 0u);
@@ -88,6 +114,9 @@ TEST_F(X11DrawingTest, FullScreenDeviceKeepsItsAspectWithBlackBars) {
         EXPECT_EQ(ScreenPixel(screenWidth / 2, top + height + 1), 0u);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothWays, X11PresentTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Swapped" : "Put"; });
 
 TEST_F(X11DrawingTest, GdiTextAndDevicePictureShareTheScreen) {
     const HWND device = MakeWindow(WS_POPUP | WS_VISIBLE, RECT{40, 40, 440, 340}, "picture window");
