@@ -1,17 +1,23 @@
-// Frames per second of an empty 800x600 windowed frame (Clear, Present) through the layer on
-// the x11 backend, against a raw loop of glClear and eglSwapBuffers on an X window of its own,
-// in the same run and alternating rounds, both without waiting for the retrace. Prints both
-// rates and their ratio (raw frames per second / layer frames per second). Needs DISPLAY.
+// The frame loop's own cost on x11: an empty 800x600 windowed frame through the layer (Clear
+// into the back buffer, Present as blit and swap onto the window, the queue emptied) against a
+// raw loop of glClear and eglSwapBuffers on an X window of its own, both without waiting for the
+// retrace, in the same run with interleaved repetitions. Each run clears to a colour of its own
+// and must leave it on the screen, so a side that does not really present fails instead of
+// looking fast. Prints the ratio of the times per frame (layer / raw). Needs an X server whose
+// screen holds both windows side by side, such as Xvfb -screen 0 1600x600x24.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
+#include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "bench/mean_reporter.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/offscreen_device.h"
 #include "platform/win32/windows.h"
@@ -20,12 +26,65 @@ namespace {
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-constexpr int kFramesPerRound = 200;
-constexpr int kRounds = 5;
 
-using Clock = std::chrono::steady_clock;
+// A different colour for every run, 0x00RRGGBB.
+std::uint32_t NextColour() {
+    static std::uint32_t run = 0;
+    ++run;
+    return ((run * 53u) & 0xFFu) << 16 | ((run * 101u) & 0xFFu) << 8 | 0x80u;
+}
+
+// Reads the screen through a connection of its own.
+class ScreenReader {
+public:
+    ScreenReader() : display_(XOpenDisplay(nullptr)) {}
+    ~ScreenReader() {
+        if (display_ != nullptr) XCloseDisplay(display_);
+    }
+    ScreenReader(const ScreenReader&) = delete;
+    ScreenReader& operator=(const ScreenReader&) = delete;
+
+    bool Fits(int width, int height) const {
+        return display_ != nullptr && DisplayWidth(display_, DefaultScreen(display_)) >= width &&
+               DisplayHeight(display_, DefaultScreen(display_)) >= height;
+    }
+    // The colour at the centre of the area at (x, 0), 0x00RRGGBB.
+    std::uint32_t CentreOf(int x) const {
+        XImage* image = XGetImage(display_, DefaultRootWindow(display_), x + kWidth / 2, kHeight / 2, 1, 1, AllPlanes, ZPixmap);
+        if (image == nullptr) return 0xFFFFFFFFu;
+        const std::uint32_t pixel = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
+        XDestroyImage(image);
+        return pixel;
+    }
+
+private:
+    Display* display_;
+};
+
+// The EGL binding of the calling thread, put back when the raw loop is done with the thread, so
+// that the layer finds its own context as it left it.
+class SavedBinding {
+public:
+    SavedBinding()
+        : display_(eglGetCurrentDisplay()),
+          draw_(eglGetCurrentSurface(EGL_DRAW)),
+          read_(eglGetCurrentSurface(EGL_READ)),
+          context_(eglGetCurrentContext()) {}
+    ~SavedBinding() {
+        if (display_ != EGL_NO_DISPLAY) eglMakeCurrent(display_, draw_, read_, context_);
+    }
+    SavedBinding(const SavedBinding&) = delete;
+    SavedBinding& operator=(const SavedBinding&) = delete;
+
+private:
+    EGLDisplay display_;
+    EGLSurface draw_;
+    EGLSurface read_;
+    EGLContext context_;
+};
 
 struct RawLoop {
+    static constexpr int kLeft = kWidth;
     Display* display = nullptr;
     Window window = 0;
     EGLDisplay egl = EGL_NO_DISPLAY;
@@ -51,8 +110,8 @@ struct RawLoop {
         if (info == nullptr) return false;
         XSetWindowAttributes windowAttributes{};
         windowAttributes.colormap = XCreateColormap(display, DefaultRootWindow(display), info->visual, AllocNone);
-        window = XCreateWindow(display, DefaultRootWindow(display), 900, 0, kWidth, kHeight, 0, info->depth, InputOutput,
-                               info->visual, CWColormap, &windowAttributes);
+        window = XCreateWindow(display, DefaultRootWindow(display), kLeft, 0, kWidth, kHeight, 0, info->depth,
+                               InputOutput, info->visual, CWColormap, &windowAttributes);
         XFree(info);
         XMapWindow(display, window);
         XSync(display, False);
@@ -61,20 +120,18 @@ struct RawLoop {
                                             EGL_NONE};
         context = eglCreateContext(egl, config, EGL_NO_CONTEXT, contextAttributes);
         surface = eglCreateWindowSurface(egl, config, static_cast<EGLNativeWindowType>(window), nullptr);
-        return context != EGL_NO_CONTEXT && surface != EGL_NO_SURFACE;
-    }
-
-    double FramesPerSecond() {
+        if (context == EGL_NO_CONTEXT || surface == EGL_NO_SURFACE) return false;
+        const SavedBinding layers;
         eglMakeCurrent(egl, surface, surface, context);
         eglSwapInterval(egl, 0);
-        const Clock::time_point start = Clock::now();
-        for (int frame = 0; frame < kFramesPerRound; ++frame) {
-            glClearColor(0.1f, 0.3f, 0.5f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
-            eglSwapBuffers(egl, surface);
-        }
-        glFinish();
-        return kFramesPerRound / std::chrono::duration<double>(Clock::now() - start).count();
+        return true;
+    }
+
+    void Frame(std::uint32_t colour) const {
+        glClearColor(static_cast<float>((colour >> 16) & 0xFF) / 255.0f, static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
+                     static_cast<float>(colour & 0xFF) / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        eglSwapBuffers(egl, surface);
     }
 };
 
@@ -83,6 +140,7 @@ LRESULT CALLBACK PlainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lP
 }
 
 struct LayerLoop {
+    static constexpr int kLeft = 0;
     HWND window = nullptr;
     IDirect3D9* direct3D = nullptr;
     IDirect3DDevice9* device = nullptr;
@@ -92,10 +150,8 @@ struct LayerLoop {
         windowClass.lpfnWndProc = PlainWindow;
         windowClass.lpszClassName = "PresentBench";
         RegisterClassA(&windowClass);
-        RECT rect{0, 0, kWidth, kHeight};
-        AdjustWindowRect(&rect, WS_POPUP | WS_VISIBLE, FALSE);
-        window = CreateWindowExA(0, "PresentBench", "present bench", WS_POPUP | WS_VISIBLE, 0, 0, rect.right - rect.left,
-                                 rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
+        window = CreateWindowExA(0, "PresentBench", "present bench", WS_POPUP | WS_VISIBLE, kLeft, 0, kWidth, kHeight,
+                                 nullptr, nullptr, nullptr, nullptr);
         direct3D = Direct3DCreate9(D3D_SDK_VERSION);
         if (window == nullptr || direct3D == nullptr) return false;
         D3DPRESENT_PARAMETERS parameters{};
@@ -107,42 +163,96 @@ struct LayerLoop {
                                                 D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters, &device));
     }
 
-    double FramesPerSecond() {
-        const Clock::time_point start = Clock::now();
-        for (int frame = 0; frame < kFramesPerRound; ++frame) {
-            device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_XRGB(0x1A, 0x4C, 0x80), 1.0f, 0);
-            device->Present(nullptr, nullptr, nullptr, nullptr);
-            MSG message;
-            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-        }
-        glFinish();
-        return kFramesPerRound / std::chrono::duration<double>(Clock::now() - start).count();
+    bool Frame(std::uint32_t colour) const {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_XRGB((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF),
+                      1.0f, 0);
+        const HRESULT presented = device->Present(nullptr, nullptr, nullptr, nullptr);
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+        return presented == D3D_OK;
     }
 };
 
+LayerLoop* layer = nullptr;
+RawLoop* raw = nullptr;
+ScreenReader* screen = nullptr;
+
+// Fails the run unless the window at `left` shows the run's colour once the frames are done.
+void ExpectOnScreen(benchmark::State& state, int left, std::uint32_t colour) {
+    const std::uint32_t shown = screen->CentreOf(left);
+    // One step of rounding either way in each channel.
+    for (int shift : {0, 8, 16}) {
+        const int difference = static_cast<int>((shown >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF);
+        if (difference < -1 || difference > 1) {
+            state.SkipWithError("the frames did not reach the screen");
+            return;
+        }
+    }
+}
+
+void LayerFrame(benchmark::State& state) {
+    const std::uint32_t colour = NextColour();
+    bool presented = true;
+    for (auto _ : state) presented = layer->Frame(colour) && presented;
+    glFinish();
+    if (!presented) state.SkipWithError("Present failed");
+    ExpectOnScreen(state, LayerLoop::kLeft, colour);
+}
+
+void RawEglFrame(benchmark::State& state) {
+    const std::uint32_t colour = NextColour();
+    {
+        const SavedBinding layers;
+        eglMakeCurrent(raw->egl, raw->surface, raw->surface, raw->context);
+        for (auto _ : state) raw->Frame(colour);
+        glFinish();
+    }
+    ExpectOnScreen(state, RawLoop::kLeft, colour);
+}
+
+BENCHMARK(LayerFrame)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(RawEglFrame)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') {
         std::fprintf(stderr, "bench_present needs an X server (DISPLAY); run it under Xvfb\n");
         return 1;
     }
     setenv("DRIFTGLOW_DISPLAY", "x11", 1);
-    LayerLoop layer;
-    RawLoop raw;
-    if (!layer.Create() || !raw.Create()) {
+    ScreenReader reader;
+    if (!reader.Fits(2 * kWidth, kHeight)) {
+        std::fprintf(stderr, "bench_present needs a screen of at least %dx%d, e.g. Xvfb -screen 0 %dx%dx24\n", 2 * kWidth,
+                     kHeight, 2 * kWidth, kHeight);
+        return 1;
+    }
+    LayerLoop layerLoop;
+    RawLoop rawLoop;
+    if (!layerLoop.Create() || !rawLoop.Create()) {
         std::fprintf(stderr, "bench_present: cannot set up a device or a raw EGL window\n");
         return 1;
     }
-    // Best of several alternating rounds, so both sides see the same machine load.
-    double layerBest = 0;
-    double rawBest = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        layerBest = std::max(layerBest, layer.FramesPerSecond());
-        rawBest = std::max(rawBest, raw.FramesPerSecond());
+    layer = &layerLoop;
+    raw = &rawLoop;
+    screen = &reader;
+
+    // Interleaved repetitions, so that both sides see the same machine load; the command line
+    // may override these.
+    std::vector<char*> arguments(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, {repetitions.data(), interleave.data()});
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    MeanReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double layerTime = reporter.Mean("LayerFrame");
+    const double rawTime = reporter.Mean("RawEglFrame");
+    if (layerTime > 0 && rawTime > 0) {
+        std::printf("empty %dx%d frame: layer %.1f fps, raw EGL %.1f fps, time ratio layer/raw %.3f\n", kWidth, kHeight,
+                    1e6 / layerTime, 1e6 / rawTime, layerTime / rawTime);
     }
-    std::printf("empty %dx%d frame: layer %.1f fps, raw EGL %.1f fps, ratio %.3f\n", kWidth, kHeight, layerBest, rawBest,
-                rawBest / layerBest);
     return 0;
 }
