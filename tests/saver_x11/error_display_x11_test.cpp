@@ -1,6 +1,6 @@
 // The error display on a private Xvfb: savers in forked children of this test, whose device
 // creation the test controls make fail, show the error text in a box that drifts across the
-// window (FullScreen, Windowed).
+// window (FullScreen, Windowed), or in a box that fills the preview and stays (Preview).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -146,6 +146,38 @@ TEST_F(ErrorDisplayOnX11, FullScreenSaverShowsADriftingBox) {
     const std::vector<WindowArea> windows = server_->WaitForSaverWindows(1);
     ASSERT_EQ(windows.size(), 1u);
     ExpectDriftingBox(windows[0], "error_fullscreen");
+}
+
+TEST_F(ErrorDisplayOnX11, PreviewShowsABoxFillingThePreview) {
+    constexpr int kWidth = 152;
+    constexpr int kHeight = 112;
+    const XWindowId parent = server_->CreatePlainWindow(100, 100, kWidth, kHeight);
+    {
+        const FailingSaver saver(*server_, folder_, "driftglow.scr /p " + std::to_string(parent), kWidth, kHeight);
+        const std::vector<WindowArea> children = server_->WaitForChildren(parent, 1);
+        ASSERT_EQ(children.size(), 1u);
+        const WindowArea& preview = children[0];
+        const auto filled = [&](const Screenshot& shot) {
+            const Bounds bounds = NonBlackBounds(shot);
+            return !bounds.empty && bounds.Width() == kWidth - 2 && bounds.Height() == kHeight - 2;
+        };
+        const Screenshot first = WaitForPicture(*server_, preview, filled);
+        usleep(1000 * 1000);
+        const Screenshot second = server_->Capture(preview.x, preview.y, preview.width, preview.height);
+        server_->Save(first, "error_preview");
+        // Everything inside the one-pixel black frame, with the error text in it, and still there.
+        const Bounds bounds = NonBlackBounds(first);
+        EXPECT_EQ(bounds.left, preview.x + 1);
+        EXPECT_EQ(bounds.top, preview.y + 1);
+        EXPECT_EQ(bounds.Width(), kWidth - 2);
+        EXPECT_EQ(bounds.Height(), kHeight - 2);
+        const std::uint32_t background = first.At(preview.x + 2, preview.y + 2);
+        EXPECT_TRUE(std::any_of(first.pixels.begin(), first.pixels.end(),
+                                [&](std::uint32_t pixel) { return pixel != background && pixel != 0; }))
+            << "no text in the box";
+        EXPECT_EQ(first.pixels, second.pixels) << "the box moved or changed";
+    }
+    server_->DestroyPlainWindow(parent);
 }
 
 }  // namespace
