@@ -75,6 +75,7 @@ for id in "$owner" 305419896; do
     xdotool windowfocus --sync "$window" 2>/dev/null || true
   done
   kill -0 "$saver" 2>/dev/null && fail "the saver still runs after Escape"
+  wait "$saver" || fail "the saver ended with an error after Escape"
   cmp -s "$registry" "$work/registry-before" || fail "Cancel changed the registry"
 done
 echo "dialogs: sheet, keyboard, display settings and registry as expected; screenshots in $shots"

@@ -75,7 +75,7 @@ choose_always_on_top() {
 # A first run makes the settings key; the test starts from no jellyfish at all.
 start_saver
 kill "$saver"
-wait "$saver" || true
+wait "$saver" || fail "the saver ended with an error on SIGTERM"
 grep -qxF '[Software\Tidewright\Driftglow]' "$registry" || fail "the first run made no settings key: $(cat "$registry")"
 sed -i '/^Num=/d; /^\[Software\\Tidewright\\Driftglow\]$/a Num=dword:00000000' "$registry"
 grep -qx 'Num=dword:00000000' "$registry" || fail "cannot store a jellyfish count of 0: $(cat "$registry")"

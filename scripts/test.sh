@@ -29,6 +29,10 @@ cmake --build build-asan -j"$jobs"
 export LSAN_OPTIONS=suppressions=$PWD/tests/leak_suppressions.txt
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE x11
 DISPLAY="$xvfb_display" ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -L x11
+# The dialogs under GTK. The toolkit's libraries have no frame pointers, so only LeakSanitizer's
+# exact unwinder sees the toolkit frames its suppressions name; that unwinder deadlocks in
+# llvmpipe's JIT, so this run draws with Mesa's softpipe.
+GALLIUM_DRIVER=softpipe ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 scripts/test-dialogs.sh build-asan/driftglow
 
 echo "== fuzzers, ${fuzz_seconds}s each"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRIFTGLOW_WERROR=ON -DDRIFTGLOW_FUZZ=ON \
