@@ -72,6 +72,23 @@ for form in variable-hex variable-decimal option-hex option-decimal variable-alo
   echo "  $form: scene drawn, exit 0 on SIGTERM"
 done
 
+echo "== keys and buttons over the saver leave it running (the daemon owns the input)"
+make_window 320x240
+XSCREENSAVER_WINDOW=$window "$exe" &
+saver=$!
+sleep "$settle"
+expect_scene "$window" "$shots/input-before.png" "input"
+# Without a window manager the keyboard follows the pointer, so the keys reach the saver too.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + 160)) $((Y + 120)) click 1 click 3 mousemove $((X + 40)) $((Y + 30)) \
+  key Escape key a key s key F1 key space
+sleep 1
+running $saver || fail "keys or buttons ended the saver"
+expect_scene "$window" "$shots/input-after.png" "input"
+end_with_sigterm input
+kill "$logo"
+echo "  clicks, pointer moves and keys over the saver: still running"
+
 echo "== --root without XSCREENSAVER_WINDOW: the root window, below the other windows"
 make_window 200x150
 "$exe" --root &
@@ -115,11 +132,13 @@ DRIFTGLOW_FIXED_CLOCK=5000 "$exe" --window-id "$window" --light 0 --jellyfish 0 
 saver=$!
 text_height() { convert "$shots/$1.png" -trim -format '%h' info:; }
 sleep "$settle"
-for _ in $(seq 20); do
+drawn() { [ "$(convert "$shots/$1.png" -format '%[fx:maxima]' info:)" != 0 ]; }
+for _ in $(seq 40); do
   import -silent -window "$window" "$shots/before-resize.png"
-  [ "$(convert "$shots/before-resize.png" -format '%[fx:maxima]' info:)" = 0 ] || break
+  drawn before-resize && break
   sleep 0.5
 done
+drawn before-resize || fail "no statistics lines before the resize"
 before=$(text_height before-resize)
 xdotool windowsize "$window" 480 360
 sleep 1.5
@@ -170,7 +189,7 @@ shoot() {
   "$exe" --window-id "$window" "$@" &
   saver=$!
   sleep "$settle"
-  for _ in $(seq 20); do
+  for _ in $(seq 40); do
     kill -0 $saver 2>/dev/null || fail "$name: the saver ended early"
     import -silent -window "$window" "$shots/$name.png"
     local now
@@ -246,7 +265,9 @@ XS
   for _ in $(seq 50); do hack=$(pgrep -u nobody -f -- "^$exe --root" || true); [ -n "$hack" ] && break; sleep 0.1; done
   [ -n "$hack" ] || { cat "$work/xscreensaver.log"; fail "xscreensaver did not start the hack"; }
   sleep "$settle"
-  expect_scene root "$shots/xscreensaver.png" "xscreensaver"
+  # The first frame covers the whole screen, drawn at the saver's idle priority: on a loaded
+  # machine it may take a while.
+  expect_scene root "$shots/xscreensaver.png" "xscreensaver" 40
   "${as_nobody[@]}" xscreensaver-command --deactivate >/dev/null
   wait_end "$hack" 20
   echo "  activation started the hack (pid $hack), deactivation ended it within 2 s"

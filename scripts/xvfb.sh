@@ -1,18 +1,23 @@
-# Sourced by the test scripts: start_xvfb [WxH] starts an X server of its own on the first free
-# display from :90 up and waits for its socket; the display is then in $xvfb_display and the
-# server's process in $xvfb_pid.
+# Sourced by the test scripts: start_xvfb [WxH] starts an X server of its own on a free display
+# and waits until it accepts connections; the display is then in $xvfb_display and the server's
+# process in $xvfb_pid. The server picks the display itself (-displayfd), so servers that other
+# scripts start at the same moment cannot take the same one.
 start_xvfb() {
-  local size=${1:-1280x1024}
-  for n in $(seq 90 190); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-      [ -S "/tmp/.X11-unix/X$n" ] && { xvfb_display=":$n"; return 0; }
-      sleep 0.1
-    done
-    kill "$xvfb_pid" 2>/dev/null || true
+  local size=${1:-1280x1024} number
+  number=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    if [ -s "$number" ]; then
+      xvfb_display=":$(head -n 1 "$number")"
+      rm -f "$number"
+      return 0
+    fi
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
   done
+  rm -f "$number"
+  kill "$xvfb_pid" 2>/dev/null || true
   echo "cannot start Xvfb" >&2
   return 1
 }
@@ -41,12 +46,12 @@ fail() { echo "$test_name: $*" >&2; exit 1; }
 # green and blue, 0 to 1.
 means() { import -silent -window "$1" "$2" && convert "$2" -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]\n' info:; }
 
-# expect_scene WINDOW FILE NAME: fails unless the window shows the saver's scene, dark blue water:
-# blue above red, far darker than a white xlogo window. A loaded machine may take a while to show
-# the first frame, so the screenshot is retaken for up to 10 s.
+# expect_scene WINDOW FILE NAME [SECONDS]: fails unless the window shows the saver's scene, dark
+# blue water: blue above red, far darker than a white xlogo window. A loaded machine may take a
+# while to show the first frame, so the screenshot is retaken for up to SECONDS (default 20).
 expect_scene() {
   local r g b
-  for _ in $(seq 20); do
+  for _ in $(seq $((${4:-20} * 2))); do
     read -r r g b < <(means "$1" "$2")
     awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(b > r && (r + g + b) / 3 < 0.5) }' && return 0
     sleep 0.5
