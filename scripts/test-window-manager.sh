@@ -53,6 +53,15 @@ mean_colour() {
   import -silent -window root -crop "64x64+$1+$2" +repage -resize 1x1\! -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}'
 }
 
+# Whether each corner of the screen shows the water: blue above red and some light, never the
+# black of an uncovered root window. The first corner that does not is left in $corner, $colour.
+water_in_corners() {
+  for corner in "8 8" "$((screen_width - 72)) 8" "8 $((screen_height - 72))" "$((screen_width - 72)) $((screen_height - 72))"; do
+    colour=$(mean_colour $corner)
+    (( 16#${colour:5:2} > 16#${colour:1:2} && 16#${colour:5:2} >= 8 )) || return 1
+  done
+}
+
 run_saver() {
   log=$work/$mode.log
   DRIFTGLOW_TRACE=reset "$exe" /t 2>"$log" &
@@ -71,14 +80,10 @@ run_saver() {
   wait_state yes _NET_WM_STATE_FULLSCREEN
   wait_resets $((before + 1))
   case "$(last_reset)" in *"full screen") ;; *) fail "$mode: full screen reset as $(last_reset)" ;; esac
-  sleep 1
+  # Frames of the whole screen take a while on a software renderer under load.
+  for _ in $(seq 30); do water_in_corners && break; sleep 0.5; done
+  water_in_corners || fail "$mode: the screen at $corner shows $colour, not the saver's water"
   shoot full-screen
-  for corner in "8 8" "$((screen_width - 72)) 8" "8 $((screen_height - 72))" "$((screen_width - 72)) $((screen_height - 72))"; do
-    colour=$(mean_colour $corner)
-    # The water: blue above red and some light, never the black of an uncovered root window.
-    (( 16#${colour:5:2} > 16#${colour:1:2} && 16#${colour:5:2} >= 8 )) ||
-      fail "$mode: the screen at $corner shows $colour, not the saver's water"
-  done
 
   # F again: back at the previous rectangle, the back buffer at its client size.
   before=$(resets)

@@ -145,7 +145,9 @@ public:
     virtual void MoveNativeWindow(HWND window, const RECT& client) = 0;
     virtual void ShowNativeWindow(HWND window, bool visible, bool iconic) = 0;
     virtual void SetNativeTitle(HWND window, const std::string& title) = 0;
-    virtual void SetNativeState(HWND window, bool topmost, bool fullScreen) = 0;
+    // Topmost and full screen; `client` is where the window is going (screen coordinates), which
+    // picks the monitor a window manager makes it full screen on.
+    virtual void SetNativeState(HWND window, bool topmost, bool fullScreen, const RECT& client) = 0;
     virtual void SetNativeSizeHints(HWND window, const NativeSizeHints& hints) = 0;
     // Shows or hides the pointer over every window of ours, present and future.
     virtual void SetPointerVisible(bool visible) = 0;

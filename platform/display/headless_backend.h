@@ -32,7 +32,7 @@ public:
     void MoveNativeWindow(HWND, const RECT&) override {}
     void ShowNativeWindow(HWND, bool, bool) override {}
     void SetNativeTitle(HWND, const std::string&) override {}
-    void SetNativeState(HWND, bool, bool) override {}
+    void SetNativeState(HWND, bool, bool, const RECT&) override {}
     void SetNativeSizeHints(HWND, const NativeSizeHints&) override {}
     void SetPointerVisible(bool visible) override { pointerVisible_ = visible; }
     bool WindowObscured(HWND window) const override { return obscured_.count(window) != 0; }

@@ -204,15 +204,8 @@ void X11Backend::MoveNativeWindow(HWND handle, const RECT& client) {
     const auto found = windows_.find(handle);
     if (found == windows_.end()) return;
     NativeWindow& window = found->second;
-    window.width = static_cast<unsigned>(std::max(1L, static_cast<long>(client.right - client.left)));
-    window.height = static_cast<unsigned>(std::max(1L, static_cast<long>(client.bottom - client.top)));
-    const RECT asked{client.left, client.top, client.left + static_cast<LONG>(window.width),
-                     client.top + static_cast<LONG>(window.height)};
     // Where the window already is (the window manager put it there during a drag) needs no request.
-    if (asked.left != window.configured.left || asked.top != window.configured.top ||
-        asked.right != window.configured.right || asked.bottom != window.configured.bottom) {
-        RequestGeometry(window, asked);
-    }
+    if (!SameRect(client, window.configured)) RequestGeometry(window, client);
     if (window.cairo) cairo_xlib_surface_set_size(window.cairo, static_cast<int>(window.width), static_cast<int>(window.height));
     XFlush(display_);
 }

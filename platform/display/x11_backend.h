@@ -15,6 +15,10 @@
 
 namespace driftglow::display {
 
+inline bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 class X11Backend final : public Backend {
 public:
     // Null, with the reason, when the display cannot be opened.
@@ -35,7 +39,7 @@ public:
     void MoveNativeWindow(HWND window, const RECT& client) override;
     void ShowNativeWindow(HWND window, bool visible, bool iconic) override;
     void SetNativeTitle(HWND window, const std::string& title) override;
-    void SetNativeState(HWND window, bool topmost, bool fullScreen) override;
+    void SetNativeState(HWND window, bool topmost, bool fullScreen, const RECT& client) override;
     void SetNativeSizeHints(HWND window, const NativeSizeHints& hints) override;
     void SetPointerVisible(bool visible) override;
     bool WindowObscured(HWND window) const override;
@@ -85,7 +89,8 @@ private:
     void WriteNetState(const NativeWindow& window);
     void SendNetState(const NativeWindow& window, Atom state, bool on);
     void WriteSizeHints(const NativeWindow& window);
-    // Notes `client` as asked for now; RequestGeometry also asks the server for it.
+    // Notes `client` as asked for now; RequestGeometry also asks the server for it (at least one
+    // pixel wide and high) and takes its size as the window's.
     void MarkRequested(NativeWindow& window, const RECT& client);
     void RequestGeometry(NativeWindow& window, const RECT& client);
     bool PointerButtonsHeld() const;

@@ -2,6 +2,7 @@
 // full screen), the size hints it keeps while the user drags, telling its own moves and sizes
 // from the answers to ours, and the end of its move or size loop. Without an EWMH window manager
 // the windows stay where we put them and the state is a property we keep ourselves.
+#include <algorithm>
 #include <chrono>
 
 #include "platform/display/x11_backend.h"
@@ -26,10 +27,6 @@ DWORD Milliseconds() {
     return static_cast<DWORD>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count());
-}
-
-bool SameRect(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 }  // namespace
@@ -79,7 +76,7 @@ void X11Backend::SendNetState(const NativeWindow& window, Atom state, bool on) {
     XSendEvent(display_, root_, kFalse, SubstructureRedirectMask | SubstructureNotifyMask, &event);
 }
 
-void X11Backend::SetNativeState(HWND handle, bool topmost, bool fullScreen) {
+void X11Backend::SetNativeState(HWND handle, bool topmost, bool fullScreen, const RECT& client) {
     const auto found = windows_.find(handle);
     if (found == windows_.end() || !found->second.topLevel) return;
     NativeWindow& window = found->second;
@@ -92,7 +89,11 @@ void X11Backend::SetNativeState(HWND handle, bool topmost, bool fullScreen) {
     if (fullScreenChanged) WriteSizeHints(window);
     if (window.wantVisible && EwmhManagerRunning()) {
         if (topmostChanged) SendNetState(window, Intern("_NET_WM_STATE_ABOVE"), topmost);
-        if (fullScreenChanged) SendNetState(window, Intern("_NET_WM_STATE_FULLSCREEN"), fullScreen);
+        if (fullScreenChanged) {
+            // The manager makes the window full screen on the monitor it is on: put it there first.
+            if (fullScreen) RequestGeometry(window, client);
+            SendNetState(window, Intern("_NET_WM_STATE_FULLSCREEN"), fullScreen);
+        }
     } else {
         WriteNetState(window);
         if (topmost) XRaiseWindow(display_, window.id);
@@ -150,7 +151,10 @@ void X11Backend::StartAnswerTimes() {
 }
 
 void X11Backend::RequestGeometry(NativeWindow& window, const RECT& client) {
-    MarkRequested(window, client);
+    window.width = static_cast<unsigned>(std::max(1L, static_cast<long>(client.right - client.left)));
+    window.height = static_cast<unsigned>(std::max(1L, static_cast<long>(client.bottom - client.top)));
+    MarkRequested(window, RECT{client.left, client.top, client.left + static_cast<LONG>(window.width),
+                               client.top + static_cast<LONG>(window.height)});
     XMoveResizeWindow(display_, window.id, client.left, client.top, window.width, window.height);
 }
 

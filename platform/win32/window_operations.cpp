@@ -25,7 +25,7 @@ void UpdateNativeState(const Window& window) {
             fullScreen = fullScreen || SameRect(rect, monitor.rect);
         }
     }
-    display::CurrentBackend().SetNativeState(window.handle, window.topmost, fullScreen);
+    display::CurrentBackend().SetNativeState(window.handle, window.topmost, fullScreen, ScreenClientRect(window));
 }
 
 void ApplyWindowPos(HWND handle, WINDOWPOS position) {
