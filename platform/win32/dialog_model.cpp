@@ -41,6 +41,14 @@ LRESULT CALLBACK ControlWindowProc(HWND window, UINT message, WPARAM wParam, LPA
         return 0;
     }
     Control& control = *found->second;
+    if (message == WM_NCDESTROY) {
+        // DestroyWindow on a single control: it leaves its dialog, which no longer knows its id.
+        handles().controls.erase(found);
+        control.handle = nullptr;
+        control.visible = false;
+        CurrentView().ControlChanged(control);
+        return 0;
+    }
     if (message == WM_ENABLE || message == WM_SHOWWINDOW) {
         (message == WM_ENABLE ? control.enabled : control.visible) = wParam != 0;
         CurrentView().ControlChanged(control);
@@ -253,7 +261,8 @@ std::optional<dialog_template::DialogTemplate> LoadDialogTemplate(HINSTANCE inst
 
 std::unique_ptr<Dialog> BuildDialog(const dialog_template::DialogTemplate& layout, HWND owner, DLGPROC procedure) {
     auto dialog = std::make_unique<Dialog>();
-    dialog->owner = owner;
+    // An owner that is no window (ours or a foreign one) leaves the dialog without an owner.
+    dialog->owner = IsWindow(owner) ? owner : nullptr;
     dialog->procedure = procedure;
     dialog->layout = layout;
     dialog->contextHelp = (layout.style & DS_CONTEXTHELP) != 0;
@@ -290,8 +299,10 @@ void DestroyDialog(Dialog& dialog) {
     CallProcedure(dialog, WM_DESTROY, 0, 0);
     CurrentView().DialogDestroyed(dialog);
     for (auto& control : dialog.controls) {
-        handles().controls.erase(control->handle);
-        RemoveWindow(control->handle);
+        if (control->handle != nullptr) {
+            handles().controls.erase(control->handle);
+            RemoveWindow(control->handle);
+        }
         control->dialog = nullptr;
     }
     RemoveWindow(dialog.handle);
@@ -317,7 +328,7 @@ Control* FindControl(HWND handle) {
 
 Control* FindItem(const Dialog& dialog, int id) {
     for (const auto& control : dialog.controls) {
-        if (control->id == id) {
+        if (control->id == id && control->handle != nullptr) {
             return control.get();
         }
     }

@@ -26,7 +26,7 @@ struct ListItem {
 };
 
 struct Control {
-    HWND handle = nullptr;
+    HWND handle = nullptr;  // null once DestroyWindow destroyed the control
     Dialog* dialog = nullptr;
     int id = -1;
     ControlKind kind = ControlKind::Static;

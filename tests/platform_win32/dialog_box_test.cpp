@@ -1,6 +1,7 @@
 // Dialog boxes built from templates: what the procedure is told when a person acts on each kind
 // of control, what controls answer to messages, and what happens with missing templates and
 // destroyed dialogs.
+#include "platform/display/testing.h"
 #include "tests/platform_win32/dialog_fixture.h"
 
 namespace {
@@ -197,6 +198,64 @@ TEST_F(DialogTest, WithoutAPersonTheDialogIsCancelled) {
     EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(10), nullptr, dialog_tests::RecordingProc, 0), IDCANCEL);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("\"Kinds\"; it is cancelled"), std::string::npos);
     EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(10), nullptr, EndAtOnce, 0), 5);
+}
+
+}  // namespace
+
+namespace {
+
+// Ids that are no item of the dialog, and a control destroyed while its dialog runs: every call
+// fails or answers 0, nothing reaches the procedure, and the rest of the dialog works on.
+TEST_F(DialogTest, MissingItemsAndDestroyedControlsAnswerNothing) {
+    HWND destroyed = nullptr;
+    RunKinds([&](HWND dialog) {
+        destroyed = GetDlgItem(dialog, 105);
+        ASSERT_NE(destroyed, nullptr);
+        EXPECT_TRUE(DestroyWindow(destroyed));
+        EXPECT_FALSE(IsWindow(destroyed));
+        for (const int id : {999, 105}) {
+            SCOPED_TRACE(id);
+            char text[8] = "x";
+            EXPECT_EQ(GetDlgItem(dialog, id), nullptr);
+            EXPECT_EQ(SendDlgItemMessageA(dialog, id, TBM_SETPOS, TRUE, 4), 0);
+            EXPECT_EQ(SendDlgItemMessageA(dialog, id, TBM_GETPOS, 0, 0), 0);
+            EXPECT_FALSE(SetDlgItemTextA(dialog, id, "text"));
+            EXPECT_EQ(GetDlgItemTextA(dialog, id, text, sizeof text), 0u);
+            EXPECT_STREQ(text, "");
+            EXPECT_FALSE(CheckDlgButton(dialog, id, BST_CHECKED));
+            EXPECT_EQ(IsDlgButtonChecked(dialog, id), static_cast<UINT>(BST_UNCHECKED));
+            testing::Click(dialog, id);
+            testing::MoveTrackbar(dialog, id, 3);
+        }
+        EXPECT_EQ(SendMessageA(destroyed, TBM_GETPOS, 0, 0), 0);
+        EXPECT_EQ(GetDlgCtrlID(destroyed), 0);
+        EXPECT_TRUE(CheckDlgButton(dialog, 101, BST_CHECKED));
+        EXPECT_EQ(IsDlgButtonChecked(dialog, 101), static_cast<UINT>(BST_CHECKED));
+        testing::Click(dialog, IDOK);
+    });
+    const std::vector<Received> expected = {
+        {WM_INITDIALOG, 77, 0},
+        {WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0},
+    };
+    EXPECT_EQ(received(), expected);
+}
+
+// The owner a dialog keeps: a window (a foreign one here), or none for an id that is no window.
+TEST_F(DialogTest, AnOwnerThatIsNoWindowLeavesTheDialogWithoutOne) {
+    const HWND foreign = driftglow::display::testing::AddForeignWindow(RECT{0, 0, 200, 100});
+    const struct {
+        HWND owner;
+        HWND kept;
+    } cases[] = {{foreign, foreign}, {reinterpret_cast<HWND>(0x12345678), nullptr}, {nullptr, nullptr}};
+    for (const auto& c : cases) {
+        HWND keptOwner = reinterpret_cast<HWND>(1);
+        testing::ScriptModal([&](HWND dialog) {
+            keptOwner = testing::InspectDialog(dialog)->owner;
+            testing::Click(dialog, IDOK);
+        });
+        EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(10), c.owner, dialog_tests::RecordingProc, 0), IDOK);
+        EXPECT_EQ(keptOwner, c.kept);
+    }
 }
 
 }  // namespace
