@@ -6,13 +6,13 @@
 # from 0 to 8 and confirms: the registry holds 8 and the picture shows the jellyfish at once. A
 # right click opens the window menu; "Always On Top" chosen from it puts the window above the
 # others (_NET_WM_STATE_ABOVE) and shows its check mark; chosen again it clears both.
-# Screenshots are kept in $DRIFTGLOW_DIALOG_SHOTS (default: a temporary folder).
+# All of it runs without a window manager, then under openbox. Screenshots are kept in
+# $DRIFTGLOW_DIALOG_SHOTS (default: a temporary folder), one folder for each.
 set -euo pipefail
 exe=$(realpath "${1:-build/driftglow}")
 source "$(dirname "$0")/xvfb.sh"
 start_test_session "saver dialogs" 1024x768
-shots=${DRIFTGLOW_DIALOG_SHOTS:-$work/shots}
-mkdir -p "$shots"
+all_shots=${DRIFTGLOW_DIALOG_SHOTS:-$work/shots}
 export XDG_CONFIG_HOME=$work/config
 unset DRIFTGLOW_DISPLAY
 source "$(dirname "$0")/dialog-helpers.sh"
@@ -72,58 +72,75 @@ choose_always_on_top() {
   return 0
 }
 
-# A first run makes the settings key; the test starts from no jellyfish at all.
-start_saver
-kill "$saver"
-wait "$saver" || fail "the saver ended with an error on SIGTERM"
-grep -qxF '[Software\Tidewright\Driftglow]' "$registry" || fail "the first run made no settings key: $(cat "$registry")"
-sed -i '/^Num=/d; /^\[Software\\Tidewright\\Driftglow\]$/a Num=dword:00000000' "$registry"
-grep -qx 'Num=dword:00000000' "$registry" || fail "cannot store a jellyfish count of 0: $(cat "$registry")"
+# One run of the checks; $mode names its folder of screenshots and is in its messages.
+run_checks() {
+  test_name="saver dialogs, $mode"
+  shots=$all_shots/$mode
+  mkdir -p "$shots"
+  # A first run makes the settings key; the checks start from no jellyfish at all.
+  start_saver
+  kill "$saver"
+  wait "$saver" || fail "the saver ended with an error on SIGTERM"
+  grep -qxF '[Software\Tidewright\Driftglow]' "$registry" || fail "the first run made no settings key: $(cat "$registry")"
+  sed -i '/^Num=/d; /^\[Software\\Tidewright\\Driftglow\]$/a Num=dword:00000000' "$registry"
+  grep -qx 'Num=dword:00000000' "$registry" || fail "cannot store a jellyfish count of 0: $(cat "$registry")"
 
-start_saver
-poll_shot no-jellyfish brightness 0.02 || fail "the saver shows no scene (brightness $measured)"
-no_jellyfish=$(bright_share "$shots/no-jellyfish.png")
+  start_saver
+  poll_shot no-jellyfish brightness 0.02 || fail "the saver shows no scene (brightness $measured)"
+  no_jellyfish=$(bright_share "$shots/no-jellyfish.png")
 
-# A opens the sheet over the saver's window. Moved aside, it uncovers the window, which the
-# saver paints again while the sheet is still open: the scene, not a blank window.
-keys a
-find_window "$title" "$saver_window"
-sheet=$window
-transient=$(xprop -id "$sheet" WM_TRANSIENT_FOR 2>/dev/null || true)
-[ "$(printf '%d' "$(echo "$transient" | grep -o '0x[0-9a-f]*')" 2>/dev/null)" = "$saver_window" ] ||
-  fail "the sheet is not transient for the saver's window: $transient"
-shoot sheet-over-saver 700x500+0+0
-xdotool windowmove --sync "$sheet" 420 40
-poll_shot saver-behind-sheet brightness 0.02 || fail "the saver's window is not painted again behind the sheet (brightness $measured)"
-shoot sheet-moved-aside 1000x500+0+0
+  # A opens the sheet over the saver's window. Moved aside, it uncovers the window, which the
+  # saver paints again while the sheet is still open: the scene, not a blank window.
+  keys a
+  find_window "$title" "$saver_window"
+  sheet=$window
+  transient=$(xprop -id "$sheet" WM_TRANSIENT_FOR 2>/dev/null || true)
+  [ "$(printf '%d' "$(echo "$transient" | grep -o '0x[0-9a-f]*')" 2>/dev/null)" = "$saver_window" ] ||
+    fail "the sheet is not transient for the saver's window: $transient"
+  shoot sheet-over-saver 700x500+0+0
+  xdotool windowmove --sync "$sheet" 420 40
+  poll_shot saver-behind-sheet brightness 0.02 || fail "the saver's window is not painted again behind the sheet (brightness $measured)"
+  shoot sheet-moved-aside 1000x500+0+0
 
-# Tab, Tab to the jellyfish trackbar, End to its top (8), Return for OK.
-xdotool windowfocus --sync "$sheet" 2>/dev/null || true
-keys Tab Tab End Return
-sheet_shown() { xdotool search --onlyvisible --name "^$title\$" | grep -qvx "$saver_window"; }
-for _ in $(seq 100); do sheet_shown || break; sleep 0.1; done
-sheet_shown && fail "the sheet did not close on Return"
-grep -qx 'Num=dword:00000008' "$registry" || fail "jellyfish count not stored: $(grep Num "$registry")"
-poll_shot eight-jellyfish bright_share "$(awk -v n="$no_jellyfish" 'BEGIN { print n + 0.02 }')" ||
-  fail "no jellyfish appear after OK (bright share $measured, $no_jellyfish without jellyfish)"
+  # Tab, Tab to the jellyfish trackbar, End to its top (8), Return for OK.
+  xdotool windowfocus --sync "$sheet" 2>/dev/null || true
+  keys Tab Tab End Return
+  sheet_shown() { xdotool search --onlyvisible --name "^$title\$" | grep -qvx "$saver_window"; }
+  for _ in $(seq 100); do sheet_shown || break; sleep 0.1; done
+  sheet_shown && fail "the sheet did not close on Return"
+  grep -qx 'Num=dword:00000008' "$registry" || fail "jellyfish count not stored: $(grep Num "$registry")"
+  poll_shot eight-jellyfish bright_share "$(awk -v n="$no_jellyfish" 'BEGIN { print n + 0.02 }')" ||
+    fail "no jellyfish appear after OK (bright share $measured, $no_jellyfish without jellyfish)"
 
-# "Always On Top" from the window menu, twice: its check mark and the window's state follow.
-open_menu menu-unchecked
-above && fail "the window is above the others before \"Always On Top\" was chosen"
-choose_always_on_top
-for _ in $(seq 50); do above && break; sleep 0.1; done
-above || fail "\"Always On Top\" did not put the window above the others"
-open_menu menu-checked
-cmp -s <(convert "$shots/menu-unchecked.png" -crop "$(window_area "$menu")" +repage rgb:-) \
-  <(convert "$shots/menu-checked.png" -crop "$(window_area "$menu")" +repage rgb:-) &&
-  fail "the menu looks the same with \"Always On Top\" checked"
-choose_always_on_top
-for _ in $(seq 50); do above || break; sleep 0.1; done
-above && fail "\"Always On Top\" chosen again left the window above the others"
+  # "Always On Top" from the window menu, twice: its check mark and the window's state follow.
+  open_menu menu-unchecked
+  above && fail "the window is above the others before \"Always On Top\" was chosen"
+  choose_always_on_top
+  for _ in $(seq 50); do above && break; sleep 0.1; done
+  above || fail "\"Always On Top\" did not put the window above the others"
+  open_menu menu-checked
+  cmp -s <(convert "$shots/menu-unchecked.png" -crop "$(window_area "$menu")" +repage rgb:-) \
+    <(convert "$shots/menu-checked.png" -crop "$(window_area "$menu")" +repage rgb:-) &&
+    fail "the menu looks the same with \"Always On Top\" checked"
+  choose_always_on_top
+  for _ in $(seq 50); do above || break; sleep 0.1; done
+  above && fail "\"Always On Top\" chosen again left the window above the others"
 
-xdotool windowfocus --sync "$saver_window" 2>/dev/null || true
-keys Escape
-for _ in $(seq 100); do kill -0 "$saver" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$saver" 2>/dev/null && fail "the saver still runs after Escape"
-wait "$saver" || fail "the saver ended with an error"
-echo "saver dialogs: sheet over the running saver, jellyfish count applied, window menu's \"Always On Top\" as expected; screenshots in $shots"
+  xdotool windowfocus --sync "$saver_window" 2>/dev/null || true
+  keys Escape
+  for _ in $(seq 100); do kill -0 "$saver" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$saver" 2>/dev/null && fail "the saver still runs after Escape"
+  wait "$saver" || fail "the saver ended with an error"
+  echo "$mode: passed"
+}
+
+mode=no-window-manager
+run_checks
+
+mode=openbox
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start: $(cat "$work/openbox.log")"
+run_checks
+echo "saver dialogs: sheet over the running saver, jellyfish count applied, window menu's \"Always On Top\" as expected; screenshots in $all_shots"
