@@ -53,6 +53,17 @@ mean_colour() {
   import -silent -window root -crop "64x64+$1+$2" +repage -resize 1x1\! -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}'
 }
 
+# The client size in $width, $height; the last reset must be to it. The saver keeps its window
+# width to its height less the caption at 4:3, the window manager the client area: their sizes
+# may differ by a rounding or two.
+reset_fits_client() {
+  read -r _ _ width height <<<"$(geometry)"
+  echo "$mode: $1 to ${width}x$height, device reset to $(last_reset)"
+  read -r reset_width reset_height <<<"$(last_reset | sed 's/x/ /; s/ windowed//')"
+  (( reset_width - width <= 2 && width - reset_width <= 2 && reset_height - height <= 2 &&
+     height - reset_height <= 2 )) || fail "$mode: $1 to ${width}x$height, but the device was reset to $(last_reset)"
+}
+
 # Whether each corner of the screen shows the water: blue above red and some light, never the
 # black of an uncovered root window. The first corner that does not is left in $corner, $colour.
 water_in_corners() {
@@ -104,13 +115,7 @@ run_saver() {
   before=$(resets)
   xdotool windowsize "$window" 500 300
   wait_resets $((before + 1))
-  read -r _ _ width height <<<"$(geometry)"
-  read -r reset_width reset_height <<<"$(last_reset | sed 's/x/ /; s/ windowed//')"
-  echo "$mode: resized to ${width}x$height, device reset to $(last_reset)"
-  # A window manager that keeps the hinted 4:3 may round the saver's final size by a pixel.
-  (( ${reset_width} - width <= 2 && width - ${reset_width} <= 2 && ${reset_height} - height <= 2 &&
-     height - ${reset_height} <= 2 )) ||
-    fail "$mode: client ${width}x$height, but the device was reset to $(last_reset)"
+  reset_fits_client resized
   # 4:3 to a pixel or two: the frame adds 8 to both sides of the client area.
   (( (width + 8) * 3 - (height + 8) * 4 <= 8 && (height + 8) * 4 - (width + 8) * 3 <= 8 )) ||
     fail "$mode: the resized client ${width}x$height is not 4:3"
@@ -124,6 +129,7 @@ run_saver() {
   if [ "$mode" = openbox ]; then
     before=$(resets)
     read -r x y width height <<<"$(geometry)"
+    width_before_drag=$width
     # From the bottom-right quarter, openbox sizes at the bottom-right corner.
     xdotool mousemove $((x + width * 3 / 4)) $((y + height * 3 / 4))
     xdotool keydown alt mousedown 3
@@ -137,12 +143,11 @@ run_saver() {
     shoot dragging
     xdotool mouseup 3 keyup alt
     [ "$held" = "$before" ] || fail "$mode: the device was reset while the button was held: $(cat "$log")"
-    (( width > 540 )) || fail "$mode: the drag did not size the window: ${width}x$height"
     (( width * 3 - height * 4 <= 4 && height * 4 - width * 3 <= 4 )) ||
       fail "$mode: the client area is ${width}x$height during the drag, not 4:3"
     wait_resets $((before + 1))
-    read -r _ _ width height <<<"$(geometry)"
-    echo "$mode: dragged to ${width}x$height, device reset to $(last_reset)"
+    reset_fits_client dragged
+    (( width > width_before_drag )) || fail "$mode: the drag did not size the window: ${width}x$height"
   fi
 
   key Escape
