@@ -73,6 +73,7 @@ struct NativeWindowSpec {
     RECT client{};
     bool visible = false;
     std::string title;
+    std::vector<Frame> icons;  // top-level windows: their icon in each of its sizes
 };
 
 // What a top-level window asks of the window manager while the user sizes it, for its client

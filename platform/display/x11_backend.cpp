@@ -174,6 +174,7 @@ bool X11Backend::CreateNativeWindow(HWND handle, const NativeWindowSpec& spec) {
         XChangeProperty(display_, window.id, Intern("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&pid), 1);
         if (spec.owner != nullptr) XSetTransientForHint(display_, window.id, IdOf(spec.owner));
+        WriteIcon(window, spec.icons);
     }
     handles_[window.id] = handle;
     windows_[handle] = window;

@@ -89,6 +89,7 @@ private:
     void WriteNetState(const NativeWindow& window);
     void SendNetState(const NativeWindow& window, Atom state, bool on);
     void WriteSizeHints(const NativeWindow& window);
+    void WriteIcon(const NativeWindow& window, const std::vector<Frame>& icons);
     // Notes `client` as asked for now; RequestGeometry also asks the server for it (at least one
     // pixel wide and high) and takes its size as the window's.
     void MarkRequested(NativeWindow& window, const RECT& client);

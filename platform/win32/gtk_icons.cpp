@@ -1,9 +1,9 @@
 // Dialog units from the UI font, and icons from the executable's icon resources (each a whole
 // .ico file whose images are PNGs).
-#include <cstring>
+#include <vector>
 
 #include "platform/win32/gtk_dialog_parts.h"
-#include "platform/win32/resources.h"
+#include "platform/win32/icon_images.h"
 
 namespace driftglow::win32::gtk_parts {
 
@@ -24,36 +24,23 @@ DialogUnits MeasureDialogUnits() {
 }
 
 GdkPixbuf* LoadIconPixbuf(WORD id, int size) {
-    const HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(id), RT_GROUP_ICON);
-    const auto* bytes = found ? static_cast<const BYTE*>(LockResource(LoadResource(nullptr, found))) : nullptr;
-    const DWORD total = found ? SizeofResource(nullptr, found) : 0;
-    if (bytes == nullptr || total < 6) {
-        return nullptr;
-    }
-    WORD count;
-    std::memcpy(&count, bytes + 4, 2);
-    // The entry whose size is nearest to the one wanted (a width byte of 0 means 256).
-    DWORD bestOffset = 0, bestLength = 0;
+    // The entry whose size is nearest to the one wanted, larger ones preferred.
+    const IconEntry* best = nullptr;
     int bestDistance = 1 << 20;
-    for (WORD i = 0; i < count && 6u + 16u * (i + 1u) <= total; ++i) {
-        const BYTE* entry = bytes + 6 + 16 * i;
-        const int width = entry[0] == 0 ? 256 : entry[0];
-        DWORD length, offset;
-        std::memcpy(&length, entry + 8, 4);
-        std::memcpy(&offset, entry + 12, 4);
-        const int distance = width >= size ? width - size : 2 * (size - width);
-        if (offset <= total && length <= total - offset && distance < bestDistance) {
+    const std::vector<IconEntry> entries = IconEntries(id);
+    for (const IconEntry& entry : entries) {
+        const int distance = entry.width >= size ? entry.width - size : 2 * (size - entry.width);
+        if (distance < bestDistance) {
             bestDistance = distance;
-            bestOffset = offset;
-            bestLength = length;
+            best = &entry;
         }
     }
-    if (bestLength == 0) {
+    if (best == nullptr) {
         return nullptr;
     }
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
     GdkPixbuf* image = nullptr;
-    if (gdk_pixbuf_loader_write(loader, bytes + bestOffset, bestLength, nullptr) && gdk_pixbuf_loader_close(loader, nullptr)) {
+    if (gdk_pixbuf_loader_write(loader, best->png, best->length, nullptr) && gdk_pixbuf_loader_close(loader, nullptr)) {
         image = gdk_pixbuf_loader_get_pixbuf(loader);
     } else {
         gdk_pixbuf_loader_close(loader, nullptr);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/display/display.h"
+#include "platform/win32/icon_images.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/message_queue.h"
 #include "platform/win32/window_operations.h"
@@ -88,11 +89,11 @@ BOOL WINAPI UnregisterClassA(LPCSTR lpClassName, HINSTANCE) {
     return TRUE;
 }
 
-// Icons and cursors are tokens: the layer draws no icons in windows and uses the display's own
-// pointer shapes.
+// Icons and cursors are tokens: a class's icon names the top-level windows to the window system
+// and the layer draws none itself; the pointer shapes are the display's own.
 HICON WINAPI LoadIconA(HINSTANCE, LPCSTR lpIconName) {
     if (!IS_INTRESOURCE(lpIconName)) return nullptr;
-    return reinterpret_cast<HICON>(0x30000 | reinterpret_cast<ULONG_PTR>(lpIconName));
+    return IconHandle(static_cast<WORD>(reinterpret_cast<ULONG_PTR>(lpIconName)));
 }
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE, LPCSTR lpCursorName) {
@@ -165,6 +166,7 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     spec.owner = owner;
     spec.client = ClientArea(window);
     spec.title = window.text;
+    if (parent == nullptr && window.windowClass) spec.icons = IconImages(IconResourceId(window.windowClass->info.hIcon));
     if (!display::CurrentBackend().CreateNativeWindow(handle, spec)) {
         RemoveWindow(handle);
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <png.h>
+
+#include "platform/win32/resources.h"
 #include "saver_process.h"
 #include "scoped_test_state.h"
 #include "x_server.h"
@@ -33,6 +36,31 @@ bool ShowsTheScene(const Screenshot& shot) {
     }
     const double count = static_cast<double>(shot.pixels.size());
     return blue / count > 20.0 && blue > red * 1.5 && colours.size() >= 16;
+}
+
+// The saver's icon as _NET_WM_ICON should hold it: every PNG of the .ico compiled in as
+// resource 133, decoded here, each as width, height and 0xAARRGGBB pixels.
+std::vector<std::uint32_t> IconOfTheResources() {
+    const HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCE(133), RT_GROUP_ICON);
+    const auto* bytes = found ? static_cast<const BYTE*>(LockResource(LoadResource(nullptr, found))) : nullptr;
+    std::vector<std::uint32_t> icon;
+    if (bytes == nullptr) return icon;
+    const auto little = [](const BYTE* p) { return static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16 | p[3] << 24); };
+    for (int entry = 0; entry < (bytes[4] | bytes[5] << 8); ++entry) {
+        const BYTE* e = bytes + 6 + 16 * entry;
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_memory(&image, bytes + little(e + 12), little(e + 8))) continue;
+        image.format = PNG_FORMAT_RGBA;
+        std::vector<BYTE> rgba(PNG_IMAGE_SIZE(image));
+        if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) continue;
+        icon.push_back(image.width);
+        icon.push_back(image.height);
+        for (std::size_t i = 0; i < rgba.size(); i += 4) {
+            icon.push_back(static_cast<std::uint32_t>(rgba[i + 3]) << 24 | rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2]);
+        }
+    }
+    return icon;
 }
 
 // Whether the process's main thread blocks SIGTERM: the layer's quit routing is in place, the
@@ -88,6 +116,10 @@ TEST_F(SaverOnX11, WindowedSaverShowsTheSceneInAClientAreaOf320By240At50And50) {
     EXPECT_EQ(window.width, 320);
     EXPECT_EQ(window.height, 240);
     EXPECT_EQ(server_->WindowName(window.window), kCaption);
+
+    const std::vector<std::uint32_t> icon = IconOfTheResources();
+    EXPECT_GT(icon.size(), 2u + 16 * 16) << "no icon among the resources";
+    EXPECT_EQ(server_->WindowIcon(window.window), icon);
 
     const Screenshot shot = WaitForPicture(*server_, window, ShowsTheScene);
     server_->Save(server_->CaptureScreen(), "windowed");

@@ -233,6 +233,24 @@ std::string XServer::WindowName(XWindowId window) const {
     return name;
 }
 
+std::vector<std::uint32_t> XServer::WindowIcon(XWindowId window) const {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<std::uint32_t> icon;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_ICON", False), 0, 1 << 20, False,
+                           XA_CARDINAL, &type, &format, &items, &after, &data) == Success &&
+        data != nullptr && format == 32) {
+        // Xlib hands 32-bit items over as longs.
+        const auto* longs = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < items; ++i) icon.push_back(static_cast<std::uint32_t>(longs[i]));
+    }
+    if (data != nullptr) XFree(data);
+    return icon;
+}
+
 XWindowId XServer::CreatePlainWindow(int x, int y, int width, int height) const {
     const int screen = DefaultScreen(display_);
     const Window window =

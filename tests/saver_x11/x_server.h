@@ -67,6 +67,8 @@ public:
     std::vector<WindowArea> ViewableChildren(XWindowId parent) const;
     std::vector<WindowArea> WaitForChildren(XWindowId parent, std::size_t count) const;
     std::string WindowName(XWindowId window) const;
+    // The window's _NET_WM_ICON: each size's width, height and 0xAARRGGBB pixels, in turn.
+    std::vector<std::uint32_t> WindowIcon(XWindowId window) const;
 
     // A plain mapped window of the test with a white background, for the preview to draw into,
     // and its end.
