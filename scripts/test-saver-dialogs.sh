@@ -79,9 +79,11 @@ run_checks() {
   mkdir -p "$shots"
   # A first run makes the settings key; the checks start from no jellyfish at all.
   start_saver
+  has_key() { grep -qxF '[Software\Tidewright\Driftglow]' "$registry" 2>/dev/null; }
+  for _ in $(seq 300); do has_key && break; sleep 0.1; done
   kill "$saver"
   wait "$saver" || fail "the saver ended with an error on SIGTERM"
-  grep -qxF '[Software\Tidewright\Driftglow]' "$registry" || fail "the first run made no settings key: $(cat "$registry")"
+  has_key || fail "the first run made no settings key: $(cat "$registry")"
   sed -i '/^Num=/d; /^\[Software\\Tidewright\\Driftglow\]$/a Num=dword:00000000' "$registry"
   grep -qx 'Num=dword:00000000' "$registry" || fail "cannot store a jellyfish count of 0: $(cat "$registry")"
 
