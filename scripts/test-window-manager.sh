@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The windowed saver (`driftglow /t`, default executable build/driftglow) under Xvfb, once with a
-# real EWMH window manager (openbox) and once without any: F makes the window cover the screen in
-# the full-screen state and F again brings it back to its rectangle; F4 sets and clears "above";
-# a resize by another program keeps the client area 4:3 and resets the device exactly once, to
-# the new client size; with openbox, a drag by the user keeps 4:3 while the button is held and
-# resets once when it is let go. Resets are counted from the layer's DRIFTGLOW_TRACE=reset lines.
+# real EWMH window manager (openbox) and once without any: F, even held down, makes the window
+# cover the screen in the full-screen state and F again brings it back to its rectangle; F4 sets
+# and clears "above"; a resize by another program keeps the client area 4:3 and resets the device
+# exactly once, to the new client size; with openbox, a drag by the user keeps 4:3 while the
+# button is held and resets once when it is let go. Resets are counted from the layer's
+# DRIFTGLOW_TRACE=reset lines.
 # Screenshots are kept in $DRIFTGLOW_WM_SHOTS (default: a temporary folder).
 set -euo pipefail
 exe=$(realpath "${1:-build/driftglow}")
@@ -84,9 +85,13 @@ run_saver() {
   sleep 1
   shoot windowed
 
-  # F: the window covers the screen, in the full-screen state, and the scene fills it.
+  # F, held past the keyboard's repeat delay: the window covers the screen once (the repeats
+  # toggle nothing), in the full-screen state, and the scene fills it.
   before=$(resets)
-  key f
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool keydown f
+  sleep 1.5
+  xdotool keyup f
   wait_geometry "0 0 $screen_width $screen_height"
   wait_state yes _NET_WM_STATE_FULLSCREEN
   wait_resets $((before + 1))
