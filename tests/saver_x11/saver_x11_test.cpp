@@ -220,9 +220,20 @@ bool IsBlack(const Screenshot& shot) {
 TEST_F(SaverOnTwoMonitors, FullScreenSaverDrawsOnOneMonitorAndLeavesTheOtherBlack) {
     const auto saver = Start({"/s"});
     ASSERT_TRUE(saver->Started());
-    std::vector<WindowArea> windows = server_->WaitForSaverWindows(2);
+    // Each window covers its monitor once the saver has placed it.
+    const auto placed = [](const std::vector<WindowArea>& windows) {
+        return windows.size() == 2 && windows[0].x == 0 && windows[1].x == 800 &&
+               std::all_of(windows.begin(), windows.end(), [](const WindowArea& window) {
+                   return window.y == 0 && window.width == 800 && window.height == 600;
+               });
+    };
+    std::vector<WindowArea> windows;
+    for (int waited = 0; waited < kBoundMilliseconds && !placed(windows); waited += kPollMilliseconds) {
+        if (waited > 0) usleep(kPollMilliseconds * 1000);
+        windows = server_->SaverWindows();
+        std::sort(windows.begin(), windows.end(), [](const WindowArea& a, const WindowArea& b) { return a.x < b.x; });
+    }
     ASSERT_EQ(windows.size(), 2u) << saver->ErrorOutput();
-    std::sort(windows.begin(), windows.end(), [](const WindowArea& a, const WindowArea& b) { return a.x < b.x; });
     for (int m = 0; m < 2; ++m) {
         EXPECT_EQ(windows[m].x, 800 * m);
         EXPECT_EQ(windows[m].y, 0);
