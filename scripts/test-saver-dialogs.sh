@@ -140,9 +140,6 @@ mode=no-window-manager
 run_checks
 
 mode=openbox
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start: $(cat "$work/openbox.log")"
+start_openbox
 run_checks
 echo "saver dialogs: sheet over the running saver, jellyfish count applied, window menu's \"Always On Top\" as expected; screenshots in $all_shots"

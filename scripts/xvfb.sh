@@ -42,6 +42,14 @@ end_test_session() {
 }
 fail() { echo "$test_name: $*" >&2; exit 1; }
 
+# start_openbox: the EWMH window manager openbox on the session's server, once it has taken it.
+start_openbox() {
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0; sleep 0.1; done
+  fail "openbox did not start: $(cat "$work/openbox.log")"
+}
+
 # means WINDOW FILE: a screenshot of the window (an id, or root) into FILE, and its mean red,
 # green and blue, 0 to 1.
 means() { import -silent -window "$1" "$2" && convert "$2" -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]\n' info:; }
