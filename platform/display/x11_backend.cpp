@@ -364,6 +364,7 @@ bool X11Backend::Convert(const XEvent& event, WindowEvent& converted) {
                               event.xexpose.y + event.xexpose.height};
         return true;
     case ConfigureNotify: {
+        if (event.xconfigure.serial < window.requestSerial) return false;
         int x = event.xconfigure.x, y = event.xconfigure.y;
         if (window.topLevel) {
             ::Window child = 0;

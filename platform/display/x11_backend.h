@@ -74,6 +74,9 @@ private:
         RECT requested{};
         DWORD requestTime = 0;
         bool answerPending = false;
+        // The X request that asked for it: ConfigureNotify events made before the server got there
+        // (a restacking, say) carry the geometry from before and are passed over.
+        unsigned long requestSerial = 0;
         RECT configured{};
         NativeSizeHints sizeHints;
         // A move or size loop of the window manager is open; its last change came at lastChange.

@@ -155,6 +155,7 @@ void X11Backend::RequestGeometry(NativeWindow& window, const RECT& client) {
     window.height = static_cast<unsigned>(std::max(1L, static_cast<long>(client.bottom - client.top)));
     MarkRequested(window, RECT{client.left, client.top, client.left + static_cast<LONG>(window.width),
                                client.top + static_cast<LONG>(window.height)});
+    window.requestSerial = NextRequest(display_);
     XMoveResizeWindow(display_, window.id, client.left, client.top, window.width, window.height);
 }
 
