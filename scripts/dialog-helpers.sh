@@ -15,10 +15,11 @@ find_window() {
   window=$found
   xdotool windowfocus --sync "$window" 2>/dev/null || true
 }
-# The screen area of a window as WxH+X+Y.
+# The screen area of a window as WxH+X+Y. (xdotool's geometry adds a window manager's frame to
+# the position; xwininfo's absolute corner is where the window is.)
 window_area() {
-  xdotool getwindowgeometry --shell "$1" |
-    awk -F= '/^(WIDTH|HEIGHT|X|Y)=/ { v[$1] = $2 } END { printf "%dx%d+%d+%d", v["WIDTH"], v["HEIGHT"], v["X"], v["Y"] }'
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { printf "%dx%d+%d+%d", w, h, x, y }'
 }
 # shoot NAME [AREA]: a screenshot of $window (or of AREA) after the screen has settled.
 shoot() { sleep 2; import -silent -window root -crop "${2:-$(window_area "$window")}" "$shots/$1.png"; }

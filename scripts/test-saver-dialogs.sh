@@ -5,7 +5,8 @@
 # aside, the sheet uncovers the scene, not a blank window). The keyboard sets the jellyfish count
 # from 0 to 8 and confirms: the registry holds 8 and the picture shows the jellyfish at once. A
 # right click opens the window menu; "Always On Top" chosen from it puts the window above the
-# others (_NET_WM_STATE_ABOVE) and shows its check mark; chosen again it clears both.
+# others (_NET_WM_STATE_ABOVE) and shows its check mark; chosen again it clears both. The Menu
+# key and Shift+F10 open the menu at the window's corner.
 # All of it runs without a window manager, then under openbox. Screenshots are kept in
 # $DRIFTGLOW_DIALOG_SHOTS (default: a temporary folder), one folder for each.
 set -euo pipefail
@@ -63,6 +64,22 @@ open_menu() {
   for _ in $(seq 100); do popup_menu && break; sleep 0.1; done
   [ -n "$menu" ] || fail "no window menu after a right click"
   shoot "$1" 400x300+0+0
+}
+# open_menu_by_key KEYS...: the keys (xdotool's keydown/keyup steps, a person's pace) open the
+# menu at the window's corner; Escape closes it.
+open_menu_by_key() {
+  xdotool windowfocus --sync "$saver_window" 2>/dev/null || true
+  for step in "$@"; do xdotool $step; sleep 0.2; done
+  for _ in $(seq 100); do popup_menu && break; sleep 0.1; done
+  [ -n "$menu" ] || fail "no window menu after $*"
+  local at corner
+  at=$(window_area "$menu" | cut -d+ -f2-)
+  corner=$(window_area "$saver_window" | cut -d+ -f2-)
+  [ "$at" = "$corner" ] || fail "the menu opened by $* is at $at, not at the window's corner $corner"
+  keys Escape
+  for _ in $(seq 50); do popup_menu || break; sleep 0.1; done
+  popup_menu && fail "Escape left the menu open"
+  return 0
 }
 # Chooses the menu's last item, "Always On Top", with the keyboard.
 choose_always_on_top() {
@@ -127,6 +144,11 @@ run_checks() {
   choose_always_on_top
   for _ in $(seq 50); do above || break; sleep 0.1; done
   above && fail "\"Always On Top\" chosen again left the window above the others"
+
+  # The Menu key and Shift+F10 open it too.
+  open_menu_by_key "key Menu"
+  open_menu_by_key "keydown shift" "key F10" "keyup shift"
+  kill -0 "$saver" 2>/dev/null || fail "the saver ended while its menu was open"
 
   xdotool windowfocus --sync "$saver_window" 2>/dev/null || true
   keys Escape

@@ -1,11 +1,12 @@
 # Sourced by the test scripts: start_xvfb [WxH] starts an X server of its own on a free display
 # and waits until it accepts connections; the display is then in $xvfb_display and the server's
 # process in $xvfb_pid. The server picks the display itself (-displayfd), so servers that other
-# scripts start at the same moment cannot take the same one.
+# scripts start at the same moment cannot take the same one. It does not reset when its last
+# client leaves, so a script's next program never finds it away.
 start_xvfb() {
   local size=${1:-1280x1024} number
   number=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$number" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do
     if [ -s "$number" ]; then
