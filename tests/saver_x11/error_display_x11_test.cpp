@@ -4,25 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdint>
-#include <cstdlib>
+#include <memory>
 #include <string>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "forked_saver.h"
 #include "host/saver_host.h"
 #include "platform/d3d9/testing.h"
-#include "platform/win32/modal_loop.h"
-#include "platform/win32/testing.h"
 #include "scoped_test_state.h"
 #include "x_server.h"
 
 namespace {
 
 namespace d3dtest = driftglow::d3d9::testing;
-namespace wintest = driftglow::win32::testing;
 
 // A host whose every full-screen device is refused, as an application's check would.
 class RefusingHost : public SaverHost {
@@ -30,41 +26,23 @@ public:
     HRESULT AcceptCreatedDevice(IDirect3DDevice9*) override { return E_FAIL; }
 };
 
-// A saver run in a forked child of the test, on the private server, with every windowed device
-// of the given client size failing.
+// A saver in a forked child whose every device of the given client size (0 by 0: full screen)
+// fails.
 class FailingSaver {
 public:
     FailingSaver(const XServer& server, const TempFolder& folder, const std::string& commandLine, UINT width,
-                 UINT height) {
-        pid_ = fork();
-        if (pid_ != 0) return;
-        setenv("DISPLAY", server.Name().c_str(), 1);
-        setenv("DRIFTGLOW_DISPLAY", "x11", 1);
-        setenv("XDG_RUNTIME_DIR", folder.Sub("runtime").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", folder.Sub("config").c_str(), 1);
-        for (const D3DFORMAT format : {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_A1R5G5B5, D3DFMT_R5G6B5}) {
-            d3dtest::FailDeviceCreation(width, height, format);
-        }
-        wintest::SetCommandLine(commandLine.c_str());
-        driftglow::win32::RouteQuitSignalsToQueue();
-        int code = 0;
-        {
-            RefusingHost host;
-            if (SUCCEEDED(host.SaverHost::Initialize(nullptr))) code = host.SaverHost::Run();
-        }
-        _exit(code);
-    }
-    FailingSaver(const FailingSaver&) = delete;
-    FailingSaver& operator=(const FailingSaver&) = delete;
-    ~FailingSaver() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-    }
+                 UINT height)
+        : saver_(
+              server, folder, commandLine,
+              [=] {
+                  for (const D3DFORMAT format : {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_A1R5G5B5, D3DFMT_R5G6B5}) {
+                      d3dtest::FailDeviceCreation(width, height, format);
+                  }
+              },
+              [] { return std::make_unique<RefusingHost>(); }) {}
 
 private:
-    pid_t pid_ = -1;
+    ForkedSaver saver_;
 };
 
 // The rectangle that holds every pixel that is not black, in root coordinates.
