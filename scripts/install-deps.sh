@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libegl-dev libegl-mesa0 libgl1-mesa-dri libepoxy-dev
-  libx11-dev libxrandr-dev libxtst-dev xvfb xauth x11-apps x11-utils x11-xserver-utils xdotool openbox imagemagick libgtk-3-dev
+  libx11-dev libxext-dev libxrandr-dev libxtst-dev xvfb xauth x11-apps x11-utils x11-xserver-utils xdotool openbox imagemagick libgtk-3-dev
   libcairo2-dev libpango1.0-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev zlib1g-dev
   python3 libxml2-utils desktop-file-utils man-db xscreensaver xscreensaver-data

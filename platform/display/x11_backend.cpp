@@ -73,6 +73,7 @@ X11Backend::~X11Backend() {
     }
     if (screenSurface_) cairo_surface_destroy(screenSurface_);
     if (pictureGc_) XFreeGC(display_, pictureGc_);
+    ReleaseSharedPicture();
     // The connection stays open: EGL contexts of the process may still refer to it at exit.
 }
 

@@ -125,9 +125,18 @@ private:
     Cursor blankCursor_ = 0;
     bool pointerVisible_ = true;
     cairo_surface_t* screenSurface_ = nullptr;
-    // A software renderer's pictures on their way to the windows by XPutImage.
+    // A software renderer's pictures on their way to the windows: in shared memory with the
+    // server where it offers that (the image is not reused before the server has read it),
+    // otherwise sent with XPutImage.
+    bool SharedPictureReady(unsigned width, unsigned height);
+    void ReleaseSharedPicture();
     GC pictureGc_ = nullptr;
     std::vector<std::uint32_t> picturePixels_;
+    XShmSegmentInfo sharedSegment_{};
+    XImage* sharedPicture_ = nullptr;
+    bool sharedChecked_ = false;
+    bool sharedUsable_ = false;
+    bool sharedPending_ = false;
     int dpi_ = 96;
 };
 

@@ -2,10 +2,13 @@
 // the client area, with black bars when a full-screen image keeps its aspect ratio) and swapped;
 // the device's context stays current with that surface afterwards, so the next frame's present
 // needs no context switch. A software renderer's picture is in main memory already: it is read
-// out of its texture and put into the window with XPutImage, which is what the renderer's own
-// swap does, without the full-window shader pass that a GL blit costs it. The device itself only
-// ever draws into framebuffer objects.
+// out of its texture and put into the window (through shared memory where the server offers it,
+// else XPutImage), which is what the renderer's own swap does, without the full-window shader
+// pass that a GL blit costs it. The device itself only ever draws into framebuffer objects.
 #include <epoxy/gl.h>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <algorithm>
 #include <bit>
@@ -67,6 +70,9 @@ private:
 
 bool softwarePicturesSwapped = false;
 
+// Pixels are read as 32-bit words in this machine's byte order.
+const int kNativeByteOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+
 // Blits never write outside the target, in every channel, without sRGB conversion.
 void PrepareBlit() {
     glDisable(GL_SCISSOR_TEST);
@@ -98,7 +104,8 @@ void X11Backend::PutPicture(NativeWindow& window, const PresentedImage& image) {
     if (place.width <= 0 || place.height <= 0) return;
     const auto width = static_cast<unsigned>(place.width);
     const auto height = static_cast<unsigned>(place.height);
-    picturePixels_.resize(static_cast<std::size_t>(width) * height);
+    const bool shared = SharedPictureReady(width, height);
+    if (!shared) picturePixels_.resize(static_cast<std::size_t>(width) * height);
     {
         SavedState saved;
         GLuint framebuffers[2] = {};
@@ -118,17 +125,20 @@ void X11Backend::PutPicture(NativeWindow& window, const PresentedImage& image) {
                               place.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
             glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[1]);
         }
-        // Row 0 is the top row, as XPutImage wants it.
-        glReadPixels(0, 0, place.width, place.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, picturePixels_.data());
+        // Row 0 is the top row, as X wants it.
+        glReadPixels(0, 0, place.width, place.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                     shared ? static_cast<void*>(sharedPicture_->data) : picturePixels_.data());
         glDeleteFramebuffers(2, framebuffers);
         if (scaled != 0) glDeleteRenderbuffers(1, &scaled);
     }
     if (pictureGc_ == nullptr) pictureGc_ = XCreateGC(display_, window.id, 0, nullptr);
-    XImage* picture = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
-                                   reinterpret_cast<char*>(picturePixels_.data()), width, height, 32, 0);
-    if (picture != nullptr) {
+    if (shared) {
+        XShmPutImage(display_, window.id, pictureGc_, sharedPicture_, 0, 0, place.x, place.y, width, height, x11::kFalse);
+        sharedPending_ = true;
+    } else if (XImage* picture = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
+                                              reinterpret_cast<char*>(picturePixels_.data()), width, height, 32, 0)) {
         // The words are in this machine's order; Xlib converts them for the server if need be.
-        picture->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+        picture->byte_order = kNativeByteOrder;
         XPutImage(display_, window.id, pictureGc_, picture, 0, 0, place.x, place.y, width, height);
         picture->data = nullptr;
         XDestroyImage(picture);
@@ -146,6 +156,68 @@ void X11Backend::PutPicture(NativeWindow& window, const PresentedImage& image) {
         XFillRectangle(display_, window.id, pictureGc_, 0, bottom, window.width, window.height - static_cast<unsigned>(bottom));
     }
     XFlush(display_);
+}
+
+bool X11Backend::SharedPictureReady(unsigned width, unsigned height) {
+    if (!sharedChecked_) {
+        sharedChecked_ = true;
+        // The server must read our words as they are: same byte order, same machine.
+        sharedUsable_ = XShmQueryExtension(display_) && ImageByteOrder(display_) == kNativeByteOrder;
+    }
+    if (!sharedUsable_) return false;
+    // The server may still be reading the last picture.
+    if (sharedPending_) {
+        XSync(display_, x11::kFalse);
+        sharedPending_ = false;
+    }
+    if (sharedPicture_ != nullptr && static_cast<unsigned>(sharedPicture_->width) == width &&
+        static_cast<unsigned>(sharedPicture_->height) == height) {
+        return true;
+    }
+    ReleaseSharedPicture();
+    sharedPicture_ = XShmCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, nullptr, &sharedSegment_,
+                                     width, height);
+    if (sharedPicture_ == nullptr || sharedPicture_->bits_per_pixel != 32 ||
+        sharedPicture_->bytes_per_line != static_cast<int>(width * 4)) {
+        ReleaseSharedPicture();
+        sharedUsable_ = false;
+        return false;
+    }
+    sharedSegment_.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(width) * height * 4, IPC_CREAT | 0600);
+    sharedSegment_.shmaddr = sharedSegment_.shmid >= 0 ? static_cast<char*>(shmat(sharedSegment_.shmid, nullptr, 0))
+                                                       : reinterpret_cast<char*>(-1);
+    bool attached = sharedSegment_.shmaddr != reinterpret_cast<char*>(-1);
+    if (attached) {
+        sharedPicture_->data = sharedSegment_.shmaddr;
+        sharedSegment_.readOnly = x11::kFalse;
+        // A server elsewhere (or one that refuses) cannot attach it.
+        x11::ErrorTrap trap(display_);
+        attached = XShmAttach(display_, &sharedSegment_) && !trap.Failed();
+    }
+    // Gone once both sides let go, however the process ends.
+    if (sharedSegment_.shmid >= 0) shmctl(sharedSegment_.shmid, IPC_RMID, nullptr);
+    if (!attached) {
+        if (sharedSegment_.shmaddr != reinterpret_cast<char*>(-1)) shmdt(sharedSegment_.shmaddr);
+        sharedSegment_ = XShmSegmentInfo{};
+        ReleaseSharedPicture();
+        sharedUsable_ = false;
+        return false;
+    }
+    return true;
+}
+
+void X11Backend::ReleaseSharedPicture() {
+    if (sharedPicture_ == nullptr) return;
+    if (sharedPicture_->data != nullptr) {
+        XShmDetach(display_, &sharedSegment_);
+        XSync(display_, x11::kFalse);
+        shmdt(sharedSegment_.shmaddr);
+        sharedPicture_->data = nullptr;
+    }
+    XDestroyImage(sharedPicture_);
+    sharedPicture_ = nullptr;
+    sharedSegment_ = XShmSegmentInfo{};
+    sharedPending_ = false;
 }
 
 void X11Backend::SwapPicture(NativeWindow& window, const PresentedImage& image, EGLContext context) {
