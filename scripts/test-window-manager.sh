@@ -14,9 +14,6 @@ start_test_session "window manager" 1280x1024
 shots=${DRIFTGLOW_WM_SHOTS:-$work/shots}
 mkdir -p "$shots"
 export XDG_CONFIG_HOME=$work/config
-# A saver already running elsewhere on the machine holds the usual single-instance lock.
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset DRIFTGLOW_DISPLAY
 screen_width=1280
 screen_height=1024
