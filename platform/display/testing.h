@@ -19,9 +19,11 @@ void RestoreDefaultMonitors();
 // While set, no OpenGL context can be made (as on a machine without OpenGL 3.3).
 void SetGlUnavailable(bool unavailable);
 
-// While set, the x11 backend presents a software renderer's pictures the way it presents a
-// GPU's (blit and swap) instead of putting them into the window, so that way is tested here too.
-void SetSoftwarePicturesSwapped(bool swapped);
+// How the x11 backend presents a software renderer's pictures, so that every way is tested on
+// one: as it chooses (shared memory where the server offers it), always sent by XPutImage, or
+// the way it presents a GPU's (blit and swap).
+enum class SoftwarePictureWay { Chosen, Sent, Swapped };
+void SetSoftwarePictureWay(SoftwarePictureWay way);
 
 // Frames kept by the headless backend.
 unsigned PresentedFrameCount();

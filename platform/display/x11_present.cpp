@@ -68,7 +68,7 @@ private:
     GLboolean mask_[4] = {};
 };
 
-bool softwarePicturesSwapped = false;
+testing::SoftwarePictureWay softwarePictureWay = testing::SoftwarePictureWay::Chosen;
 
 // Pixels are read as 32-bit words in this machine's byte order.
 const int kNativeByteOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
@@ -86,7 +86,7 @@ void X11Backend::Present(HWND handle, const PresentedImage& image) {
     const auto found = windows_.find(handle);
     const EGLContext context = eglGetCurrentContext();
     if (found == windows_.end() || context == EGL_NO_CONTEXT) return;
-    if (image.SoftwareRendered() && !softwarePicturesSwapped && PutsPictures()) {
+    if (image.SoftwareRendered() && softwarePictureWay != testing::SoftwarePictureWay::Swapped && PutsPictures()) {
         PutPicture(found->second, image);
     } else {
         SwapPicture(found->second, image, context);
@@ -104,7 +104,7 @@ void X11Backend::PutPicture(NativeWindow& window, const PresentedImage& image) {
     if (place.width <= 0 || place.height <= 0) return;
     const auto width = static_cast<unsigned>(place.width);
     const auto height = static_cast<unsigned>(place.height);
-    const bool shared = SharedPictureReady(width, height);
+    const bool shared = softwarePictureWay != testing::SoftwarePictureWay::Sent && SharedPictureReady(width, height);
     if (!shared) picturePixels_.resize(static_cast<std::size_t>(width) * height);
     {
         SavedState saved;
@@ -262,6 +262,6 @@ void X11Backend::SwapPicture(NativeWindow& window, const PresentedImage& image, 
     XFlush(display_);
 }
 
-void testing::SetSoftwarePicturesSwapped(bool swapped) { softwarePicturesSwapped = swapped; }
+void testing::SetSoftwarePictureWay(testing::SoftwarePictureWay way) { softwarePictureWay = way; }
 
 }  // namespace driftglow::display

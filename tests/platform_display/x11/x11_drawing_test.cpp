@@ -1,5 +1,5 @@
 // Pictures on a real X server: a windowed device's picture, a full-screen device's scaled with
-// black bars, each upright and both ways a picture can reach the window, and GDI text, all read
+// black bars, each upright and by every way a picture can reach the window, and GDI text, all read
 // back from the screen as another client sees it.
 // With DRIFTGLOW_X11_SCREENSHOT=<file> the last test writes the screen there as PNG.
 #include "platform/d3d9/d3d9.h"
@@ -55,16 +55,19 @@ protected:
     IDirect3DDevice9* device_ = nullptr;
 };
 
-// The picture's top half in kTopColour and its bottom half in kClearColour, by either way to
-// the window: put by XPutImage (a software renderer's) or blitted and swapped through EGL.
-class X11PresentTest : public X11DrawingTest, public ::testing::WithParamInterface<bool> {
+using display::testing::SoftwarePictureWay;
+
+// The picture's top half in kTopColour and its bottom half in kClearColour, by every way to the
+// window: a software renderer's through shared memory or sent by XPutImage, or blitted and
+// swapped through EGL as a GPU's.
+class X11PresentTest : public X11DrawingTest, public ::testing::WithParamInterface<SoftwarePictureWay> {
 protected:
     void SetUp() override {
         X11DrawingTest::SetUp();
-        display::testing::SetSoftwarePicturesSwapped(GetParam());
+        display::testing::SetSoftwarePictureWay(GetParam());
     }
     void TearDown() override {
-        display::testing::SetSoftwarePicturesSwapped(false);
+        display::testing::SetSoftwarePictureWay(SoftwarePictureWay::Chosen);
         X11DrawingTest::TearDown();
     }
     void DrawHalvesAndPresent(UINT width, UINT height) {
@@ -115,8 +118,15 @@ TEST_P(X11PresentTest, FullScreenDeviceKeepsItsAspectWithBlackBars) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothWays, X11PresentTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Swapped" : "Put"; });
+INSTANTIATE_TEST_SUITE_P(EveryWay, X11PresentTest,
+                         ::testing::Values(SoftwarePictureWay::Chosen, SoftwarePictureWay::Sent, SoftwarePictureWay::Swapped),
+                         [](const ::testing::TestParamInfo<SoftwarePictureWay>& info) {
+                             switch (info.param) {
+                             case SoftwarePictureWay::Chosen: return "Chosen";
+                             case SoftwarePictureWay::Sent: return "Sent";
+                             default: return "Swapped";
+                             }
+                         });
 
 TEST_F(X11DrawingTest, GdiTextAndDevicePictureShareTheScreen) {
     const HWND device = MakeWindow(WS_POPUP | WS_VISIBLE, RECT{40, 40, 440, 340}, "picture window");
