@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "bench/mean_reporter.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/offscreen_device.h"
@@ -177,17 +179,23 @@ LayerLoop* layer = nullptr;
 RawLoop* raw = nullptr;
 ScreenReader* screen = nullptr;
 
-// Fails the run unless the window at `left` shows the run's colour once the frames are done.
+// Fails the run unless the window at `left` comes to show the run's colour once the frames are
+// done: the pictures travel on other connections, so the server may still be drawing the last.
 void ExpectOnScreen(benchmark::State& state, int left, std::uint32_t colour) {
-    const std::uint32_t shown = screen->CentreOf(left);
-    // One step of rounding either way in each channel.
-    for (int shift : {0, 8, 16}) {
-        const int difference = static_cast<int>((shown >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF);
-        if (difference < -1 || difference > 1) {
-            state.SkipWithError("the frames did not reach the screen");
-            return;
+    const auto shown = [&] {
+        const std::uint32_t pixel = screen->CentreOf(left);
+        // One step of rounding either way in each channel.
+        for (int shift : {0, 8, 16}) {
+            const int difference = static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF);
+            if (difference < -1 || difference > 1) return false;
         }
+        return true;
+    };
+    for (int waited = 0; waited < 2000; waited += 10) {
+        if (shown()) return;
+        usleep(10 * 1000);
     }
+    state.SkipWithError("the frames did not reach the screen");
 }
 
 void LayerFrame(benchmark::State& state) {
