@@ -65,8 +65,8 @@ open_menu() {
   [ -n "$menu" ] || fail "no window menu after a right click"
   shoot "$1" 400x300+0+0
 }
-# open_menu_by_key KEYS...: the keys (xdotool's keydown/keyup steps, a person's pace) open the
-# menu at the window's corner; Escape closes it.
+# open_menu_by_key STEPS...: the keys (xdotool commands) open the menu at the window's corner;
+# Escape closes it.
 open_menu_by_key() {
   xdotool windowfocus --sync "$saver_window" 2>/dev/null || true
   for step in "$@"; do xdotool $step; sleep 0.2; done
@@ -147,7 +147,7 @@ run_checks() {
 
   # The Menu key and Shift+F10 open it too.
   open_menu_by_key "key Menu"
-  open_menu_by_key "keydown shift" "key F10" "keyup shift"
+  open_menu_by_key "key shift+F10"
   kill -0 "$saver" 2>/dev/null || fail "the saver ended while its menu was open"
 
   xdotool windowfocus --sync "$saver_window" 2>/dev/null || true

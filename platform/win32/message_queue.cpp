@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 
 #include "platform/win32/kernel.h"
 #include "platform/win32/modal_loop.h"
@@ -29,16 +30,33 @@ struct Timer {
     TIMERPROC procedure;
 };
 
+// The keys as a key message finds them. GetKeyState answers for the message being handled, so
+// this becomes the key state when the message is taken from the queue, not when its event is read
+// (events read ahead of it, such as Shift released just after F10, must not change the answer).
+struct KeyState {
+    unsigned key = 0;
+    bool down = false;
+    bool shift = false;
+    bool control = false;
+    bool alt = false;
+};
+
+struct InputMessage {
+    MSG message;
+    std::optional<KeyState> keys;
+};
+
 struct Queue {
     std::deque<MSG> posted;
-    std::deque<MSG> input;
+    std::deque<InputMessage> input;
     bool quitPosted = false;
     int quitCode = 0;
     std::vector<Timer> timers;
     UINT_PTR nextThreadTimer = 0x7FF0;
     DWORD lastMessageTime = 0;
     char characterOfScanCode[256] = {};
-    bool keyDown[256] = {};
+    bool keyDown[256] = {};  // GetKeyState: as of the last key message taken
+    bool pressed[256] = {};  // as the display reported it last: auto-repeat, GetAsyncKeyState
     WPARAM buttons = 0;
     POINT cursor{};
 };
@@ -60,12 +78,36 @@ bool Matches(const MSG& message, HWND filter, UINT first, UINT last) {
     return (first == 0 && last == 0) || (message.message >= first && message.message <= last);
 }
 
-bool TakeFrom(std::deque<MSG>& messages, MSG& out, HWND filter, UINT first, UINT last, bool remove) {
-    const auto found = std::find_if(messages.begin(), messages.end(),
-                                    [&](const MSG& message) { return Matches(message, filter, first, last); });
-    if (found == messages.end()) return false;
-    out = *found;
-    if (remove) messages.erase(found);
+const MSG& MessageOf(const MSG& message) { return message; }
+const MSG& MessageOf(const InputMessage& entry) { return entry.message; }
+
+// Records a key message's keys in a key-state table.
+void Record(bool (&table)[256], const KeyState& keys) {
+    // A modifier's own event reports the modifiers from before it.
+    const auto modifier = [&](bool held, int left, int right) {
+        return keys.key == static_cast<unsigned>(left) || keys.key == static_cast<unsigned>(right) ? keys.down : held;
+    };
+    table[VK_SHIFT] = modifier(keys.shift, VK_LSHIFT, VK_RSHIFT);
+    table[VK_CONTROL] = modifier(keys.control, VK_LCONTROL, VK_RCONTROL);
+    table[VK_MENU] = modifier(keys.alt, VK_LMENU, VK_RMENU);
+    table[keys.key & 0xFF] = keys.down;
+}
+
+void Taken(const MSG&) {}
+void Taken(const InputMessage& entry) {
+    if (entry.keys) Record(queue().keyDown, *entry.keys);
+}
+
+template <typename Entry>
+bool TakeFrom(std::deque<Entry>& entries, MSG& out, HWND filter, UINT first, UINT last, bool remove) {
+    const auto found = std::find_if(entries.begin(), entries.end(),
+                                    [&](const Entry& entry) { return Matches(MessageOf(entry), filter, first, last); });
+    if (found == entries.end()) return false;
+    out = MessageOf(*found);
+    if (remove) {
+        Taken(*found);
+        entries.erase(found);
+    }
     return true;
 }
 
@@ -101,8 +143,9 @@ WPARAM ModifierFlags(const display::WindowEvent& event) {
     return queue().buttons | (event.shift ? MK_SHIFT : 0) | (event.control ? MK_CONTROL : 0);
 }
 
-void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD time) {
-    queue().input.push_back(MSG{window, message, wParam, lParam, time, queue().cursor});
+void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD time,
+               std::optional<KeyState> keys = std::nullopt) {
+    queue().input.push_back(InputMessage{MSG{window, message, wParam, lParam, time, queue().cursor}, keys});
 }
 
 void SendSetCursor(HWND window, UINT mouseMessage) {
@@ -151,11 +194,9 @@ void HandleKey(const Window& window, const display::WindowEvent& event) {
     Queue& state = queue();
     const bool down = event.kind == display::WindowEvent::Kind::KeyDown;
     const unsigned key = event.virtualKey & 0xFF;
-    const bool wasDown = state.keyDown[key];
-    SetKeyDown(VK_SHIFT, event.shift);
-    SetKeyDown(VK_CONTROL, event.control);
-    SetKeyDown(VK_MENU, event.alt);
-    SetKeyDown(key, down);
+    const bool wasDown = state.pressed[key];
+    const KeyState keys{key, down, event.shift, event.control, event.alt};
+    Record(state.pressed, keys);
     const unsigned scan = event.scanCode & 0xFF;
     if (down) state.characterOfScanCode[scan] = event.character;
     // Alt makes the key a system key, unless Ctrl is held as well (AltGr).
@@ -163,16 +204,16 @@ void HandleKey(const Window& window, const display::WindowEvent& event) {
     LPARAM lParam = static_cast<LPARAM>(1u | (scan << 16));
     if (down) {
         if (wasDown) lParam |= 1L << 30;
-        PostInput(window.handle, system ? WM_SYSKEYDOWN : WM_KEYDOWN, key, lParam, event.time);
+        PostInput(window.handle, system ? WM_SYSKEYDOWN : WM_KEYDOWN, key, lParam, event.time, keys);
     } else {
         lParam |= (1L << 30) | (1L << 31);
-        PostInput(window.handle, system ? WM_SYSKEYUP : WM_KEYUP, key, static_cast<LPARAM>(static_cast<std::uint32_t>(lParam)), event.time);
+        PostInput(window.handle, system ? WM_SYSKEYUP : WM_KEYUP, key, static_cast<LPARAM>(static_cast<std::uint32_t>(lParam)),
+                  event.time, keys);
     }
 }
 
 }  // namespace
 
-void SetKeyDown(unsigned virtualKey, bool down) { queue().keyDown[virtualKey & 0xFF] = down; }
 
 void InvalidateWindow(Window& window, const RECT* area, bool erase) {
     const RECT client = ClientArea(window);
@@ -198,7 +239,9 @@ void ForgetQueuedMessages(HWND window) {
     Queue& state = queue();
     const auto ofWindow = [&](const MSG& message) { return message.hwnd == window; };
     state.posted.erase(std::remove_if(state.posted.begin(), state.posted.end(), ofWindow), state.posted.end());
-    state.input.erase(std::remove_if(state.input.begin(), state.input.end(), ofWindow), state.input.end());
+    state.input.erase(std::remove_if(state.input.begin(), state.input.end(),
+                                     [&](const InputMessage& entry) { return ofWindow(entry.message); }),
+                      state.input.end());
     state.timers.erase(std::remove_if(state.timers.begin(), state.timers.end(),
                                       [&](const Timer& timer) { return timer.window == window; }),
                        state.timers.end());
@@ -482,7 +525,7 @@ SHORT WINAPI GetKeyState(int nVirtKey) {
     return queue().keyDown[nVirtKey & 0xFF] ? static_cast<SHORT>(0x8000) : 0;
 }
 
-SHORT WINAPI GetAsyncKeyState(int vKey) { return GetKeyState(vKey); }
+SHORT WINAPI GetAsyncKeyState(int vKey) { return queue().pressed[vKey & 0xFF] ? static_cast<SHORT>(0x8000) : 0; }
 
 BOOL WINAPI GetCursorPos(POINT* lpPoint) {
     if (lpPoint == nullptr) return FALSE;

@@ -16,7 +16,5 @@ void ForgetQueuedMessages(HWND window);
 void ReadDisplayEvents();
 // Turns one display event into its messages (used by ReadDisplayEvents).
 void HandleDisplayEvent(const display::WindowEvent& event);
-// The display-driven key state of GetKeyState.
-void SetKeyDown(unsigned virtualKey, bool down);
 
 }  // namespace driftglow::win32

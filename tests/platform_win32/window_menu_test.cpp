@@ -115,6 +115,24 @@ TEST_F(WindowMenuPopupTest, RightClickMenuKeyAndShiftF10OpenTheMenuAndTheChoiceC
     }
 }
 
+// All four events are read before the first message is handled, as on a busy saver: the key
+// state GetKeyState reports is still that of the message being handled.
+TEST_F(WindowMenuPopupTest, ShiftF10OpensTheMenuWhenShiftIsReleasedBeforeF10IsHandled) {
+    const HWND window = MakeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 100, 100});
+    Pump();
+    SeenMessages().clear();
+    ChooseMenuItem(0);
+    Input(window, Kind::KeyDown, 0, VK_LSHIFT, false);
+    Input(window, Kind::KeyDown, 0, VK_F10, true);
+    Input(window, Kind::KeyUp, 0, VK_LSHIFT, true);
+    Input(window, Kind::KeyUp, 0, VK_F10, false);
+    Pump();
+    EXPECT_EQ(SeenOf({WM_CONTEXTMENU}).size(), 1u);
+    EXPECT_EQ(PendingScripts(), 0u);
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+    EXPECT_GE(GetKeyState(VK_F10), 0);
+}
+
 TEST_F(WindowMenuPopupTest, NothingIsPostedWhenTheMenuClosesWithoutAChoice) {
     const HWND window = MakeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 100, 100});
     Pump();
