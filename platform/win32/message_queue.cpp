@@ -190,6 +190,19 @@ void HandleButton(Window& window, const display::WindowEvent& event) {
     if (FindWindowRecord(window.handle)) PostInput(window.handle, message, ModifierFlags(event), position, event.time);
 }
 
+// Key messages name a modifier without its side; the key state keeps both sides apart.
+WPARAM MessageKeyOf(unsigned key) {
+    switch (key) {
+    case VK_LSHIFT:
+    case VK_RSHIFT: return VK_SHIFT;
+    case VK_LCONTROL:
+    case VK_RCONTROL: return VK_CONTROL;
+    case VK_LMENU:
+    case VK_RMENU: return VK_MENU;
+    default: return key;
+    }
+}
+
 void HandleKey(const Window& window, const display::WindowEvent& event) {
     Queue& state = queue();
     const bool down = event.kind == display::WindowEvent::Kind::KeyDown;
@@ -204,10 +217,10 @@ void HandleKey(const Window& window, const display::WindowEvent& event) {
     LPARAM lParam = static_cast<LPARAM>(1u | (scan << 16));
     if (down) {
         if (wasDown) lParam |= 1L << 30;
-        PostInput(window.handle, system ? WM_SYSKEYDOWN : WM_KEYDOWN, key, lParam, event.time, keys);
+        PostInput(window.handle, system ? WM_SYSKEYDOWN : WM_KEYDOWN, MessageKeyOf(key), lParam, event.time, keys);
     } else {
         lParam |= (1L << 30) | (1L << 31);
-        PostInput(window.handle, system ? WM_SYSKEYUP : WM_KEYUP, key, static_cast<LPARAM>(static_cast<std::uint32_t>(lParam)),
+        PostInput(window.handle, system ? WM_SYSKEYUP : WM_KEYUP, MessageKeyOf(key), static_cast<LPARAM>(static_cast<std::uint32_t>(lParam)),
                   event.time, keys);
     }
 }

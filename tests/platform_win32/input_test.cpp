@@ -50,6 +50,28 @@ TEST_F(InputTest, KeyPressBecomesKeyDownAndThroughTranslateACharacterBeforeTheKe
     EXPECT_EQ(chars, (std::vector<WPARAM>{'a'}));
 }
 
+TEST_F(InputTest, ModifierKeyMessagesNameTheModifierAndTheKeyStateKeepsItsSide) {
+    const HWND window = MakeWindow(kPopup, RECT{0, 0, 100, 100});
+    const struct {
+        unsigned sided;
+        int generic;
+    } cases[] = {{VK_LSHIFT, VK_SHIFT}, {VK_RSHIFT, VK_SHIFT}, {VK_LCONTROL, VK_CONTROL}, {VK_RCONTROL, VK_CONTROL}};
+    for (const auto& test : cases) {
+        Pump();
+        SeenMessages().clear();
+        Key(window, test.sided, 0);
+        MSG message;
+        ASSERT_TRUE(PeekMessageA(&message, window, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) << test.sided;
+        EXPECT_EQ(message.wParam, static_cast<WPARAM>(test.generic)) << test.sided;
+        EXPECT_LT(GetKeyState(static_cast<int>(test.sided)), 0) << test.sided;
+        EXPECT_LT(GetKeyState(test.generic), 0) << test.sided;
+        Key(window, test.sided, 0, false, Kind::KeyUp);
+        ASSERT_TRUE(PeekMessageA(&message, window, WM_KEYUP, WM_KEYUP, PM_REMOVE)) << test.sided;
+        EXPECT_EQ(message.wParam, static_cast<WPARAM>(test.generic)) << test.sided;
+        EXPECT_GE(GetKeyState(test.generic), 0) << test.sided;
+    }
+}
+
 TEST_F(InputTest, MousePositionsAreSignedClientCoordinatesAfterWmSetCursor) {
     const HWND window = MakeWindow(kPopup, RECT{0, 0, 100, 100});
     Pump();
