@@ -13,8 +13,6 @@ source "$(dirname "$0")/xvfb.sh"
 start_test_session "dialogs" 1024x768
 shots=${DRIFTGLOW_DIALOG_SHOTS:-$work/shots}
 mkdir -p "$shots"
-export XDG_CONFIG_HOME=$work/config
-unset DRIFTGLOW_DISPLAY
 
 source "$(dirname "$0")/dialog-helpers.sh"
 

@@ -15,7 +15,6 @@ start_test_session "hack mode" 1024x768
 chmod 755 "$work"
 shots=${DRIFTGLOW_HACK_SHOTS:-$work/shots}
 mkdir -p "$shots"
-export XDG_CONFIG_HOME=$work/config
 unset XSCREENSAVER_WINDOW
 
 # A plain window of the given size to draw into: its id in $window, its program in $logo.

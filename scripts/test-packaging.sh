@@ -37,7 +37,7 @@ xlogo -title packaging-window -geometry 320x240+10+10 >/dev/null 2>&1 &
 pids+=($!)
 window=$(timeout 10 xdotool search --sync --name '^packaging-window$' | head -n 1)
 [ -n "$window" ] || fail "no test window"
-XSCREENSAVER_WINDOW=$window XDG_CONFIG_HOME=$work/config /usr/libexec/xscreensaver/driftglow --root --jellyfish 2 &
+XSCREENSAVER_WINDOW=$window /usr/libexec/xscreensaver/driftglow --root --jellyfish 2 &
 hack=$!
 pids+=("$hack")
 sleep 2

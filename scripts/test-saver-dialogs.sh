@@ -14,8 +14,6 @@ exe=$(realpath "${1:-build/driftglow}")
 source "$(dirname "$0")/xvfb.sh"
 start_test_session "saver dialogs" 1024x768
 all_shots=${DRIFTGLOW_DIALOG_SHOTS:-$work/shots}
-export XDG_CONFIG_HOME=$work/config
-unset DRIFTGLOW_DISPLAY
 source "$(dirname "$0")/dialog-helpers.sh"
 registry=$XDG_CONFIG_HOME/driftglow/current_user.reg
 title="Glimmerdeep Screensaver"

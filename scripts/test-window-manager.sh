@@ -13,8 +13,6 @@ source "$(dirname "$0")/xvfb.sh"
 start_test_session "window manager" 1280x1024
 shots=${DRIFTGLOW_WM_SHOTS:-$work/shots}
 mkdir -p "$shots"
-export XDG_CONFIG_HOME=$work/config
-unset DRIFTGLOW_DISPLAY
 screen_width=1280
 screen_height=1024
 

@@ -26,7 +26,7 @@ start_xvfb() {
 # start_test_session NAME [WxH]: for a test script whose programs need an X server of their own.
 # Makes a scratch folder $work and a list $pids of processes, both cleaned up at exit, a fail()
 # that prefixes its message with NAME and exits 1, and sets DISPLAY to a new Xvfb and
-# XDG_RUNTIME_DIR to a folder of its own.
+# XDG_RUNTIME_DIR and XDG_CONFIG_HOME to folders of its own.
 start_test_session() {
   test_name=$1
   work=$(mktemp -d)
@@ -38,6 +38,9 @@ start_test_session() {
   # A saver running elsewhere on the machine would hold the usual single-instance lock.
   export XDG_RUNTIME_DIR=$work/runtime
   mkdir -m 700 "$XDG_RUNTIME_DIR"
+  # Settings go to the scratch folder, never the user's, and the saver uses this X server.
+  export XDG_CONFIG_HOME=$work/config
+  unset DRIFTGLOW_DISPLAY
 }
 # What start_test_session leaves behind: its processes and its scratch folder; a script with an
 # exit trap of its own calls it from there.
