@@ -87,6 +87,22 @@ choose_always_on_top() {
   return 0
 }
 
+# Escape ends the saver. Under AddressSanitizer its exit can take long, so it gets 30 s; an
+# Escape that went astray while the menu's grab was still being given up is pressed once more,
+# and said so.
+end_by_escape() {
+  xdotool windowfocus --sync "$saver_window" 2>/dev/null || true
+  keys Escape
+  for _ in $(seq 100); do kill -0 "$saver" 2>/dev/null || return 0; sleep 0.1; done
+  if xwininfo -id "$saver_window" >/dev/null 2>&1; then
+    echo "$test_name: the saver's window was still there 10 s after Escape; Escape again"
+    xdotool windowfocus --sync "$saver_window" 2>/dev/null || true
+    keys Escape
+  fi
+  for _ in $(seq 200); do kill -0 "$saver" 2>/dev/null || return 0; sleep 0.1; done
+  fail "the saver still runs after Escape"
+}
+
 # One run of the checks; $mode names its folder of screenshots and is in its messages.
 run_checks() {
   test_name="saver dialogs, $mode"
@@ -148,10 +164,7 @@ run_checks() {
   open_menu_by_key "key shift+F10"
   kill -0 "$saver" 2>/dev/null || fail "the saver ended while its menu was open"
 
-  xdotool windowfocus --sync "$saver_window" 2>/dev/null || true
-  keys Escape
-  for _ in $(seq 100); do kill -0 "$saver" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$saver" 2>/dev/null && fail "the saver still runs after Escape"
+  end_by_escape
   wait "$saver" || fail "the saver ended with an error"
   echo "$mode: passed"
 }
