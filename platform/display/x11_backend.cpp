@@ -300,20 +300,10 @@ void X11Backend::ReadEvents(std::vector<WindowEvent>& events) {
 }
 
 void X11Backend::ConvertStateChange(HWND handle, NativeWindow& window, WindowEvent& converted, bool& produced) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
     bool hidden = false, fullScreen = false;
-    if (XGetWindowProperty(display_, window.id, Intern("_NET_WM_STATE"), 0, 32, kFalse, XA_ATOM, &type, &format, &count,
-                           &after, &data) == x11::kSuccess &&
-        data != nullptr) {
-        const auto* atoms = reinterpret_cast<const Atom*>(data);
-        for (unsigned long i = 0; i < count; ++i) {
-            hidden = hidden || atoms[i] == Intern("_NET_WM_STATE_HIDDEN");
-            fullScreen = fullScreen || atoms[i] == Intern("_NET_WM_STATE_FULLSCREEN");
-        }
-        XFree(data);
+    for (const unsigned long atom : x11::ReadProperty(display_, window.id, Intern("_NET_WM_STATE"), XA_ATOM, 32)) {
+        hidden = hidden || atom == Intern("_NET_WM_STATE_HIDDEN");
+        fullScreen = fullScreen || atom == Intern("_NET_WM_STATE_FULLSCREEN");
     }
     // Without a window manager the property holds what we wrote ourselves, so nothing is lost.
     const bool lost = window.fullScreen && !fullScreen;

@@ -33,6 +33,26 @@ ErrorTrap::ErrorTrap(Display* display) : display_(display) {
     if (trapDepth++ == 0) trapped = false;
 }
 
+std::vector<unsigned long> ReadProperty(Display* display, ::Window window, Atom property, Atom type, long most) {
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> items;
+    if (XGetWindowProperty(display, window, property, 0, most, kFalse, type, &actualType, &format, &count, &after,
+                           &data) != kSuccess ||
+        data == nullptr) {
+        return items;
+    }
+    // Xlib hands 32-bit items over as longs.
+    if (actualType == type && format == 32) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        items.assign(values, values + count);
+    }
+    XFree(data);
+    return items;
+}
+
 ErrorTrap::~ErrorTrap() {
     XSync(display_, kFalse);
     --trapDepth;

@@ -13,6 +13,8 @@
 #include <cairo-xlib.h>
 #include <epoxy/egl.h>
 
+#include <vector>
+
 namespace driftglow::display::x11 {
 
 constexpr long kNone = None;
@@ -47,6 +49,10 @@ public:
 private:
     Display* display_;
 };
+
+// The 32-bit items (atoms, windows, cardinals) of a window's property of the given type, at most
+// `most` of them; empty when the property is missing, of another type or format.
+std::vector<unsigned long> ReadProperty(Display* display, ::Window window, Atom property, Atom type, long most);
 
 // Installs the process's X error handlers: protocol errors outside a trap are ignored (a window
 // of another program may vanish at any moment); losing the connection ends the process at once

@@ -35,17 +35,8 @@ DWORD Milliseconds() {
 bool X11Backend::EwmhManagerRunning() const {
     const Atom check = Intern("_NET_SUPPORTING_WM_CHECK");
     const auto readWindow = [&](::Window on, ::Window& value) {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        value = 0;
-        if (XGetWindowProperty(display_, on, check, 0, 1, kFalse, XA_WINDOW, &type, &format, &count, &after, &data) ==
-                x11::kSuccess &&
-            data != nullptr) {
-            if (count == 1 && format == 32) value = static_cast<::Window>(*reinterpret_cast<const unsigned long*>(data));
-            XFree(data);
-        }
+        const std::vector<unsigned long> items = x11::ReadProperty(display_, on, check, XA_WINDOW, 1);
+        value = items.size() == 1 ? static_cast<::Window>(items[0]) : 0;
         return value != 0;
     };
     x11::ErrorTrap trap(display_);
