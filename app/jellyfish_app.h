@@ -116,6 +116,9 @@ private:
 
     // Virtual keys whose toggle already acted in the current press.
     unsigned heldToggleKeys = 0;
+    // While the settings sheet is open nothing resumes the scene: the sheet's modal loop
+    // dispatches the window's own messages (the end of the switch to a window among them).
+    bool sheetOpen = false;
     // Sets the full-screen size and format from the first adapter's saved mode, or from its
     // desktop mode when the mode is automatic.
     void ChooseFullScreenMode();

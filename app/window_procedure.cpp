@@ -46,6 +46,7 @@ void JellyfishApp::Pause() {
 }
 
 void JellyfishApp::Resume() {
+    if (sheetOpen) return;
     active = 1;
     AppTimer(TimerCommand::ResumeClock);
 }
@@ -211,7 +212,11 @@ void JellyfishApp::RunSettingsCommand() {
         returnToFullScreen = true;
         ToggleFullScreen();
     }
-    if (runMode == RunMode::Windowed) OpenSettingsSheet(mainWindow, 0);
+    if (runMode == RunMode::Windowed) {
+        sheetOpen = true;
+        OpenSettingsSheet(mainWindow, 0);
+        sheetOpen = false;
+    }
     if (jellyfishCount != countBefore) SetJellyfishCount(countBefore, jellyfishCount);
     if (particleCount != particleCountBeforeSheet && scene.snowRenderer && currentDevice != nullptr) {
         scene.snowRenderer->setParticleCount(currentDevice, particleCount);

@@ -4,9 +4,14 @@
 // or at its previous size when that mode is automatic.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "app/settings_sheet.h"
+#include "host/app_timer.h"
 #include "platform/display/testing.h"
 #include "platform/win32/dialog_testing.h"
+#include "platform/win32/modal_loop.h"
 #include "scene/swimmer_population.h"
 #include "tests/app/message_pump.h"
 #include "tests/app/settings_registry.h"
@@ -92,6 +97,38 @@ TEST_F(SettingsCommandTest, ChangedCountsReachTheSceneAndTheSavedModeIsTakenBack
     EXPECT_FALSE(present.Windowed);
     EXPECT_EQ(app.fullScreenWidth, 640u);
     EXPECT_TRUE(app.active);
+    DestroyWindow(app.mainWindow);
+    DispatchQueuedMessages();
+}
+
+TEST_F(SettingsCommandTest, TheSceneStaysPausedWhileTheSheetDispatchesTheSaversMessages) {
+    SceneRunner runner(SmallScene());
+    ASSERT_TRUE(runner.Ready());
+    JellyfishApp& app = runner.App();
+    ASSERT_NO_FATAL_FAILURE(Start(app, {640, 480, D3DFMT_X8R8G8B8}));
+    AppTimer(TimerCommand::ResumeClock);
+
+    BOOL activeDuringSheet = TRUE;
+    double appTimeMoved = -1.0;
+    wintest::ScriptModal([&](HWND sheet) {
+        // The sheet's modal loop on a display dispatches the saver window's queue, where the
+        // switch to a window left the end of its size loop.
+        driftglow::win32::DispatchPendingMessages();
+        activeDuringSheet = app.active;
+        const double before = AppTimer(TimerCommand::ReadAppTime);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        appTimeMoved = AppTimer(TimerCommand::ReadAppTime) - before;
+        wintest::Click(sheet, IDOK);
+    });
+    SendMessageA(app.mainWindow, WM_COMMAND, 40001, 0);
+    EXPECT_FALSE(activeDuringSheet);
+    EXPECT_EQ(appTimeMoved, 0.0);
+    EXPECT_TRUE(app.active);
+    DispatchQueuedMessages();
+    EXPECT_TRUE(app.active);
+    const double before = AppTimer(TimerCommand::ReadAppTime);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_GT(AppTimer(TimerCommand::ReadAppTime), before);
     DestroyWindow(app.mainWindow);
     DispatchQueuedMessages();
 }
