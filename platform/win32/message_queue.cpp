@@ -33,12 +33,15 @@ struct Timer {
 // The keys as a key message finds them. GetKeyState answers for the message being handled, so
 // this becomes the key state when the message is taken from the queue, not when its event is read
 // (events read ahead of it, such as Shift released just after F10, must not change the answer).
+// The key's character travels the same way, for TranslateMessage.
 struct KeyState {
     unsigned key = 0;
     bool down = false;
     bool shift = false;
     bool control = false;
     bool alt = false;
+    unsigned scan = 0;
+    char character = 0;
 };
 
 struct InputMessage {
@@ -54,7 +57,7 @@ struct Queue {
     std::vector<Timer> timers;
     UINT_PTR nextThreadTimer = 0x7FF0;
     DWORD lastMessageTime = 0;
-    char characterOfScanCode[256] = {};
+    char characterOfScanCode[256] = {};  // as of the last key-down message taken
     bool keyDown[256] = {};  // GetKeyState: as of the last key message taken
     bool pressed[256] = {};  // as the display reported it last: auto-repeat, GetAsyncKeyState
     WPARAM buttons = 0;
@@ -95,7 +98,9 @@ void Record(bool (&table)[256], const KeyState& keys) {
 
 void Taken(const MSG&) {}
 void Taken(const InputMessage& entry) {
-    if (entry.keys) Record(queue().keyDown, *entry.keys);
+    if (!entry.keys) return;
+    Record(queue().keyDown, *entry.keys);
+    if (entry.keys->down) queue().characterOfScanCode[entry.keys->scan] = entry.keys->character;
 }
 
 template <typename Entry>
@@ -208,10 +213,9 @@ void HandleKey(const Window& window, const display::WindowEvent& event) {
     const bool down = event.kind == display::WindowEvent::Kind::KeyDown;
     const unsigned key = event.virtualKey & 0xFF;
     const bool wasDown = state.pressed[key];
-    const KeyState keys{key, down, event.shift, event.control, event.alt};
-    Record(state.pressed, keys);
     const unsigned scan = event.scanCode & 0xFF;
-    if (down) state.characterOfScanCode[scan] = event.character;
+    const KeyState keys{key, down, event.shift, event.control, event.alt, scan, event.character};
+    Record(state.pressed, keys);
     // Alt makes the key a system key, unless Ctrl is held as well (AltGr).
     const bool system = event.alt && !event.control;
     LPARAM lParam = static_cast<LPARAM>(1u | (scan << 16));
@@ -512,11 +516,12 @@ UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC l
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    if (hWnd == nullptr) nIDEvent = state.nextThreadTimer++;
-    const UINT interval = std::max(kMinimumTimerInterval, uElapse);
-    const Timer timer{hWnd, nIDEvent, interval, timeGetTime() + interval, lpTimerFunc};
     const auto found = std::find_if(state.timers.begin(), state.timers.end(),
                                     [&](const Timer& t) { return t.window == hWnd && t.id == nIDEvent; });
+    // A thread timer keeps its id when it is set again; any other id of a thread timer is new.
+    if (hWnd == nullptr && found == state.timers.end()) nIDEvent = state.nextThreadTimer++;
+    const UINT interval = std::max(kMinimumTimerInterval, uElapse);
+    const Timer timer{hWnd, nIDEvent, interval, timeGetTime() + interval, lpTimerFunc};
     if (found != state.timers.end()) {
         *found = timer;
     } else {

@@ -50,6 +50,24 @@ TEST_F(InputTest, KeyPressBecomesKeyDownAndThroughTranslateACharacterBeforeTheKe
     EXPECT_EQ(chars, (std::vector<WPARAM>{'a'}));
 }
 
+TEST_F(InputTest, EachKeyPressTranslatesToItsOwnCharacterWhenEventsArriveTogether) {
+    const HWND window = MakeWindow(kPopup, RECT{0, 0, 100, 100});
+    Pump();
+    SeenMessages().clear();
+    // "a" then a quick Shift+"a", all read from the display before the first is translated.
+    Key(window, 'A', 'a');
+    Key(window, 'A', 'a', false, Kind::KeyUp);
+    Key(window, 'A', 'A', true);
+    Key(window, 'A', 'A', true, Kind::KeyUp);
+    Key(window, 'B', 'b');
+    Pump();
+    std::vector<WPARAM> chars;
+    for (const SeenMessage& seen : SeenMessages()) {
+        if (seen.message == WM_CHAR) chars.push_back(seen.wParam);
+    }
+    EXPECT_EQ(chars, (std::vector<WPARAM>{'a', 'A', 'b'}));
+}
+
 TEST_F(InputTest, ModifierKeyMessagesNameTheModifierAndTheKeyStateKeepsItsSide) {
     const HWND window = MakeWindow(kPopup, RECT{0, 0, 100, 100});
     const struct {

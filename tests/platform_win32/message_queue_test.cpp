@@ -120,6 +120,29 @@ TEST_F(MessageQueueTest, TimerFiresUntilKilledAndIsNotRepeatedWhileUntaken) {
     EXPECT_FALSE(PeekMessageA(&message, window, WM_TIMER, WM_TIMER, PM_REMOVE));
 }
 
+void CALLBACK FirstTimerProcedure(HWND, UINT, UINT_PTR, DWORD) {}
+void CALLBACK SecondTimerProcedure(HWND, UINT, UINT_PTR, DWORD) {}
+
+TEST_F(MessageQueueTest, ThreadTimerWithItsOwnIdIsReplacedAndAnUnknownIdGetsANewOne) {
+    const HWND threadOnly = reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1));
+    const UINT_PTR first = SetTimer(nullptr, 0, 10, FirstTimerProcedure);
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(SetTimer(nullptr, first, 10, SecondTimerProcedure), first);
+    const UINT_PTR unknown = first + 1000;
+    const UINT_PTR other = SetTimer(nullptr, unknown, 10, FirstTimerProcedure);
+    EXPECT_NE(other, unknown);
+    EXPECT_NE(other, first);
+    ASSERT_TRUE(KillTimer(nullptr, other));
+
+    Sleep(30);
+    std::vector<std::pair<UINT_PTR, LPARAM>> fired;
+    MSG message;
+    while (PeekMessageA(&message, threadOnly, WM_TIMER, WM_TIMER, PM_REMOVE)) fired.emplace_back(message.wParam, message.lParam);
+    EXPECT_EQ(fired, (std::vector<std::pair<UINT_PTR, LPARAM>>{{first, reinterpret_cast<LPARAM>(SecondTimerProcedure)}}));
+    EXPECT_TRUE(KillTimer(nullptr, first));
+    EXPECT_FALSE(KillTimer(nullptr, first));
+}
+
 TEST_F(MessageQueueTest, IdleWaitReturnsWhenSomethingIsQueued) {
     const HWND window = MakeWindow(kPopup, RECT{0, 0, 100, 100});
     Pump();
