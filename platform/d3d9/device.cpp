@@ -90,7 +90,7 @@ HRESULT Device::Create(Direct3D* direct3d, UINT adapter, HWND focusWindow, DWORD
         if (!context) return D3DERR_NOTAVAILABLE;
         auto* created = new Device(direct3d, adapter, focusWindow, behaviorFlags, std::move(context));
         created->presentation_ = completed;
-        created->CreateImplicitSurfaces();
+        created->CreateImplicitSurfaces(completed);
         created->ResetState();
         parameters = completed;
         *device = created;
@@ -152,22 +152,27 @@ unsigned Device::BlockingReferences() const {
     return count;
 }
 
-void Device::CreateImplicitSurfaces() {
-    const D3DSURFACE_DESC color{presentation_.BackBufferFormat,
+void Device::CreateImplicitSurfaces(const D3DPRESENT_PARAMETERS& presentation) {
+    const D3DSURFACE_DESC color{presentation.BackBufferFormat,
                                 D3DRTYPE_SURFACE,
                                 D3DUSAGE_RENDERTARGET,
                                 D3DPOOL_DEFAULT,
                                 D3DMULTISAMPLE_NONE,
                                 0,
-                                presentation_.BackBufferWidth,
-                                presentation_.BackBufferHeight};
-    backBuffer_ = std::make_unique<Surface>(*this, Surface::Kind::Color, color, true);
-    if (presentation_.EnableAutoDepthStencil) {
+                                presentation.BackBufferWidth,
+                                presentation.BackBufferHeight};
+    // Both are built before either replaces the old ones, so a failure leaves the old pair.
+    auto backBuffer = std::make_unique<Surface>(*this, Surface::Kind::Color, color, true);
+    std::unique_ptr<Surface> depthStencil;
+    if (presentation.EnableAutoDepthStencil) {
         D3DSURFACE_DESC depth = color;
-        depth.Format = presentation_.AutoDepthStencilFormat;
+        depth.Format = presentation.AutoDepthStencilFormat;
         depth.Usage = D3DUSAGE_DEPTHSTENCIL;
-        autoDepthStencil_ = std::make_unique<Surface>(*this, Surface::Kind::Depth, depth, true);
+        depthStencil = std::make_unique<Surface>(*this, Surface::Kind::Depth, depth, true);
     }
+    ReleaseBindings();
+    backBuffer_ = std::move(backBuffer);
+    autoDepthStencil_ = std::move(depthStencil);
 }
 
 void Device::ReleaseBindings() {
@@ -257,12 +262,9 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) {
             cooperation_ = Cooperation::NotReset;
             return result;
         }
-        ReleaseBindings();
-        backBuffer_.reset();
-        autoDepthStencil_.reset();
+        CreateImplicitSurfaces(completed);
         presentation_ = completed;
         *pPresentationParameters = completed;
-        CreateImplicitSurfaces();
         ResetState();
         cooperation_ = Cooperation::Operational;
         ++successfulResets_;

@@ -148,7 +148,7 @@ private:
            std::shared_ptr<GlContext> context);
     ~Device() override;
 
-    void CreateImplicitSurfaces();
+    void CreateImplicitSurfaces(const D3DPRESENT_PARAMETERS& presentation);
     void ResetState();
     void ReleaseBindings();
     unsigned BlockingReferences() const;
