@@ -24,7 +24,26 @@ constexpr NumberOption kNumberOptions[] = {
     {"--light", 100, &SettingOverrides::backgroundLight},
 };
 
-bool IsOption(const std::string& argument) { return argument.rfind("--", 0) == 0; }
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigits(const std::string& text, std::size_t start) {
+    return start < text.size() && text.find_first_not_of("0123456789", start) == std::string::npos;
+}
+
+// A Windows switch as the host reads it: "/" or "-", one letter, and perhaps a window number
+// ("/p1234", "-c:99").
+bool IsSaverSwitch(const std::string& argument) {
+    if (argument.size() < 2 || (argument[0] != '/' && argument[0] != '-') || !IsLetter(argument[1])) return false;
+    if (argument.size() == 2) return true;
+    return IsDigits(argument, argument[2] == ':' ? 3 : 2);
+}
+
+// An option, with one dash or two as X11 screen-saver hacks take them; a switch is none.
+bool IsOption(const std::string& argument) { return argument.rfind('-', 0) == 0 && !IsSaverSwitch(argument); }
+
+// Whether the argument names an option rather than giving a value ("-1" is a value).
+bool LooksLikeOption(const std::string& argument) {
+    return argument.rfind("--", 0) == 0 || (argument.size() > 1 && argument[0] == '-' && IsLetter(argument[1]));
+}
 
 // Parses digits in `base` making up the whole text into `value`.
 bool ParseDigits(const std::string& text, std::size_t start, int base, std::uint64_t& value,
@@ -40,7 +59,7 @@ bool ParseDigits(const std::string& text, std::size_t start, int base, std::uint
 std::optional<std::string> TakeValue(const std::string& argument, std::size_t nameLength,
                                      const std::vector<std::string>& arguments, std::size_t& index) {
     if (argument.size() > nameLength) return argument.substr(nameLength + 1);
-    if (index + 1 < arguments.size() && !IsOption(arguments[index + 1])) return arguments[++index];
+    if (index + 1 < arguments.size() && !LooksLikeOption(arguments[index + 1])) return arguments[++index];
     return std::nullopt;
 }
 
@@ -74,11 +93,13 @@ RunOptions ParseRunOptions(const std::vector<std::string>& arguments, const char
     RunOptions options;
     bool rootAsked = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (!IsOption(argument)) {
-            options.switches.push_back(argument);
+        if (!IsOption(arguments[i])) {
+            options.switches.push_back(arguments[i]);
             continue;
         }
+        // From here on every option is spelt with two dashes; messages show it as given.
+        const std::string& given = arguments[i];
+        const std::string argument = given.rfind("--", 0) == 0 ? given : "-" + given;
         if (argument == "--help") {
             options.action = RunOptions::Action::PrintHelp;
             return options;
@@ -118,7 +139,7 @@ RunOptions ParseRunOptions(const std::vector<std::string>& arguments, const char
             options.hackWindow = *window;
             options.hackWindowOrigin = "--window-id";
         } else {
-            return Refused("unknown option " + argument + " (see --help)");
+            return Refused("unknown option " + given + " (see --help)");
         }
     }
 
@@ -171,8 +192,9 @@ std::string RunOptionsHelp() {
            "  --help           show this text and exit\n"
            "  --version        show the version and exit\n"
            "\n"
-           "A value may also be given as --option=VALUE. A command line that cannot be read\n"
-           "ends the program with exit code 2.\n";
+           "Every option may also be written with one dash (-root, -jellyfish 4), as screen-saver\n"
+           "daemons pass them. A value may also be given as --option=VALUE. A command line that\n"
+           "cannot be read ends the program with exit code 2.\n";
 }
 
 void FindHackWindow(RunOptions& options) {

@@ -7,8 +7,10 @@
 //   settings for this run only, never written back: --jellyfish N, --particles N,
 //   --light PERCENT, --glow, --no-glow, --fps;
 //   --help and --version.
-// A value may also follow its option after '='. A refused command line, and a hack window that
-// does not exist, exit with code 2.
+// Every option may be spelt with one dash or two (-root, --root), as X11 screen-saver hacks take
+// them from daemons and lockers; a single-dash word that is neither an option nor a Windows switch
+// ("-s", "-c:99") is refused. A value may also follow its option after '='. A refused command
+// line, and a hack window that does not exist, exit with code 2.
 #pragma once
 
 #include <cstdint>

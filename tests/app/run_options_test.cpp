@@ -29,6 +29,9 @@ TEST(RunOptionsTest, SettingOverrides) {
         {{"--glow"}, {}, {}, {}, 1u, false},
         {{"--glow", "--no-glow"}, {}, {}, {}, 0u, false},
         {{"--fps", "--jellyfish", "2", "--jellyfish", "5"}, 5u, {}, {}, {}, true},
+        // One dash, as X11 hacks take their options.
+        {{"-jellyfish", "4", "-particles=5000", "-light", "7", "-no-glow", "-fps"}, 4u, 5000u, 7u, 0u, true},
+        {{"-glow", "--jellyfish=1"}, 1u, {}, {}, 1u, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -58,6 +61,14 @@ TEST(RunOptionsTest, WindowsSwitchesPassThroughWithOverrides) {
         // A switch keeps its meaning while the daemon's variable is set.
         {{"/s"}, "0x400001", {"/s"}},
         {{"/c"}, "", {"/c"}},
+        // Windows switches begin with a dash as well, and may carry their window number.
+        {{"-s"}, nullptr, {"-s"}},
+        {{"-S"}, nullptr, {"-S"}},
+        {{"-x"}, nullptr, {"-x"}},
+        {{"-P1234"}, nullptr, {"-P1234"}},
+        {{"-p", "1234", "-jellyfish", "2"}, nullptr, {"-p", "1234"}},
+        {{"-t", "-fps"}, nullptr, {"-t"}},
+        {{"/s"}, nullptr, {"/s"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -90,6 +101,12 @@ TEST(RunOptionsTest, HackTargets) {
         // The given window wins over the daemon's variable.
         {{"--window-id", "77"}, "0x1a00005", HackTarget::GivenWindow, 77},
         {{"--window-id", "77"}, "junk", HackTarget::GivenWindow, 77},
+        // As xsecurelock and xscreensaver start their savers.
+        {{"-root"}, "27262981", HackTarget::GivenWindow, 27262981},
+        {{"-root"}, nullptr, HackTarget::RootWindow, 0},
+        {{"-root", "-jellyfish", "3", "-particles", "4000"}, "0x400001", HackTarget::GivenWindow, 0x400001},
+        {{"-window-id", "0x2e00003"}, nullptr, HackTarget::GivenWindow, 0x2e00003},
+        {{"-window-id=48234499", "-fps"}, nullptr, HackTarget::GivenWindow, 48234499},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments) + " XSCREENSAVER_WINDOW=" + (c.variable ? c.variable : "(unset)"));
@@ -115,6 +132,8 @@ TEST(RunOptionsTest, TheHostReadsTheSwitchesOrThePreviewOfTheHackWindow) {
         {{"--window-id", "0x1a00005"}, nullptr, "driftglow /p 27262981"},
         {{"--root", "--light", "40"}, "0x10", "driftglow /p 16"},
         {{}, "4194305", "driftglow /p 4194305"},
+        {{"-root"}, "4194305", "driftglow /p 4194305"},
+        {{"-c:7", "-light", "3"}, nullptr, "driftglow -c:7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -127,6 +146,8 @@ TEST(RunOptionsTest, TheHostReadsTheSwitchesOrThePreviewOfTheHackWindow) {
 TEST(RunOptionsTest, HelpAndVersionWinOverEverythingAfterThem) {
     EXPECT_EQ(ParseRunOptions({"--help", "--bogus"}, nullptr).action, RunOptions::Action::PrintHelp);
     EXPECT_EQ(ParseRunOptions({"/s", "--version"}, nullptr).action, RunOptions::Action::PrintVersion);
+    EXPECT_EQ(ParseRunOptions({"-help"}, nullptr).action, RunOptions::Action::PrintHelp);
+    EXPECT_EQ(ParseRunOptions({"-version"}, nullptr).action, RunOptions::Action::PrintVersion);
     const std::string help = RunOptionsHelp();
     for (const char* item : {"/s", "/t", "/p", "/c", "/a", "--root", "--window-id", "XSCREENSAVER_WINDOW",
                              "--jellyfish", "--particles", "--light", "--glow", "--no-glow", "--fps", "--help",
@@ -171,6 +192,19 @@ TEST(RunOptionsTest, RefusedCommandLines) {
         {{"--colour", "red"}, nullptr, "unknown option --colour (see --help)"},
         {{"--glow=1"}, nullptr, "unknown option --glow=1 (see --help)"},
         {{"--"}, nullptr, "unknown option -- (see --help)"},
+        // A single-dash word that is neither an option nor a Windows switch is never a run mode.
+        {{"-colour"}, nullptr, "unknown option -colour (see --help)"},
+        {{"-rooty"}, "0x10", "unknown option -rooty (see --help)"},
+        {{"-s5x"}, nullptr, "unknown option -s5x (see --help)"},
+        {{"-c:"}, nullptr, "unknown option -c: (see --help)"},
+        {{"-"}, nullptr, "unknown option - (see --help)"},
+        {{"-5"}, nullptr, "unknown option -5 (see --help)"},
+        {{"-jellyfish"}, nullptr, "--jellyfish needs a value (0 to 8)"},
+        {{"-jellyfish", "-root"}, nullptr, "--jellyfish needs a value (0 to 8)"},
+        {{"-light", "-1"}, nullptr, "--light: \"-1\" is not a whole number (0 to 100)"},
+        {{"-window-id", "junk"}, nullptr, "--window-id: \"junk\" is not a window id (hexadecimal 0x... or decimal)"},
+        {{"-root", "-s"}, nullptr, "--root and --window-id cannot be used with the Windows switch -s"},
+        {{"-root", "-window-id", "9"}, nullptr, "--root and --window-id cannot be used together"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
