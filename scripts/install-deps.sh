@@ -8,7 +8,7 @@ packages=(
   libx11-dev libxext-dev libxrandr-dev libxtst-dev xvfb xauth x11-apps x11-utils x11-xserver-utils xdotool openbox imagemagick libgtk-3-dev
   libcairo2-dev libpango1.0-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev zlib1g-dev
-  python3 libxml2-utils desktop-file-utils man-db xscreensaver xscreensaver-data
+  python3 libxml2-utils desktop-file-utils man-db xscreensaver xscreensaver-data xsecurelock
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Hack mode under Xvfb, with the given executable (default: build/driftglow): the saver draws
 # into a window made here, named by XSCREENSAVER_WINDOW (hexadecimal and decimal), by
-# --window-id (both forms) or by the variable alone, and with --root alone on the root window;
+# --window-id (both forms) or by the variable alone, each option also with one dash, showing no
+# window of its own, and with --root alone on the root window;
 # it ends with exit code 0 on SIGTERM, ends when its window is destroyed and follows the
 # window's size. Bad command lines and windows that do not exist are refused with exit code 2.
 # The options change the running scene (each compared on the same frozen moment) and leave the
 # stored settings alone. Then Debian's xscreensaver, run by an unprivileged
-# user whose .xscreensaver lists only this hack, starts it on activation and ends it on
-# deactivation. Screenshots are kept in $DRIFTGLOW_HACK_SHOTS (default: a temporary folder).
+# user whose .xscreensaver lists only this hack (once with two dashes, once with one), starts it
+# on activation and ends it on deactivation; and Debian's xsecurelock, with the saver as its
+# module, shows the scene on the whole screen and ends the saver when the lock ends.
+# Screenshots are kept in $DRIFTGLOW_HACK_SHOTS (default: a temporary folder).
 set -euo pipefail
 exe=$(realpath "${1:-build/driftglow}")
 source "$(dirname "$0")/xvfb.sh"
@@ -52,7 +55,7 @@ end_with_sigterm() {
 settle=${DRIFTGLOW_HACK_SETTLE:-2}
 
 echo "== window forms, SIGTERM"
-for form in variable-hex variable-decimal option-hex option-decimal variable-alone; do
+for form in variable-hex variable-decimal option-hex option-decimal variable-alone variable-one-dash option-one-dash; do
   make_window 320x240
   hex=$(printf '0x%x' "$window")
   case $form in
@@ -61,11 +64,15 @@ for form in variable-hex variable-decimal option-hex option-decimal variable-alo
     option-hex) "$exe" --window-id "$hex" & ;;
     option-decimal) "$exe" --window-id "$window" & ;;
     variable-alone) XSCREENSAVER_WINDOW=$hex "$exe" & ;;
+    variable-one-dash) XSCREENSAVER_WINDOW=$window "$exe" -root -jellyfish 2 & ;;
+    option-one-dash) "$exe" -window-id "$hex" -fps & ;;
   esac
   saver=$!
   sleep "$settle"
   kill -0 $saver 2>/dev/null || fail "$form: the saver ended early"
   expect_scene "$window" "$shots/$form.png" "$form"
+  # The saver's windows carry the class driftglow: none is shown beside the one drawn into.
+  [ -z "$(xdotool search --onlyvisible --classname driftglow 2>/dev/null)" ] || fail "$form: the saver shows a window of its own"
   end_with_sigterm "$form"
   kill "$logo"
   echo "  $form: scene drawn, exit 0 on SIGTERM"
@@ -122,6 +129,10 @@ refused '--window-id needs a window id' "" --window-id
 refused 'unknown option --colour' "" --colour red
 refused '--root and --window-id cannot be used together' "" --root --window-id 0x10
 refused '--jellyfish: 9 is out of range (0 to 8)' "" --root --jellyfish 9
+refused 'unknown option -colour' "" -root -colour red
+refused 'unknown option -rooty' 0x10 -rooty
+refused '--root and --window-id cannot be used with the Windows switch -s' "" -root -s
+refused 'XSCREENSAVER_WINDOW: there is no window 0x1fffff0' 0x1fffff0 -root
 
 echo "== window resized, window destroyed"
 # A black picture with the statistics lines: after a resize the picture covers the new size (the
@@ -239,7 +250,11 @@ if [ -z "${DRIFTGLOW_SKIP_XSCREENSAVER:-}" ]; then
   # xscreensaver will not run hacks as root: an unprivileged user runs the daemon.
   home=$work/home
   mkdir -p "$home"
-  cat >"$home/.xscreensaver" <<XS
+  as_nobody=(setpriv --reuid=nobody --regid=nogroup --init-groups
+    env HOME="$home" DISPLAY="$DISPLAY" XDG_CONFIG_HOME="$home/.config")
+  # The programs: line as the README gives it, and with single dashes as hacks are often listed.
+  for options in "--root --jellyfish 3 --particles 4000" "-root -jellyfish 3 -particles 4000"; do
+    cat >"$home/.xscreensaver" <<XS
 mode:		one
 selected:	0
 timeout:	0:30:00
@@ -248,33 +263,38 @@ splash:		False
 fade:		False
 unfade:		False
 dpmsEnabled:	False
-programs:	GL: $exe --root --jellyfish 3 --particles 4000	\\n\\
+programs:	GL: $exe $options	\\n\\
 
 XS
-  chown -R nobody: "$home"
-  as_nobody=(setpriv --reuid=nobody --regid=nogroup --init-groups
-    env HOME="$home" DISPLAY="$DISPLAY" XDG_CONFIG_HOME="$home/.config")
-  # setpriv and env exec what follows, so $daemon is xscreensaver itself.
-  "${as_nobody[@]}" xscreensaver --no-splash >"$work/xscreensaver.log" 2>&1 &
-  daemon=$!
-  pids+=($daemon)
-  sleep 2
-  "${as_nobody[@]}" xscreensaver-command --activate >/dev/null
-  hack=""
-  for _ in $(seq 50); do hack=$(pgrep -u nobody -f -- "^$exe --root" || true); [ -n "$hack" ] && break; sleep 0.1; done
-  [ -n "$hack" ] || { cat "$work/xscreensaver.log"; fail "xscreensaver did not start the hack"; }
-  sleep "$settle"
-  # The first frame covers the whole screen, drawn at the saver's idle priority: on a loaded
-  # machine it may take a while.
-  expect_scene root "$shots/xscreensaver.png" "xscreensaver" 40
-  "${as_nobody[@]}" xscreensaver-command --deactivate >/dev/null
-  wait_end "$hack" 20
-  echo "  activation started the hack (pid $hack), deactivation ended it within 2 s"
-  "${as_nobody[@]}" xscreensaver-command --exit >/dev/null 2>&1 || true
-  wait_end "$daemon" 50
-  wait "$daemon" 2>/dev/null || true
-  left=$(live_processes nobody "driftglow|xscreensaver")
-  [ -z "$left" ] || fail "left running: $left"
-  echo "  nothing left running"
+    chown -R nobody: "$home"
+    # setpriv and env exec what follows, so $daemon is xscreensaver itself.
+    "${as_nobody[@]}" xscreensaver --no-splash >"$work/xscreensaver.log" 2>&1 &
+    daemon=$!
+    pids+=($daemon)
+    sleep 2
+    "${as_nobody[@]}" xscreensaver-command --activate >/dev/null
+    hack=""
+    for _ in $(seq 50); do hack=$(pgrep -u nobody -f -- "^$exe $options" || true); [ -n "$hack" ] && break; sleep 0.1; done
+    [ -n "$hack" ] || { cat "$work/xscreensaver.log"; fail "xscreensaver did not start the hack ($options)"; }
+    sleep "$settle"
+    # The first frame covers the whole screen, drawn at the saver's idle priority: on a loaded
+    # machine it may take a while.
+    [[ $options == --* ]] && dashes=two-dashes || dashes=one-dash
+    expect_scene root "$shots/xscreensaver-$dashes.png" "xscreensaver ($options)" 40
+    [ -z "$(xdotool search --onlyvisible --classname driftglow 2>/dev/null)" ] ||
+      fail "xscreensaver ($options): the hack shows a window of its own"
+    "${as_nobody[@]}" xscreensaver-command --deactivate >/dev/null
+    wait_end "$hack" 20
+    echo "  $options: activation started the hack (pid $hack), deactivation ended it within 2 s"
+    "${as_nobody[@]}" xscreensaver-command --exit >/dev/null 2>&1 || true
+    wait_end "$daemon" 50
+    wait "$daemon" 2>/dev/null || true
+    left=$(live_processes nobody "driftglow|xscreensaver")
+    [ -z "$left" ] || fail "left running: $left"
+    echo "  nothing left running"
+  done
 fi
+
+echo "== Debian's xsecurelock"
+expect_xsecurelock "$exe" "$shots/xsecurelock.png" xsecurelock
 echo "hack mode checks passed"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Packaging checks on a built tree (default: build/): the Debian package builds and installs,
 # the installed files are in their places, the installed hack runs in hack mode (under an Xvfb of
-# its own, into a window named by XSCREENSAVER_WINDOW, ending with exit code 0 on SIGTERM), the
+# its own, into a window named by XSCREENSAVER_WINDOW, ending with exit code 0 on SIGTERM),
+# Debian's xsecurelock runs the installed module saver_driftglow over the whole screen, the
 # xscreensaver settings file is well-formed, has the structure of the ones Debian's xscreensaver
 # ships, and every option it offers is accepted by the installed executable. The package is
 # removed again at the end.
@@ -46,6 +47,9 @@ kill -TERM "$hack"
 wait "$hack" && code=0 || code=$?
 [ "$code" -eq 0 ] || fail "installed hack: exit code $code after SIGTERM"
 echo "  the scene in the daemon's window, exit code 0 on SIGTERM"
+
+echo "== the installed xsecurelock module"
+expect_xsecurelock saver_driftglow "$work/installed-xsecurelock.png" "installed xsecurelock module"
 
 echo "== xscreensaver settings file"
 xml=/usr/share/xscreensaver/config/driftglow.xml

@@ -74,3 +74,47 @@ expect_scene() {
   done
   fail "$3: $2 does not show the scene (means $r $g $b)"
 }
+
+# expect_xsecurelock SAVER FILE NAME: Debian's xsecurelock locks the screen with SAVER as its
+# saver module (a path, or a name in its helper folder). The root window, what the screen shows,
+# is the scene in every quarter; the saver draws into the window xsecurelock names (its one child
+# covers it exactly) and shows no window of its own, which xsecurelock would fight ("Someone
+# overlapped the background window"). Ending the lock (SIGTERM) ends the saver: nothing it
+# started is left running.
+expect_xsecurelock() {
+  local saver=$1 shot=$2 name=$3 lock multiplex="" hack="" target left
+  XSECURELOCK_SAVER=$saver xsecurelock >"$work/xsecurelock.log" 2>&1 &
+  lock=$!
+  pids+=("$lock")
+  for _ in $(seq 100); do
+    multiplex=$(pgrep -P "$lock" -x saver_multiplex || true)
+    # The multiplexer's child for the screen runs the saver as `SAVER -root`.
+    [ -n "$multiplex" ] && hack=$(pgrep -P "$multiplex" -f -- ' -root$' | head -n 1 || true)
+    [ -n "$hack" ] && break
+    sleep 0.1
+  done
+  [ -n "$hack" ] || { cat "$work/xsecurelock.log"; fail "$name: xsecurelock did not start the saver"; }
+  echo "  xsecurelock started: $(tr '\0' ' ' </proc/"$hack"/cmdline)"
+  expect_scene root "$shot" "$name" 40
+  convert "$shot" -crop 2x2@ +repage -format '%[fx:mean.r] %[fx:mean.b]\n' info: |
+    awk '{ if (!($2 > $1 && $2 > 0.02)) bad = bad " " NR } END { exit bad != "" }' ||
+    fail "$name: not every quarter of $shot shows the scene"
+  target=$(tr '\0' '\n' </proc/"$hack"/environ | sed -n 's/^XSCREENSAVER_WINDOW=//p')
+  [ -n "$target" ] || fail "$name: the saver has no XSCREENSAVER_WINDOW"
+  local size child
+  size=$(xwininfo -id "$target" | awk '/^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print w "x" h }')
+  child=$(xwininfo -id "$target" -children | awk '/^ +0x/ { print $(NF - 1) }')
+  [ "$(wc -w <<<"$child")" = 1 ] || fail "$name: xsecurelock's window $target has children: $child"
+  [[ $child == ${size}+0+0 ]] || fail "$name: the saver's window $child does not cover xsecurelock's $size"
+  [ -z "$(xdotool search --onlyvisible --classname driftglow 2>/dev/null)" ] || fail "$name: the saver shows a window of its own"
+  grep -q overlapped "$work/xsecurelock.log" && fail "$name: xsecurelock: $(grep overlapped "$work/xsecurelock.log" | head -n 1)"
+  kill -TERM "$lock"
+  for _ in $(seq 50); do
+    left=$(ps -o pid=,args= -p "$lock,$multiplex,$hack" | awk '$0 !~ /<defunct>/' || true)
+    [ -z "$left" ] && break
+    sleep 0.1
+  done
+  [ -z "$left" ] || fail "$name: left running 5 s after the lock ended: $left"
+  wait "$lock" 2>/dev/null || true
+  echo "  $name: scene on the whole screen, in xsecurelock's window; ending the lock ended the saver"
+}
