@@ -47,7 +47,7 @@ HRESULT JellyfishApp::AdvanceScene() {
 
 HRESULT JellyfishApp::DrawScene() {
     FrameSettings settings;
-    settings.appTime = appTime;
+    settings.appTime = static_cast<float>(appTime);
     settings.glow = glow;
     settings.backgroundLight = backgroundLight;
     drawScene(currentDevice, resources, scene, settings);

@@ -1,6 +1,7 @@
 // Building the scene before any device exists, changing the jellyfish count while it runs, and
 // the end of the scene.
 #include "app/jellyfish_app.h"
+#include "render/scene_update.h"
 #include "scene/random.h"
 #include "scene/swimmer_population.h"
 
@@ -39,6 +40,7 @@ HRESULT JellyfishApp::SetUpScene() {
         const MeshSetShape& shape = kMeshSetShapes[i];
         scene.meshSets[i] = std::make_unique<MeshSet>(shape.keyframeCount, shape.jointCount, shape.anchorCount);
     }
+    startSceneClocks(scene, startTime);
     return S_OK;
 }
 

@@ -5,7 +5,7 @@
 #include "host/saver_host.h"
 
 void SaverHost::RenderFrame() {
-    appTime = static_cast<float>(AppTimer(TimerCommand::ReadAppTime));
+    appTime = startTime + AppTimer(TimerCommand::ReadAppTime);
     elapsedTime = static_cast<float>(AppTimer(TimerCommand::ReadElapsedTime));
     AdvanceScene();
     UpdateFrameText();

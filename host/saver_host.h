@@ -158,8 +158,11 @@ public:
     DWORD stencilBitsNeeded{};
     D3DSWAPEFFECT fullScreenSwap = D3DSWAPEFFECT_DISCARD;
     D3DSWAPEFFECT windowedSwap = D3DSWAPEFFECT_COPY;
-    float appTime{};
+    // Application time in double: a float stops telling frames apart after days of running.
+    double appTime{};
     float elapsedTime{};
+    // Seconds the clocks start from, as if the saver had already run that long.
+    double startTime{};
     float framesPerSecond{};
     char deviceText[90]{};
     char frameText[100]{};

@@ -51,10 +51,11 @@ void JellyfishBody::addStrand(Strand* strand) {
     *link = strand;
 }
 
-void JellyfishBody::setAnimationParameter(float s) {
-    animationParameter = s;
-    const float f = std::floor(s);
-    const float b = s - f;
+void JellyfishBody::setAnimationParameter(double s) {
+    animationParameter = static_cast<float>(std::fmod(s, static_cast<double>(keyframeCount)));
+    glowTime = static_cast<float>(std::fmod(0.2 * s, kGlowBandPeriod));
+    const float f = std::floor(animationParameter);
+    const float b = animationParameter - f;
     weights = {(1.0f - b) * (1.0f - b), 2.0f * b * (1.0f - b), b * b};
     const auto e = static_cast<unsigned>(static_cast<int>(2.0f * f));
     keys = {e % keyframeCount, (e + 1) % keyframeCount, (e + 2) % keyframeCount};
@@ -164,7 +165,7 @@ void JellyfishBody::drawBody(IDirect3DDevice9* device, float time) {
 void JellyfishBody::drawGlowParts(IDirect3DDevice9* device, int choice) {
     if (bodyEffect == nullptr) return;
     // "green" keeps the value drawBody gave it earlier in the frame.
-    setBodyParameters(animationParameter * 0.2f);
+    setBodyParameters(glowTime);
     device->SetVertexDeclaration(bodyDeclaration);
     bodyEffect->SetTechnique(choice == 0 ? "T0" : "T1");
     drawParts(device, true);

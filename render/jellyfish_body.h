@@ -29,6 +29,10 @@ inline constexpr D3DVERTEXELEMENT9 kBodyVertexElements[] = {
     D3DDECL_END(),
 };
 
+// The colour bands of the body's "T1" turn at 9.55, 9.25 and 9.35 radians per unit of "gtime";
+// after 40 pi all three have made whole turns (191, 185 and 187), so "gtime" may wrap there.
+inline constexpr double kGlowBandPeriod = 40.0 * 3.14159265358979323846;
+
 class JellyfishBody {
 public:
     JellyfishBody(unsigned partCapacity, unsigned keyframeCount);
@@ -45,8 +49,8 @@ public:
     void addStrand(Strand* strand);
 
     // Keyframes and weights of the Bezier segment of s: one segment per unit of s, keyframes
-    // 2f, 2f + 1, 2f + 2 (mod keyframeCount) for f = floor(s).
-    void setAnimationParameter(float s);
+    // 2f, 2f + 1, 2f + 2 (mod keyframeCount) for f = floor(s); s >= 0.
+    void setAnimationParameter(double s);
     // world = shrink to 0.85, lift by the bob, turn by orientation, move to position.
     void updateWorldMatrix(const D3DXMATRIX& orientation);
     // The per-frame step: clock, keyframes, world matrix, anchors, and every strand.
@@ -68,9 +72,14 @@ public:
     float bobPhase = -1.2f;
     std::array<float, 3> weights{};
     std::array<unsigned, 3> keys{};
+    // s of the last update within one keyframe cycle (s mod keyframeCount): keys, weights and
+    // the bob repeat with it, so a float keeps it exact however long the saver runs.
     float animationParameter = 0.0f;
+    // "gtime" of the colour bands, 0.2 s within their common period kGlowBandPeriod.
+    float glowTime = 0.0f;
     unsigned keyframeCount;
-    float clock = 0.0f;
+    // Accumulated speed x elapsed time: in double, so a step still counts after weeks.
+    double clock = 0.0;
     Vector3 position{};
     MeshSet* parts = nullptr;  // head of the part list, linked through MeshSet::next
     Strand* strands = nullptr;  // head of the strand list, linked through Strand::next

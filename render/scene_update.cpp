@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-void advanceScene(JellyfishScene& scene, SwimmerPopulation& swimmers, float appTime, float elapsedTime) {
+void advanceScene(JellyfishScene& scene, SwimmerPopulation& swimmers, double appTime, float elapsedTime) {
     if (scene.snow) {
         moveSceneCurrents(scene.currents, appTime);
         if (scene.snow->count() > 0) {
@@ -11,7 +11,7 @@ void advanceScene(JellyfishScene& scene, SwimmerPopulation& swimmers, float appT
             if (scene.snowRenderer) scene.snowRenderer->upload();
         }
     }
-    swimmers.swimAll(appTime, std::min(elapsedTime, 1.0f));
+    swimmers.swimAll(static_cast<float>(appTime), std::min(elapsedTime, 1.0f));
 
     D3DXMATRIX turnDomeForward;
     D3DXMatrixRotationX(&turnDomeForward, 1.5707964f);
@@ -28,4 +28,13 @@ void advanceScene(JellyfishScene& scene, SwimmerPopulation& swimmers, float appT
         if (currents) jellyfish.body->applyCurrents(*currents, elapsedTime);
         jellyfish.body->updateBody(jellyfish.speed * elapsedTime, jellyfish.phase, swimmer.position(), orientation);
     }
+}
+
+void startSceneClocks(JellyfishScene& scene, double seconds) {
+    for (const auto& jellyfish : scene.jellyfish) {
+        JellyfishBody& body = *jellyfish->body;
+        body.clock = static_cast<double>(jellyfish->speed) * seconds;
+        body.setAnimationParameter(body.clock + jellyfish->phase);
+    }
+    if (scene.snow) scene.snow->setTime(seconds);
 }

@@ -6,4 +6,8 @@
 #include "render/jellyfish_scene.h"
 #include "scene/swimmer_population.h"
 
-void advanceScene(JellyfishScene& scene, SwimmerPopulation& swimmers, float appTime, float elapsedTime);
+void advanceScene(JellyfishScene& scene, SwimmerPopulation& swimmers, double appTime, float elapsedTime);
+
+// Sets the scene's own clocks as if it had already run `seconds`: each body's clock to its
+// speed times that, the snow's time to that. The currents follow the application time.
+void startSceneClocks(JellyfishScene& scene, double seconds);

@@ -9,6 +9,7 @@
 // moment the arrays exist. Random draws come from the process-wide sequence (scene/random.h).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -53,7 +54,11 @@ public:
     bool setParticleCount(std::uint32_t n);
 
     std::uint32_t count() const { return count_; }
-    float time() const { return time_; }
+    // Seconds into the flakes' one-second cycle: the effect's phase 16 x time repeats every
+    // second, so the float stays exact however long the saver runs.
+    float time() const { return static_cast<float>(std::fmod(time_, 1.0)); }
+    // The accumulated seconds, as if the snow had already run that long.
+    void setTime(double seconds) { time_ = seconds; }
     Vector3 volumeCentre() const { return volumeCentre_; }
     float volumeRadius() const { return volumeRadius_; }
     std::span<const SnowParticle> particles() const { return particles_; }
@@ -74,7 +79,7 @@ private:
     Vector3 volumeCentre_{0.0f, 0.0f, 0.0f};
     std::uint32_t count_;
     float volumeRadius_ = 50.0f;
-    float time_ = 0.0f;
+    double time_ = 0.0;  // accumulated seconds
     CurrentList currentList_;
     // Scratch for update, kept off the stack.
     std::unique_ptr<CurrentBlock> currentBlock_;

@@ -41,12 +41,20 @@ SceneCurrents addSceneCurrents(MarineSnow& snow)
     return currents;
 }
 
-void moveSceneCurrents(const SceneCurrents& currents, float t)
+namespace {
+
+// sin and cos of a path's angle rate x t: the angle in double, so that the paths go on smoothly
+// after weeks, when a float t no longer tells one frame from the next.
+float sinAt(float rate, double t) { return static_cast<float>(std::sin(static_cast<double>(rate) * t)); }
+float cosAt(float rate, double t) { return static_cast<float>(std::cos(static_cast<double>(rate) * t)); }
+
+} // namespace
+
+void moveSceneCurrents(const SceneCurrents& currents, double t)
 {
-    currents.swirl1->setPoint({25.0f * std::sin(0.35f * t) - 20.0f, 20.0f * std::cos(0.25f * t) - 50.0f, 0.0f});
-    currents.swirl2->setPoint({20.0f * std::sin(0.125f * t) - 20.0f, -35.0f * std::cos(0.45f * t) - 50.0f, 0.0f});
-    currents.swirl4->setPoint({30.0f * std::sin(0.525f * t), -25.0f * std::cos(0.45f * t) - 70.0f, 0.0f});
-    currents.swirl5->setPoint({10.0f * std::sin(0.3525f * t), 25.0f * std::cos(0.145f * t) - 35.0f, 0.0f});
-    currents.radial6->setCentre(
-        {20.0f * std::sin(0.3525f * t), 15.0f * std::cos(0.145f * t), -25.0f * std::cos(0.245f * t)});
+    currents.swirl1->setPoint({25.0f * sinAt(0.35f, t) - 20.0f, 20.0f * cosAt(0.25f, t) - 50.0f, 0.0f});
+    currents.swirl2->setPoint({20.0f * sinAt(0.125f, t) - 20.0f, -35.0f * cosAt(0.45f, t) - 50.0f, 0.0f});
+    currents.swirl4->setPoint({30.0f * sinAt(0.525f, t), -25.0f * cosAt(0.45f, t) - 70.0f, 0.0f});
+    currents.swirl5->setPoint({10.0f * sinAt(0.3525f, t), 25.0f * cosAt(0.145f, t) - 35.0f, 0.0f});
+    currents.radial6->setCentre({20.0f * sinAt(0.3525f, t), 15.0f * cosAt(0.145f, t), -25.0f * cosAt(0.245f, t)});
 }

@@ -22,4 +22,4 @@ SceneCurrents addSceneCurrents(MarineSnow& snow);
 
 // Moves the four swirl points and the radial centre along their paths at time t (seconds); the
 // uniform drift stays as it is.
-void moveSceneCurrents(const SceneCurrents& currents, float t);
+void moveSceneCurrents(const SceneCurrents& currents, double t);

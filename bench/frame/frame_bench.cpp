@@ -131,7 +131,7 @@ void PrintBreakdown(UINT width, UINT height) {
             glFinish();
             layer.last = Clock::now();
             drawScene(runner.Device(), runner.App().resources, runner.App().scene,
-                      FrameSettings{runner.App().appTime, runner.App().glow, runner.App().backgroundLight}, TimeStep,
+                      FrameSettings{static_cast<float>(runner.App().appTime), runner.App().glow, runner.App().backgroundLight}, TimeStep,
                       &layer);
         }
         capture = CaptureFrame(runner);

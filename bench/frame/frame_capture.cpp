@@ -48,7 +48,7 @@ FrameCapture CaptureFrame(snapshot::SceneRunner& runner) {
     FrameCapture capture;
     capture.width = app.backBufferDesc.Width;
     capture.height = app.backBufferDesc.Height;
-    capture.appTime = app.appTime;
+    capture.appTime = static_cast<float>(app.appTime);
     capture.glow = app.glow;
     capture.light = app.backgroundLight;
     for (WORD id = 120; id <= 126; ++id) {
@@ -74,7 +74,7 @@ FrameCapture CaptureFrame(snapshot::SceneRunner& runner) {
         CapturedBody out;
         out.weights = body.weights;
         out.keys = body.keys;
-        out.animationParameter = body.animationParameter;
+        out.glowTime = body.glowTime;
         out.world = body.world;
         out.worldViewProjection = body.worldViewProjection;
         out.viewProjection = body.viewProjection;

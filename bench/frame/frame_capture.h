@@ -27,7 +27,7 @@ struct CapturedMeshSet {
 struct CapturedBody {
     std::array<float, 3> weights{};
     std::array<unsigned, 3> keys{};
-    float animationParameter = 0;
+    float glowTime = 0;
     D3DXMATRIX world, worldViewProjection, viewProjection, strandWorld;
     D3DXVECTOR4 eyePosition;
     float pointScale = 1;

@@ -267,7 +267,7 @@ struct RawFrame::State {
             glUniformMatrix4fv(program.at("modelViewProj"), 1, GL_TRUE, &body.worldViewProjection._11);
             glUniformMatrix4fv(program.at("matrixWorld"), 1, GL_TRUE, &body.world._11);
             glUniform4fv(program.at("veye"), 1, &body.eyePosition.x);
-            glUniform1f(program.at("gtime"), glowOnly ? body.animationParameter * 0.2f : capture.appTime);
+            glUniform1f(program.at("gtime"), glowOnly ? body.glowTime : capture.appTime);
             glUniform1f(program.at("fWeight0"), body.weights[0]);
             glUniform1f(program.at("fWeight1"), body.weights[1]);
             glUniform1f(program.at("fWeight2"), body.weights[2]);

@@ -185,7 +185,7 @@ TEST_F(BodyEffect, T0LightsTheRimOverTheTextureAndFadesToGreen) {
 }
 
 TEST_F(BodyEffect, GlowPartsDrawOnlyFlaggedPartsInBandsOrRimLit) {
-    body.animationParameter = 3.7f;  // "gtime" = 0.74
+    body.glowTime = 0.74f;  // "gtime" of the bands
     for (const auto& w : kWeightings) {
         body.weights = w;
         // drawBody sets "green" earlier in the frame; the glow draw keeps it.

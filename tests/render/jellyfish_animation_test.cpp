@@ -25,7 +25,7 @@ TEST(JellyfishAnimation, EachUnitOfSSweepsOneBezierSegmentOfTheCycle) {
     for (const KeyframeCase& c : cases) {
         JellyfishBody body(7, 10);
         body.setAnimationParameter(c.s);
-        EXPECT_EQ(body.animationParameter, c.s);
+        EXPECT_EQ(body.animationParameter, std::fmod(c.s, 10.0f)) << "s = " << c.s;
         EXPECT_EQ(body.keys, c.keys) << "s = " << c.s;
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(body.weights[i], c.weights[i], 2e-4f) << "s = " << c.s << " weight " << i;
     }
@@ -79,8 +79,10 @@ TEST(JellyfishAnimation, UpdateBodyAccumulatesTheClockAndCombinesTheCamera) {
     D3DXMatrixIdentity(&identity);
     body.updateBody(1.5f, 100.0f, {0, 0, 0}, identity);
     body.updateBody(1.0f, 100.0f, {4, 5, 6}, identity);
-    EXPECT_FLOAT_EQ(body.clock, 2.5f);
-    EXPECT_FLOAT_EQ(body.animationParameter, 102.5f);
+    EXPECT_DOUBLE_EQ(body.clock, 2.5);
+    // s = 102.5, within the ten-keyframe cycle.
+    EXPECT_FLOAT_EQ(body.animationParameter, 2.5f);
+    EXPECT_FLOAT_EQ(body.glowTime, 20.5f);
     EXPECT_EQ(body.position, (Vector3{4, 5, 6}));
     D3DXMATRIX expected;
     D3DXMatrixMultiply(&expected, &body.world, &body.view);

@@ -3,7 +3,7 @@
 //
 //   driftglow_snapshot [--sets LIST] [--keyframes LIST] [--size WxH] [--zoom F] [--together] OUT.png
 //   driftglow_snapshot --scene [--size WxH] [--jellyfish N] [--particles N] [--light PERCENT]
-//                      [--glow on|off] [--time SECONDS] [--seed N] [--targets DIR] OUT.png
+//                      [--glow on|off] [--time SECONDS] [--epoch SECONDS] [--seed N] [--targets DIR] OUT.png
 //
 // LIST is comma-separated numbers (mesh sets 0-6, keyframes 0-9); the defaults are all sets and
 // keyframes 0,3,6. Each set gets a row with one picture per keyframe; --together draws all the
@@ -13,7 +13,8 @@
 //
 // --scene draws the saver's frame (default 800x600, 8 jellyfish, 10000 particles, light 20, glow
 // on) after stepping the scene at 60 Hz up to the given time (default 10 s); the seed makes the
-// run repeatable. --targets also writes the frame's sixteen render targets (target00.png ...
+// run repeatable. --epoch starts every clock as if the saver had already run that many seconds
+// (the time then counts on from there). --targets also writes the frame's sixteen render targets (target00.png ...
 // target15.png) and the back buffer (backbuffer.png) into DIR.
 #include "tools/snapshot/mesh_set_array.h"
 #include "tools/snapshot/scene_runner.h"
@@ -45,7 +46,7 @@ int Usage(const char* program) {
     std::fprintf(stderr,
                  "usage: %s [--sets 0,1,...] [--keyframes 0,3,6] [--size WxH] [--zoom F] [--together] OUT.png\n"
                  "       %s --scene [--size WxH] [--jellyfish 0-8] [--particles 0-10000] [--light 0-100]\n"
-                 "          [--glow on|off] [--time SECONDS] [--seed N] [--targets DIR] OUT.png\n",
+                 "          [--glow on|off] [--time SECONDS] [--epoch SECONDS] [--seed N] [--targets DIR] OUT.png\n",
                  program, program);
     return 2;
 }
@@ -63,6 +64,9 @@ bool ParseCount(const char* text, unsigned long limit, unsigned& value) {
     value = static_cast<unsigned>(parsed);
     return true;
 }
+
+// Thirty years of running, in seconds.
+constexpr double kLongestEpoch = 30.0 * 365 * 86400;
 
 int RunScene(int argc, char** argv) {
     driftglow::snapshot::SceneOptions options;
@@ -89,6 +93,10 @@ int RunScene(int argc, char** argv) {
             char* end = nullptr;
             seconds = std::strtof(argv[++i], &end);
             valid = *end == '\0' && seconds >= 0.0f && seconds <= 3600.0f;
+        } else if (std::strcmp(option, "--epoch") == 0 && hasValue) {
+            char* end = nullptr;
+            options.epoch = std::strtod(argv[++i], &end);
+            valid = *end == '\0' && options.epoch >= 0.0 && options.epoch <= kLongestEpoch;
         } else if (std::strcmp(option, "--seed") == 0 && hasValue) {
             unsigned seed = 0;
             valid = ParseCount(argv[++i], 0xFFFFFFFFul, seed);
@@ -109,8 +117,8 @@ int RunScene(int argc, char** argv) {
         std::fprintf(stderr, "%s: no headless Direct3D device for the scene\n", argv[0]);
         return 1;
     }
-    runner.RunUntil(seconds);
-    if (runner.App().appTime == 0.0f) runner.Frame(0.0f);
+    runner.RunUntil(options.epoch + seconds);
+    if (runner.App().appTime == options.epoch) runner.Frame(0.0f);
     driftglow::snapshot::Image image;
     if (!runner.ReadBackBuffer(image) || !driftglow::snapshot::WritePng(output, image)) {
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], output);

@@ -13,6 +13,8 @@ SceneRunner::SceneRunner(const SceneOptions& options) {
     app_.particleCount = options.particles;
     app_.backgroundLight = options.light;
     app_.glow = options.glow ? 1 : 0;
+    app_.startTime = options.epoch;
+    app_.appTime = options.epoch;
     app_.direct3D = Direct3DCreate9(D3D_SDK_VERSION);
     if (app_.direct3D == nullptr) return;
     ScreenDevice& unit = app_.screenDevices[0];
@@ -54,9 +56,9 @@ void SceneRunner::Frame(float elapsed) {
     app_.DrawScene();
 }
 
-void SceneRunner::RunUntil(float seconds) {
+void SceneRunner::RunUntil(double seconds) {
     constexpr float kStep = 1.0f / 60.0f;
-    while (app_.appTime + kStep <= seconds + 1e-4f) Frame(kStep);
+    while (app_.appTime + kStep <= seconds + 1e-4) Frame(kStep);
 }
 
 bool SceneRunner::ResetDevice() {

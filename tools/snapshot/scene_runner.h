@@ -21,6 +21,7 @@ struct SceneOptions {
     unsigned light = 20;  // percent
     bool glow = true;
     std::uint32_t seed = 1;
+    double epoch = 0;  // seconds every clock starts from, as if the saver had run that long
 };
 
 class SceneRunner {
@@ -38,8 +39,8 @@ public:
 
     // One frame of `elapsed` seconds: the clock, AdvanceScene, DrawScene.
     void Frame(float elapsed);
-    // Frames at 60 Hz until the application time reaches `seconds`.
-    void RunUntil(float seconds);
+    // Frames at 60 Hz until the application time reaches `seconds` (the epoch included).
+    void RunUntil(double seconds);
     // The device reset of a lost device: release, Reset, restore.
     bool ResetDevice();
 
