@@ -70,9 +70,14 @@ bool Names(const std::string& argument, const char* name, bool takesValue) {
     return takesValue && argument.rfind(option + "=", 0) == 0;
 }
 
+// The problem quotes what was given, which may hold line breaks or other control characters:
+// they are shown as '?', so the message stays one line.
 RunOptions Refused(std::string problem) {
     RunOptions refused;
     refused.action = RunOptions::Action::Refuse;
+    for (char& c : problem) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
     refused.problem = std::move(problem);
     return refused;
 }

@@ -190,6 +190,11 @@ TEST(RunOptionsTest, RefusedCommandLines) {
         {{}, "0x", "XSCREENSAVER_WINDOW=\"0x\" is not a window id (hexadecimal 0x... or decimal)"},
         {{"--jellyfish", "2"}, "-5", "XSCREENSAVER_WINDOW=\"-5\" is not a window id (hexadecimal 0x... or decimal)"},
         {{"--colour", "red"}, nullptr, "unknown option --colour (see --help)"},
+        // What was given is quoted with its control characters shown as '?': one line always.
+        {{"--window-id", "040x\n\x7f"}, nullptr,
+         "--window-id: \"040x??\" is not a window id (hexadecimal 0x... or decimal)"},
+        {{"--bad\r\nline"}, nullptr, "unknown option --bad??line (see --help)"},
+        {{"--root"}, "1\t2", "XSCREENSAVER_WINDOW=\"1?2\" is not a window id (hexadecimal 0x... or decimal)"},
         {{"--glow=1"}, nullptr, "unknown option --glow=1 (see --help)"},
         {{"--"}, nullptr, "unknown option -- (see --help)"},
         // A single-dash word that is neither an option nor a Windows switch is never a run mode.
