@@ -18,7 +18,7 @@ EGLDisplay OpenDisplay(std::string& error) {
     if (!tried) {
         tried = true;
         Backend& backend = CurrentBackend();
-        EGLDisplay candidate = eglGetPlatformDisplayEXT(backend.EglPlatform(), backend.EglNativeDisplay(), nullptr);
+        EGLDisplay candidate = PlatformEglDisplay(backend.EglPlatform(), backend.EglNativeDisplay());
         EGLint major = 0;
         EGLint minor = 0;
         if (candidate == EGL_NO_DISPLAY || !eglInitialize(candidate, &major, &minor)) {

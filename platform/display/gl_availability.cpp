@@ -1,5 +1,7 @@
-// The test switch that makes OpenGL unavailable.
+// The test switch that makes OpenGL unavailable, and the guarded EGL platform display.
 #include "platform/display/gl_availability.h"
+
+#include <epoxy/egl.h>
 
 namespace driftglow::display {
 namespace {
@@ -8,5 +10,10 @@ bool forcedUnavailable = false;
 
 bool GlForcedUnavailable() { return forcedUnavailable; }
 void ForceGlUnavailable(bool unavailable) { forcedUnavailable = unavailable; }
+
+void* PlatformEglDisplay(unsigned platform, void* nativeDisplay) {
+    if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_EXT_platform_base")) return EGL_NO_DISPLAY;
+    return eglGetPlatformDisplayEXT(platform, nativeDisplay, nullptr);
+}
 
 }  // namespace driftglow::display

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/display/gl_availability.h"
 #include "platform/display/x11_keys.h"
 #include "platform/display/x11_monitors.h"
 
@@ -82,7 +83,7 @@ X11Backend::~X11Backend() {
 void X11Backend::ChooseVisual() {
     visual_ = DefaultVisual(display_, screen_);
     depth_ = DefaultDepth(display_, screen_);
-    egl_ = eglGetPlatformDisplayEXT(EGL_PLATFORM_X11_KHR, display_, nullptr);
+    egl_ = PlatformEglDisplay(EGL_PLATFORM_X11_KHR, display_);
     EGLint major = 0, minor = 0;
     if (egl_ != EGL_NO_DISPLAY && eglInitialize(egl_, &major, &minor)) {
         const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
