@@ -17,8 +17,12 @@ namespace {
 
 constexpr DWORD kTabStopStyle = 0x00010000;
 constexpr int kSheetMargin = 8;
-// How often a modal loop serves the saver's own windows.
+// How often a modal loop serves the saver's own windows, and below what: GTK's events and its
+// painting (GDK_PRIORITY_REDRAW) go first. At the default priority a pump that takes longer than
+// its period (the saver painting, a loaded machine at idle priority, a pump for every nested
+// loop) is always due, and GTK's frame clock never gets to paint: windows shown stay black.
 constexpr guint kPumpMilliseconds = 15;
+constexpr gint kPumpPriority = G_PRIORITY_DEFAULT_IDLE;
 
 struct Shown {
     GtkWidget* window = nullptr;   // top-level dialogs and sheets
@@ -220,14 +224,14 @@ void RunModalLoop(const bool& done, std::function<void()> onQuit) {
         std::function<void()> onQuit;
         bool quitSeen = false;
     } pump{std::move(onQuit)};
-    const guint source = g_timeout_add(kPumpMilliseconds, [](gpointer data) -> gboolean {
+    const guint source = g_timeout_add_full(kPumpPriority, kPumpMilliseconds, [](gpointer data) -> gboolean {
         auto* pump = static_cast<Pump*>(data);
         if (!DispatchPendingMessages() && !pump->quitSeen) {
             pump->quitSeen = true;
             pump->onQuit();
         }
         return G_SOURCE_CONTINUE;
-    }, &pump);
+    }, &pump, nullptr);
     while (!done) {
         gtk_main_iteration();
     }
@@ -239,9 +243,32 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
     return TRUE;
 }
 
+// Ctrl+Tab and Ctrl+Page Down show a sheet's next page, Ctrl+Shift+Tab and Ctrl+Page Up the one
+// before, going round at the ends as Windows does; wherever the focus is.
+bool SwitchSheetPage(const ModalRun& run, const GdkEventKey& event) {
+    const auto notebook = run.state->sheetNotebooks.find(run.dialog);
+    if (notebook == run.state->sheetNotebooks.end() || !(event.state & GDK_CONTROL_MASK)) return false;
+    int step = 0;
+    switch (event.keyval) {
+        case GDK_KEY_Tab:
+        case GDK_KEY_KP_Tab: step = (event.state & GDK_SHIFT_MASK) ? -1 : 1; break;
+        case GDK_KEY_ISO_Left_Tab: step = -1; break;
+        case GDK_KEY_Page_Down:
+        case GDK_KEY_KP_Page_Down: step = 1; break;
+        case GDK_KEY_Page_Up:
+        case GDK_KEY_KP_Page_Up: step = -1; break;
+        default: return false;
+    }
+    GtkNotebook* pages = GTK_NOTEBOOK(notebook->second);
+    const int count = gtk_notebook_get_n_pages(pages);
+    if (count > 0) gtk_notebook_set_current_page(pages, (gtk_notebook_get_current_page(pages) + step + count) % count);
+    return true;
+}
+
 // Escape cancels; Return presses the default button unless a push button has the focus.
 gboolean OnKey(GtkWidget* window, GdkEventKey* event, gpointer data) {
     auto* run = static_cast<ModalRun*>(data);
+    if (SwitchSheetPage(*run, *event)) return TRUE;
     if (event->keyval == GDK_KEY_Escape) {
         UserCancel(*run->dialog);
         return TRUE;
@@ -375,6 +402,9 @@ int GtkDialogView::ShowMessageBox(HWND owner, const std::string& text, const std
                          answer->done = answer->result != 0;
                      }),
                      &answer);
+    // Escape and the close button answer through "response" as well; without this the toolkit
+    // would also destroy the box under us.
+    g_signal_connect(box, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
     gtk_widget_show(box);
     // A quit ends the box as closing it would; a box that cannot be closed answers 0.
     RunModalLoop(answer.done, [&answer] {
