@@ -24,3 +24,36 @@ window_area() {
 # shoot NAME [AREA]: a screenshot of $window (or of AREA) after the screen has settled.
 shoot() { sleep 2; import -silent -window root -crop "${2:-$(window_area "$window")}" "$shots/$1.png"; }
 keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
+# remember_screen: the screen as it is before a window is shown, for expect_painted.
+remember_screen() { import -silent -window root "$work/screen-before.png"; }
+# expect_painted NAME [AREA]: the window shown since remember_screen, $window (or AREA), is painted
+# on the screen: taken from the root window, as a person sees it, as soon as the window is shown
+# and again every 0.2 s for a second, until it has more than 8 distinct colours, near-black
+# covers less than half of it, and it is not what the screen showed there before (an unpainted
+# window keeps the old pixels). Kept as $shots/NAME.png.
+expect_painted() {
+  local area=${2:-$(window_area "$window")} colours black changed
+  for _ in 1 2 3 4 5 6; do
+    import -silent -window root -crop "$area" +repage "$shots/$1.png"
+    colours=$(identify -format '%k' "$shots/$1.png")
+    black=$(convert "$shots/$1.png" -colorspace gray -threshold 6% -format '%[fx:1-mean]' info:)
+    changed=$(convert "$work/screen-before.png" -crop "$area" +repage "$shots/$1.png" -compose difference \
+      -composite -colorspace gray -threshold 0 -format '%[fx:mean]' info:)
+    awk -v c="$colours" -v b="$black" -v d="$changed" 'BEGIN { exit !(c > 8 && b < 0.5 && d > 0.01) }' && return 0
+    sleep 0.2
+  done
+  fail "$1: not painted on the screen within a second ($colours colours, $black of it black, $changed of it changed)"
+}
+# closest_shot SHOT CANDIDATE...: the name of the candidate screenshot most like SHOT.
+closest_shot() {
+  local shot=$1 best="" least="" name differing
+  shift
+  for name in "$@"; do
+    differing=$(compare -metric AE "$shots/$shot.png" "$shots/$name.png" null: 2>&1 || true)
+    if [ -z "$least" ] || awk -v a="$differing" -v b="$least" 'BEGIN { exit !(a < b) }'; then
+      least=$differing
+      best=$name
+    fi
+  done
+  echo "$best"
+}

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The settings sheet under Xvfb with the given executable (default: build/driftglow), used with
 # the keyboard alone: `driftglow /c` shows the sheet; Tab and the arrow keys move the jellyfish
-# count, Return on "Press This to do Display Settings" opens the display settings and Escape
-# closes them; the Sea page's light is moved and Return confirms. The registry then holds the
-# new values. Screenshots of the three pages and the display settings are kept in
-# $DRIFTGLOW_DIALOG_SHOTS (default: a temporary folder). Then the sheet is shown for a foreign
-# owner window and for an owner id that is no window. Last, scripts/test-saver-dialogs.sh checks
-# the sheet and the window menu of a running saver.
+# count, Return on "Press This to do Display Settings" opens the display settings, Return on
+# their "Help" shows its message box, Escape closes both; the Sea page's light is moved,
+# Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+Page Up and Ctrl+Page Down switch pages and Return confirms. The
+# registry then holds the new values. Every window shown is painted on the screen within a
+# second (expect_painted: taken from the root window) and again when uncovered; the screenshots
+# are kept in $DRIFTGLOW_DIALOG_SHOTS (default: a temporary folder). Then the sheet is shown for
+# a foreign owner window, which goes away while the sheet is open, and for an owner id that is no
+# window, and the error box of a saver that cannot start (no OpenGL 3.3) is shown and closed.
+# Last, scripts/test-saver-dialogs.sh checks the sheet and the window menu of a running saver.
 set -euo pipefail
 exe=$(realpath "${1:-build/driftglow}")
 source "$(dirname "$0")/xvfb.sh"
@@ -16,26 +19,61 @@ mkdir -p "$shots"
 
 source "$(dirname "$0")/dialog-helpers.sh"
 
+remember_screen
 "$exe" /c &
 saver=$!
 pids+=("$saver")
 find_window "Glimmerdeep Screensaver"
 sheet=$window
-shoot settings-page
+expect_painted settings-page
 keys Tab Tab Right Right   # to the jellyfish trackbar: 1 -> 3
+remember_screen
 keys Tab Return            # "Press This to do Display Settings"
 find_window "Display Settings"
-shoot display-settings
+settings=$window
+expect_painted display-settings
+remember_screen
+keys Return                # "Help", the first control
+# Its caption is the adapter's name: the new window of ours.
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --onlyvisible --classname driftglow | grep -vxF -e "$sheet" -e "$settings" | head -n 1 || true)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no message box from \"Help\""
+expect_painted display-settings-help
+remember_screen
+keys Escape
+for _ in $(seq 50); do xwininfo -id "$window" 2>/dev/null | grep -q IsViewable || break; sleep 0.1; done
+# The display settings, uncovered again, are painted again.
+window=$settings
+expect_painted display-settings-uncovered
+xdotool windowfocus --sync "$window" 2>/dev/null || true
 keys Escape
 for _ in $(seq 50); do xdotool search --name "^Display Settings\$" >/dev/null || break; sleep 0.1; done
 xdotool search --name "^Display Settings\$" >/dev/null && fail "the display settings did not close"
 window=$sheet
 xdotool windowfocus --sync "$window" 2>/dev/null || true
+remember_screen
 keys shift+Tab shift+Tab shift+Tab shift+Tab Right   # to the page tabs, then "Sea"
 keys Right Right Right Right Right Right Right Right Right Right Right Right Right Right Right Right Right  # light 20 -> 37
-shoot sea-page
+expect_painted sea-page
+remember_screen
 keys shift+Tab Right       # "Help"
-shoot help-page
+expect_painted help-page
+# The keys that switch pages, each from the Help page or the one before: the sheet then looks
+# most like the screenshot of the page they lead to.
+pages=(settings-page sea-page help-page)
+for step in "ctrl+Tab settings-page" "ctrl+shift+Tab help-page" "ctrl+Prior sea-page" "ctrl+Next help-page"; do
+  set -- $step
+  remember_screen
+  keys "$1"
+  expect_painted "after-$1"
+  shown=$(closest_shot "after-$1" "${pages[@]}")
+  [ "$shown" = "$2" ] || fail "$1 shows $shown, not $2"
+  echo "  $1: $2"
+done
 keys Return
 for _ in $(seq 300); do kill -0 "$saver" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$saver" 2>/dev/null && fail "the saver still runs after OK"
@@ -48,19 +86,28 @@ grep -q '^Light=dword:00000025$' "$registry" || fail "light not stored: $(cat "$
 # Owned by a foreign X window with /c:<id>, the sheet is transient for it; an id that is not a
 # window leaves the sheet without an owner. Escape cancels and stores nothing.
 xlogo -title owner-window -geometry 200x200+600+400 >/dev/null 2>&1 &
-pids+=($!)
+owner_program=$!
+pids+=("$owner_program")
 owner=$(timeout 10 xdotool search --sync --name '^owner-window$' | head -n 1)
 [ -n "$owner" ] || fail "no owner window"
 cp "$registry" "$work/registry-before"
 for id in "$owner" 305419896; do
+  remember_screen
   "$exe" "/c:$id" &
   saver=$!
   pids+=("$saver")
   find_window "Glimmerdeep Screensaver"
+  expect_painted "owner-$id"
   transient=$(xprop -id "$window" WM_TRANSIENT_FOR 2>/dev/null || true)
   if [ "$id" = "$owner" ]; then
     [ "$(printf '%d' "$(echo "$transient" | grep -o '0x[0-9a-f]*')" 2>/dev/null)" = "$owner" ] ||
       fail "the sheet is not transient for its owner: $transient"
+    # The owner goes away while the sheet is open: the sheet stays, painted, and closes as usual.
+    kill "$owner_program"
+    for _ in $(seq 50); do xwininfo -id "$owner" >/dev/null 2>&1 || break; sleep 0.1; done
+    sleep 0.5
+    kill -0 "$saver" 2>/dev/null || fail "the saver ended when the sheet's owner went away"
+    expect_painted owner-gone
   else
     echo "$transient" | grep -q "0x" && fail "the sheet has an owner that is not a window: $transient"
   fi
@@ -76,5 +123,18 @@ for id in "$owner" 305419896; do
   wait "$saver" || fail "the saver ended with an error after Escape"
   cmp -s "$registry" "$work/registry-before" || fail "Cancel changed the registry"
 done
-echo "dialogs: sheet, keyboard, display settings and registry as expected; screenshots in $shots"
+
+# A saver that cannot start: without OpenGL 3.3 the Direct3D object cannot be made, and its error
+# box is shown over the saver's window; Return closes it and the saver ends.
+remember_screen
+MESA_GL_VERSION_OVERRIDE=2.1 "$exe" /t &
+saver=$!
+pids+=("$saver")
+find_window "Error"
+expect_painted error-box
+keys Return
+for _ in $(seq 100); do kill -0 "$saver" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$saver" 2>/dev/null && fail "the saver that cannot start still runs after its error box"
+wait "$saver" || fail "the saver that cannot start ended with an error"
+echo "dialogs: sheet, keyboard, display settings, error box and registry as expected; screenshots in $shots"
 "$(dirname "$0")/test-saver-dialogs.sh" "$exe"

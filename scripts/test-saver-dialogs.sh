@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The settings sheet and the window menu of a running windowed saver (`driftglow /t`) under
-# Xvfb, with the given executable (default: build/driftglow). A opens the sheet, transient for
+# Xvfb, with the given executable (default: build/driftglow). Each is painted on the screen
+# (taken from the root window) within a second of being shown. A opens the sheet, transient for
 # the saver's window, and the saver's window keeps being painted while the sheet is up (moved
 # aside, the sheet uncovers the scene, not a blank window). The keyboard sets the jellyfish count
 # from 0 to 8 and confirms: the registry holds 8 and the picture shows the jellyfish at once. A
@@ -58,9 +59,11 @@ popup_menu() {
 # Right click in the saver's window; waits for the menu and takes a screenshot of it with the
 # window around it.
 open_menu() {
+  remember_screen
   xdotool mousemove --window "$saver_window" 60 60 click 3
   for _ in $(seq 100); do popup_menu && break; sleep 0.1; done
   [ -n "$menu" ] || fail "no window menu after a right click"
+  expect_painted "$1-shown" "$(window_area "$menu")"
   shoot "$1" 400x300+0+0
 }
 # open_menu_by_key STEPS...: the keys (xdotool commands) open the menu at the window's corner;
@@ -124,9 +127,11 @@ run_checks() {
 
   # A opens the sheet over the saver's window. Moved aside, it uncovers the window, which the
   # saver paints again while the sheet is still open: the scene, not a blank window.
+  remember_screen
   keys a
   find_window "$title" "$saver_window"
   sheet=$window
+  expect_painted sheet-from-saver
   transient=$(xprop -id "$sheet" WM_TRANSIENT_FOR 2>/dev/null || true)
   [ "$(printf '%d' "$(echo "$transient" | grep -o '0x[0-9a-f]*')" 2>/dev/null)" = "$saver_window" ] ||
     fail "the sheet is not transient for the saver's window: $transient"
