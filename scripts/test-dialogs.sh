@@ -9,7 +9,8 @@
 # are kept in $DRIFTGLOW_DIALOG_SHOTS (default: a temporary folder). Then the sheet is shown for
 # a foreign owner window, which goes away while the sheet is open, and for an owner id that is no
 # window, and the error box of a saver that cannot start (no OpenGL 3.3) is shown and closed.
-# Last, scripts/test-saver-dialogs.sh checks the sheet and the window menu of a running saver.
+# Then the sheet, the display settings and their box once more under openbox. Last,
+# scripts/test-saver-dialogs.sh checks the sheet and the window menu of a running saver.
 set -euo pipefail
 exe=$(realpath "${1:-build/driftglow}")
 source "$(dirname "$0")/xvfb.sh"
@@ -19,6 +20,42 @@ mkdir -p "$shots"
 
 source "$(dirname "$0")/dialog-helpers.sh"
 
+# open_display_settings NAME KEYS...: the keys, typed in the sheet $sheet, open the display
+# settings, painted; Return on "Help" (their first control) shows its message box, painted;
+# Escape closes the box and the display settings, uncovered, are painted again; Escape closes
+# them too and the sheet has the focus again. Screenshots NAME, NAME-help, NAME-uncovered.
+open_display_settings() {
+  local name=$1 settings
+  shift
+  remember_screen
+  keys "$@"
+  find_window "Display Settings"
+  settings=$window
+  expect_painted "$name"
+  remember_screen
+  keys Return
+  # The box's caption is the adapter's name: the new window of ours.
+  window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --classname driftglow | grep -vxF -e "$sheet" -e "$settings" | head -n 1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no message box from \"Help\""
+  expect_painted "$name-help"
+  remember_screen
+  keys Escape
+  for _ in $(seq 50); do xwininfo -id "$window" 2>/dev/null | grep -q IsViewable || break; sleep 0.1; done
+  window=$settings
+  expect_painted "$name-uncovered"
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  keys Escape
+  for _ in $(seq 50); do xdotool search --name "^Display Settings\$" >/dev/null || break; sleep 0.1; done
+  xdotool search --name "^Display Settings\$" >/dev/null && fail "the display settings did not close"
+  window=$sheet
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+}
+
 remember_screen
 "$exe" /c &
 saver=$!
@@ -27,34 +64,7 @@ find_window "Glimmerdeep Screensaver"
 sheet=$window
 expect_painted settings-page
 keys Tab Tab Right Right   # to the jellyfish trackbar: 1 -> 3
-remember_screen
-keys Tab Return            # "Press This to do Display Settings"
-find_window "Display Settings"
-settings=$window
-expect_painted display-settings
-remember_screen
-keys Return                # "Help", the first control
-# Its caption is the adapter's name: the new window of ours.
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --classname driftglow | grep -vxF -e "$sheet" -e "$settings" | head -n 1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no message box from \"Help\""
-expect_painted display-settings-help
-remember_screen
-keys Escape
-for _ in $(seq 50); do xwininfo -id "$window" 2>/dev/null | grep -q IsViewable || break; sleep 0.1; done
-# The display settings, uncovered again, are painted again.
-window=$settings
-expect_painted display-settings-uncovered
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-keys Escape
-for _ in $(seq 50); do xdotool search --name "^Display Settings\$" >/dev/null || break; sleep 0.1; done
-xdotool search --name "^Display Settings\$" >/dev/null && fail "the display settings did not close"
-window=$sheet
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+open_display_settings display-settings Tab Return   # "Press This to do Display Settings"
 remember_screen
 keys shift+Tab shift+Tab shift+Tab shift+Tab Right   # to the page tabs, then "Sea"
 keys Right Right Right Right Right Right Right Right Right Right Right Right Right Right Right Right Right  # light 20 -> 37
@@ -136,5 +146,20 @@ keys Return
 for _ in $(seq 100); do kill -0 "$saver" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$saver" 2>/dev/null && fail "the saver that cannot start still runs after its error box"
 wait "$saver" || fail "the saver that cannot start ended with an error"
-echo "dialogs: sheet, keyboard, display settings, error box and registry as expected; screenshots in $shots"
+
+# The same nesting under a window manager: sheet, display settings, their help box.
+start_openbox
+remember_screen
+"$exe" /c &
+saver=$!
+pids+=("$saver")
+find_window "Glimmerdeep Screensaver"
+sheet=$window
+expect_painted openbox-settings-page
+open_display_settings openbox-display-settings Tab Tab Tab Return
+keys Escape
+for _ in $(seq 100); do kill -0 "$saver" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$saver" 2>/dev/null && fail "the sheet under openbox still runs after Escape"
+wait "$saver" || fail "the sheet under openbox ended with an error"
+echo "dialogs: sheet, keyboard, display settings, error box and registry as expected, also under openbox; screenshots in $shots"
 "$(dirname "$0")/test-saver-dialogs.sh" "$exe"
