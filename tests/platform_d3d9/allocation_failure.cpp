@@ -1,5 +1,6 @@
 // The executable's operator new and delete over malloc, with a failure a test can arm. Kept in a
-// file of their own so that no allocation they serve is inlined against them.
+// file of their own so that no allocation they serve is inlined against them. Not under
+// AddressSanitizer, whose own operator new must pair with its delete.
 #include "allocation_failure.h"
 
 #include <cstdlib>
@@ -22,7 +23,17 @@ void FailAllocationAfter(long allowed) {
 
 bool AllocationFailed() { return failed; }
 
+bool AllocationFailureAvailable() {
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#else
+    return true;
+#endif
+}
+
 }  // namespace driftglow::d3d9::test
+
+#if !defined(__SANITIZE_ADDRESS__)
 
 void* operator new(std::size_t size) {
     if (allocationsBeforeFailure == 0) {
@@ -37,3 +48,4 @@ void* operator new(std::size_t size) {
 
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#endif

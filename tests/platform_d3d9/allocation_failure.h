@@ -9,5 +9,7 @@ namespace driftglow::d3d9::test {
 void FailAllocationAfter(long allowed);
 // True when the armed failure has happened (it then disarms itself).
 bool AllocationFailed();
+// False under AddressSanitizer, which keeps operator new for itself: nothing can be armed there.
+bool AllocationFailureAvailable();
 
 }  // namespace driftglow::d3d9::test

@@ -9,6 +9,7 @@ namespace {
 class ResetFaultTest : public DeviceTest {};
 
 TEST_F(ResetFaultTest, ResetThatRunsOutOfMemoryAnywhereLeavesADeviceThatResetsAndDraws) {
+    if (!AllocationFailureAvailable()) GTEST_SKIP() << "operator new belongs to AddressSanitizer here";
     ASSERT_EQ(device_->EndScene(), D3D_OK);
     bool reachedTheEnd = false;
     for (long failing = 0; !reachedTheEnd && failing < 1000; ++failing) {
