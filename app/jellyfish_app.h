@@ -38,9 +38,10 @@ public:
     // of a move or size loop, and in Preview when the window's size changed.
     virtual HRESULT ResizeDevice();
 
-    // The settings pages' writers: the first page's values, the sea page's, the screens'.
-    void SaveGeneralSettings();
-    void SaveSeaSettings();
+    // The settings pages' writers: the first page's values, the sea page's, the screens'. The
+    // first two say whether every value was stored (the registry layer says why not on stderr).
+    bool SaveGeneralSettings();
+    bool SaveSeaSettings();
     void SaveScreenSettings();
 
     // Switches FullScreen <-> Windowed; the WM_EXITSIZEMOVE it posts moves the window and resets

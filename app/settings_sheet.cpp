@@ -57,6 +57,24 @@ PROPSHEETPAGEA Page(WORD templateId, WORD iconId, const char* title, DLGPROC pro
 
 }  // namespace
 
+namespace {
+
+// Whether this sheet has already said that its settings could not be saved: OK applies both
+// pages, and one box is enough.
+bool unsavedReported = false;
+
+// The new settings apply to this run whatever happens; the box says they were not kept.
+void ReportUnsaved(HWND page, bool saved) {
+    if (saved || unsavedReported) return;
+    unsavedReported = true;
+    MessageBoxA(GetParent(page),
+                "The settings could not be saved. They apply until the screen saver ends; the saved "
+                "settings are unchanged.",
+                "Glimmerdeep Screensaver", MB_OK | MB_ICONWARNING);
+}
+
+}  // namespace
+
 INT_PTR CALLBACK SettingsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     JellyfishApp& app = *TheJellyfishApp();
     switch (message) {
@@ -81,7 +99,7 @@ INT_PTR CALLBACK SettingsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM
         app.exitOnMouse = IsDlgButtonChecked(page, kExitOnMouseBox);
         app.jellyfishCount = static_cast<unsigned>(TrackbarPosition(page, kJellyfishTrackbar));
         app.SaveScreenSettings();
-        app.SaveGeneralSettings();
+        ReportUnsaved(page, app.SaveGeneralSettings());
     }
     return FALSE;
 }
@@ -101,7 +119,7 @@ INT_PTR CALLBACK SeaPageProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
     if (PageNotification(message, lParam) == PSN_APPLY) {
         app.backgroundLight = static_cast<unsigned>(TrackbarPosition(page, kLightTrackbar));
         app.particleCount = static_cast<unsigned>(TrackbarPosition(page, kParticleTrackbar));
-        app.SaveSeaSettings();
+        ReportUnsaved(page, app.SaveSeaSettings());
     }
     return FALSE;
 }
@@ -141,6 +159,7 @@ INT_PTR OpenSettingsSheet(HWND owner, UINT startPage) {
     header.nStartPage = startPage;
     header.ppsp = pages;
     header.pfnCallback = SettingsSheetCallback;
+    unsavedReported = false;
     return PropertySheetA(&header);
 }
 

@@ -30,8 +30,9 @@ void ReadSetting(HKEY key, const char* name, unsigned& field) {
     RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&field), &size);
 }
 
-void WriteSetting(HKEY key, const char* name, unsigned field) {
-    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&field), sizeof field);
+bool WriteSetting(HKEY key, const char* name, unsigned field) {
+    return RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&field), sizeof field) ==
+           ERROR_SUCCESS;
 }
 
 void Override(const std::optional<unsigned>& value, unsigned& field) {
@@ -61,21 +62,23 @@ void JellyfishApp::LoadSettings() {
     showFrameStats = showFrameStats || runOverrides.showFrameStats;
 }
 
-void JellyfishApp::SaveGeneralSettings() {
+bool JellyfishApp::SaveGeneralSettings() {
     HKEY key = OpenSettingsKey(settingsKeyPath, KEY_WRITE);
-    if (key == nullptr) return;
-    WriteSetting(key, "Glow", glow);
-    WriteSetting(key, "ExitonMouse", exitOnMouse);
-    WriteSetting(key, "Num", jellyfishCount);
+    if (key == nullptr) return false;
+    bool saved = WriteSetting(key, "Glow", glow);
+    saved = WriteSetting(key, "ExitonMouse", exitOnMouse) && saved;
+    saved = WriteSetting(key, "Num", jellyfishCount) && saved;
     RegCloseKey(key);
+    return saved;
 }
 
-void JellyfishApp::SaveSeaSettings() {
+bool JellyfishApp::SaveSeaSettings() {
     HKEY key = OpenSettingsKey(settingsKeyPath, KEY_WRITE);
-    if (key == nullptr) return;
-    WriteSetting(key, "Light", backgroundLight);
-    WriteSetting(key, "NumofP", particleCount);
+    if (key == nullptr) return false;
+    bool saved = WriteSetting(key, "Light", backgroundLight);
+    saved = WriteSetting(key, "NumofP", particleCount) && saved;
     RegCloseKey(key);
+    return saved;
 }
 
 void JellyfishApp::SaveScreenSettings() {

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <optional>
@@ -103,6 +104,7 @@ private:
 struct FileContents {
     bool exists = false;
     bool readable = false;
+    int error = 0;  // why it could not be opened or read
     std::string text;
 };
 
@@ -111,6 +113,7 @@ FileContents ReadWholeFile(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         contents.exists = errno != ENOENT;
+        contents.error = errno;
         return contents;
     }
     contents.exists = true;
@@ -123,6 +126,7 @@ FileContents ReadWholeFile(const std::string& path) {
             if (count > 0) {
                 done += static_cast<size_t>(count);
             } else if (count == 0 || errno != EINTR) {
+                contents.error = count == 0 ? EIO : errno;
                 break;
             }
         }
@@ -148,15 +152,23 @@ std::string Timestamp() {
     return text;
 }
 
+// Says a line on stderr once per process.
+void SayOnce(const std::string& line) {
+    static std::mutex mutex;
+    static std::set<std::string> said;
+    std::lock_guard lock(mutex);
+    if (said.insert(line).second) std::fprintf(stderr, "driftglow: %s\n", line.c_str());
+}
+
 // Says once per process that a hive file could not be used and what became of it.
 void ReportOnce(const HiveFiles& files, const std::string& outcome) {
-    static std::mutex mutex;
-    static std::set<std::string> reported;
-    std::lock_guard lock(mutex);
-    if (reported.insert(files.path + outcome).second) {
-        std::fprintf(stderr, "driftglow: the settings file %s could not be read; %s\n", files.path.c_str(),
-                     outcome.c_str());
-    }
+    SayOnce("the settings file " + files.path + " could not be read; " + outcome);
+}
+
+// Says once why the hive could not be saved, and gives the error of the write.
+DWORD WriteFailed(const HiveFiles& files, int error) {
+    SayOnce("the settings could not be saved in " + files.folder + ": " + std::strerror(error));
+    return ErrorFromErrno(error);
 }
 
 // Called with the lock held: keeps a corrupt file under another name so a write cannot
@@ -191,7 +203,7 @@ DWORD WriteAtomically(const HiveFiles& files, const std::string& text) {
     const std::string temporary = files.path + ".tmp";
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        return ErrorFromErrno(errno);
+        return WriteFailed(files, errno);
     }
     size_t done = 0;
     while (done < text.size()) {
@@ -205,7 +217,7 @@ DWORD WriteAtomically(const HiveFiles& files, const std::string& text) {
     close(fd);
     if (writeError != 0) {
         unlink(temporary.c_str());
-        return ErrorFromErrno(writeError);
+        return WriteFailed(files, writeError);
     }
     if (layerState().killRegistryWriteBeforeRename) {
         kill(getpid(), SIGKILL);
@@ -213,7 +225,7 @@ DWORD WriteAtomically(const HiveFiles& files, const std::string& text) {
     if (rename(temporary.c_str(), files.path.c_str()) != 0) {
         const int renameError = errno;
         unlink(temporary.c_str());
-        return ErrorFromErrno(renameError);
+        return WriteFailed(files, renameError);
     }
     // The rename itself must reach the disk before the change counts as made.
     const int folder = open(files.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -239,6 +251,9 @@ RegistryHive LoadHive(HiveId hive) {
             return LoadLocked(files).value_or(RegistryHive{});
         }
         ReportOnce(files, std::string("it was left in place, and ") + files.hiveName + " reads as empty");
+    } else if (contents.exists) {
+        ReportOnce(files, std::string(std::strerror(contents.error)) + "; " + files.hiveName +
+                              " reads as empty, so the settings are the defaults");
     }
     return RegistryHive{};
 }
@@ -246,11 +261,11 @@ RegistryHive LoadHive(HiveId hive) {
 DWORD UpdateHive(HiveId hive, const std::function<bool(RegistryHive&)>& change) {
     const HiveFiles files = FilesOf(hive);
     if (!MakeFolder(files.folder)) {
-        return ErrorFromErrno(errno);
+        return WriteFailed(files, errno);
     }
     FileLock lock(files.path + ".lock");
     if (!lock.held()) {
-        return ERROR_ACCESS_DENIED;
+        return WriteFailed(files, errno);
     }
     std::optional<RegistryHive> current = LoadLocked(files);
     if (!current) {

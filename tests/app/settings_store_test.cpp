@@ -92,14 +92,15 @@ TEST(SettingsStoreTest, StoredValuesAreReadAndCutBackToTheirLimits) {
 }
 
 TEST(SettingsStoreTest, EachWriterStoresItsOwnValues) {
+    enum class Writer { General, Sea, Screens };
     struct Case {
-        void (JellyfishApp::*save)();
+        Writer writer;
         std::vector<const char*> written;
     };
     const Case cases[] = {
-        {&JellyfishApp::SaveGeneralSettings, {"Glow", "ExitonMouse", "Num"}},
-        {&JellyfishApp::SaveSeaSettings, {"Light", "NumofP"}},
-        {&JellyfishApp::SaveScreenSettings, {"AllScreensSame"}},
+        {Writer::General, {"Glow", "ExitonMouse", "Num"}},
+        {Writer::Sea, {"Light", "NumofP"}},
+        {Writer::Screens, {"AllScreensSame"}},
     };
     const char* every[] = {"Glow", "ExitonMouse", "Num", "Light", "NumofP", "AllScreensSame"};
     for (const Case& c : cases) {
@@ -111,7 +112,11 @@ TEST(SettingsStoreTest, EachWriterStoresItsOwnValues) {
         app->backgroundLight = 65;
         app->particleCount = 9000;
         app->allScreensSame = TRUE;
-        (app.get()->*c.save)();
+        switch (c.writer) {
+            case Writer::General: EXPECT_TRUE(app->SaveGeneralSettings()); break;
+            case Writer::Sea: EXPECT_TRUE(app->SaveSeaSettings()); break;
+            case Writer::Screens: app->SaveScreenSettings(); break;
+        }
         HKEY key = PrivateSettings::Open();
         ASSERT_NE(key, nullptr);
         for (const char* name : every) {
@@ -125,13 +130,13 @@ TEST(SettingsStoreTest, EachWriterStoresItsOwnValues) {
         auto reloaded = std::make_unique<JellyfishApp>();
         reloaded->LoadSettings();
         const Settings all{0, 1, 7, 65, 9000};
-        const bool general = c.save == &JellyfishApp::SaveGeneralSettings;
-        const bool sea = c.save == &JellyfishApp::SaveSeaSettings;
+        const bool general = c.writer == Writer::General;
+        const bool sea = c.writer == Writer::Sea;
         ExpectSettings(*reloaded, {general ? all.glow : kDefaults.glow, general ? all.exitOnMouse : kDefaults.exitOnMouse,
                                    general ? all.jellyfishCount : kDefaults.jellyfishCount,
                                    sea ? all.backgroundLight : kDefaults.backgroundLight,
                                    sea ? all.particleCount : kDefaults.particleCount});
-        EXPECT_EQ(reloaded->allScreensSame, c.save == &JellyfishApp::SaveScreenSettings ? TRUE : FALSE);
+        EXPECT_EQ(reloaded->allScreensSame, c.writer == Writer::Screens ? TRUE : FALSE);
     }
 }
 

@@ -1,0 +1,258 @@
+// The settings with the real store under real faults: the process killed at random points while
+// the sheet's OK writes, a full file system, and a settings folder that is read-only or is not a
+// folder. The file systems are small tmpfs mounts of the test's own, so those cases need root
+// (they are skipped without it).
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "app/jellyfish_app.h"
+#include "app/settings_sheet.h"
+#include "platform/win32/dialog_testing.h"
+#include "platform/win32/registry_hive.h"
+#include "tests/app/settings_registry.h"
+
+namespace {
+
+namespace testing = driftglow::win32::testing;
+namespace fs = std::filesystem;
+
+constexpr int kGlow = 1006, kJellyfishTrackbar = 1023, kLightTrackbar = 1008, kParticleTrackbar = 1010;
+
+struct Values {
+    unsigned glow, jellyfish, light, particles;
+    bool operator==(const Values&) const = default;
+};
+constexpr Values kOld{1, 3, 40, 1500};
+constexpr Values kNew{0, 6, 70, 8000};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+Values Stored(JellyfishApp& app) { return {app.glow, app.jellyfishCount, app.backgroundLight, app.particleCount}; }
+
+// The sheet as a person changes every value of both pages to kNew and presses OK.
+void ScriptNewValuesAndOk() {
+    testing::ScriptModal([](HWND sheet) {
+        const HWND first = testing::SheetPage(sheet, 0);
+        testing::Click(first, kGlow);
+        testing::MoveTrackbar(first, kJellyfishTrackbar, static_cast<LONG>(kNew.jellyfish));
+        testing::ShowSheetPage(sheet, 1);
+        const HWND sea = testing::SheetPage(sheet, 1);
+        testing::MoveTrackbar(sea, kLightTrackbar, static_cast<LONG>(kNew.light));
+        testing::MoveTrackbar(sea, kParticleTrackbar, static_cast<LONG>(kNew.particles));
+        testing::Click(sheet, IDOK);
+    });
+}
+
+// kOld stored through the application's own writers.
+void StoreOld() {
+    auto app = std::make_unique<JellyfishApp>();
+    app->glow = kOld.glow;
+    app->jellyfishCount = kOld.jellyfish;
+    app->backgroundLight = kOld.light;
+    app->particleCount = kOld.particles;
+    ASSERT_TRUE(app->SaveGeneralSettings());
+    ASSERT_TRUE(app->SaveSeaSettings());
+}
+
+class SettingsFaultsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("DRIFTGLOW_DISPLAY", "headless", 1);
+        testing::ResetDialogs();
+        testing::ClearMessageBoxes();
+    }
+    void TearDown() override {
+        testing::ResetDialogs();
+        if (mounted_) umount2(Folder().c_str(), MNT_DETACH);
+    }
+
+    fs::path Folder() const { return fs::path(settings_.ConfigFolder()) / "driftglow"; }
+    fs::path File() const { return Folder() / "current_user.reg"; }
+
+    // A tmpfs of `kilobytes` as the settings folder; false (and the test is skipped) without root.
+    bool MountSmallFileSystem(unsigned kilobytes) {
+        fs::create_directories(Folder());
+        const std::string options = "size=" + std::to_string(kilobytes) + "k,mode=0700";
+        if (geteuid() != 0 || mount("tmpfs", Folder().c_str(), "tmpfs", 0, options.c_str()) != 0) return false;
+        mounted_ = true;
+        return true;
+    }
+    bool MakeReadOnly() {
+        return mount(nullptr, Folder().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+    // The sheet opened on a fresh application after LoadSettings, changed and confirmed; what the
+    // application loaded, the boxes it showed and what it said on stderr.
+    struct SheetRun {
+        Values loaded;
+        Values after;
+        std::vector<testing::RecordedMessageBox> boxes;
+        std::string said;
+    };
+    SheetRun RunSheet() {
+        SheetRun run;
+        ::testing::internal::CaptureStderr();
+        auto app = std::make_unique<JellyfishApp>();
+        app->LoadSettings();
+        run.loaded = Stored(*app);
+        ScriptNewValuesAndOk();
+        OpenSettingsSheet(nullptr, 0);
+        run.after = Stored(*app);
+        run.said = ::testing::internal::GetCapturedStderr();
+        run.boxes = testing::RecordedMessageBoxes();
+        return run;
+    }
+
+    PrivateSettings settings_;
+    bool mounted_ = false;
+};
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+void ExpectOneUnsavedBox(const std::vector<testing::RecordedMessageBox>& boxes) {
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("could not be saved"), std::string::npos) << boxes[0].text;
+}
+
+TEST_F(SettingsFaultsTest, AKillAnywhereInTheSheetsWritesLeavesAWholeFileOfOldOrNewValues) {
+    ASSERT_NO_FATAL_FAILURE(StoreOld());
+    const auto child = [] {
+        auto app = std::make_unique<JellyfishApp>();
+        app->LoadSettings();
+        ScriptNewValuesAndOk();
+        OpenSettingsSheet(nullptr, 0);
+        _exit(0);
+    };
+    // One run to its end gives the length of the writes, and the new file.
+    const auto started = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) child();
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string newFile = ReadFile(File());
+    ASSERT_NO_FATAL_FAILURE(StoreOld());
+    ASSERT_NE(newFile, ReadFile(File()));
+
+    std::mt19937 random(18);
+    std::uniform_int_distribution<long> delay(0, whole.count());
+    int oldSeen = 0, newSeen = 0, mixed = 0;
+    for (int run = 0; run < 100; ++run) {
+        ASSERT_NO_FATAL_FAILURE(StoreOld());
+        pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) child();
+        usleep(static_cast<useconds_t>(delay(random)));
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        const std::string text = ReadFile(File());
+        ASSERT_FALSE(text.empty()) << "run " << run;
+        ASSERT_TRUE(driftglow::win32::ParseRegistryHive(text)) << "run " << run << ": a torn file\n" << text;
+        auto reader = std::make_unique<JellyfishApp>();
+        reader->LoadSettings();
+        const Values stored = Stored(*reader);
+        // Each value is whole: old or new. The sheet stores its pages one after the other, so a
+        // kill between them may keep the first page's new values beside the second's old ones.
+        EXPECT_TRUE(stored.glow == kOld.glow || stored.glow == kNew.glow) << "run " << run;
+        EXPECT_TRUE(stored.jellyfish == kOld.jellyfish || stored.jellyfish == kNew.jellyfish) << "run " << run;
+        EXPECT_TRUE(stored.light == kOld.light || stored.light == kNew.light) << "run " << run;
+        EXPECT_TRUE(stored.particles == kOld.particles || stored.particles == kNew.particles) << "run " << run;
+        oldSeen += stored == kOld;
+        newSeen += stored == kNew;
+        mixed += !(stored == kOld) && !(stored == kNew);
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(Folder())) {
+        EXPECT_EQ(entry.path().filename().string().find(".corrupt"), std::string::npos) << entry.path();
+    }
+    std::printf("kills: %d left the old settings, %d the new, %d part of each\n", oldSeen, newSeen, mixed);
+}
+
+TEST_F(SettingsFaultsTest, AFullFileSystemKeepsTheOldSettingsAndSaysSo) {
+    if (!MountSmallFileSystem(64)) GTEST_SKIP() << "needs root to mount a tmpfs";
+    ASSERT_NO_FATAL_FAILURE(StoreOld());
+    const std::string before = ReadFile(File());
+    {
+        // Fill what is left.
+        std::ofstream filler(Folder() / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), block.size())) {
+        }
+    }
+    const SheetRun run = RunSheet();
+    EXPECT_EQ(run.loaded, kOld);
+    EXPECT_EQ(run.after, kNew) << "the new settings apply to this run";
+    ExpectOneUnsavedBox(run.boxes);
+    EXPECT_EQ(Count(run.said, "could not be saved in " + Folder().string() + ": No space left on device"), 1u) << run.said;
+    EXPECT_EQ(ReadFile(File()), before);
+    EXPECT_FALSE(fs::exists(Folder() / "current_user.reg.tmp"));
+
+    auto reloaded = std::make_unique<JellyfishApp>();
+    reloaded->LoadSettings();
+    EXPECT_EQ(Stored(*reloaded), kOld);
+}
+
+TEST_F(SettingsFaultsTest, AReadOnlyFolderGivesDefaultsWithoutAFileAndKeepsAFileThatIsThere) {
+    if (!MountSmallFileSystem(64)) GTEST_SKIP() << "needs root to mount a tmpfs";
+    ASSERT_TRUE(MakeReadOnly());
+    const Values defaults = Stored(*std::make_unique<JellyfishApp>());
+    SheetRun run = RunSheet();
+    EXPECT_EQ(run.loaded, defaults);
+    EXPECT_EQ(Count(run.said, "could not be saved in " + Folder().string() + ": Read-only file system"), 1u) << run.said;
+    ExpectOneUnsavedBox(run.boxes);
+    EXPECT_FALSE(fs::exists(File()));
+
+    // Settings stored before the folder became read-only are read, and stay as they were.
+    ASSERT_EQ(mount(nullptr, Folder().c_str(), nullptr, MS_REMOUNT, nullptr), 0);
+    ASSERT_NO_FATAL_FAILURE(StoreOld());
+    const std::string before = ReadFile(File());
+    ASSERT_TRUE(MakeReadOnly());
+    testing::ClearMessageBoxes();
+    run = RunSheet();
+    EXPECT_EQ(run.loaded, kOld);
+    ExpectOneUnsavedBox(run.boxes);
+    EXPECT_EQ(ReadFile(File()), before);
+}
+
+TEST_F(SettingsFaultsTest, ASettingsFolderThatIsAFileGivesDefaultsAndSaysWhyOnce) {
+    fs::create_directories(Folder().parent_path());
+    { std::ofstream(Folder()) << "not a folder\n"; }
+    const Values defaults = Stored(*std::make_unique<JellyfishApp>());
+    ::testing::internal::CaptureStderr();
+    for (int start = 0; start < 3; ++start) {
+        auto app = std::make_unique<JellyfishApp>();
+        app->LoadSettings();
+        EXPECT_EQ(Stored(*app), defaults);
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Count(said, File().string() + " could not be read; Not a directory"), 1u) << said;
+    const SheetRun run = RunSheet();
+    ExpectOneUnsavedBox(run.boxes);
+    EXPECT_EQ(ReadFile(Folder()), "not a folder\n");
+}
+
+}  // namespace
