@@ -17,6 +17,8 @@ HANDLE AddHandle(std::shared_ptr<KernelObject> object) {
     return reinterpret_cast<HANDLE>(kernelHandles().Add(std::move(object)));
 }
 
+std::size_t OpenKernelHandleCount() { return kernelHandles().Size(); }
+
 }  // namespace driftglow::win32
 
 BOOL WINAPI CloseHandle(HANDLE hObject) {

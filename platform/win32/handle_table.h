@@ -43,6 +43,11 @@ public:
         return object;
     }
 
+    std::size_t Size() const {
+        std::lock_guard lock(mutex_);
+        return objects_.size();
+    }
+
 private:
     mutable std::mutex mutex_;
     std::map<ULONG_PTR, Object> objects_;
@@ -55,5 +60,9 @@ struct KernelObject {
 };
 
 HANDLE AddHandle(std::shared_ptr<KernelObject> object);
+
+// Handles open now: kernel handles (handle_table.cpp) and registry keys (registry.cpp).
+std::size_t OpenKernelHandleCount();
+std::size_t OpenRegistryKeyCount();
 
 }  // namespace driftglow::win32

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/win32/handle_table.h"
 #include "platform/win32/modules.h"
+#include "platform/win32/window_table.h"
 
 namespace driftglow::win32 {
 namespace {
@@ -64,6 +66,8 @@ void UseResourceTable(const ResourceTable* table) {
 void KillRegistryWriteBeforeRename() { layerState().killRegistryWriteBeforeRename = true; }
 
 void ScriptTickCount(DWORD ticks) { layerState().scriptedTickCount = ticks; }
+
+std::size_t LiveHandleCount() { return OpenKernelHandleCount() + OpenRegistryKeyCount() + AllWindows().size(); }
 
 void Reset() { layerState() = LayerState{}; }
 

@@ -66,6 +66,9 @@ DWORD StartOpening(HKEY base, LPCSTR subKey, PHKEY result, OpenKey& baseKey, std
 }
 
 }  // namespace
+
+std::size_t OpenRegistryKeyCount() { return keyTable().Size(); }
+
 }  // namespace driftglow::win32
 
 using namespace driftglow::win32;

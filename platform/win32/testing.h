@@ -3,6 +3,7 @@
 // boxes). They change the layer's own state; production code never calls them.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -43,6 +44,9 @@ void KillRegistryWriteBeforeRename();
 // GetTickCount reports `ticks`, then one more at each call, until Reset: whatever seeds from it
 // repeats run by run, and successive seeds still differ.
 void ScriptTickCount(DWORD ticks);
+
+// Handles of the layer open now: kernel handles, registry keys and windows.
+std::size_t LiveHandleCount();
 
 // Back to the real command line, the NT platform, no modules, no recorded boxes and the
 // executable's resources.
