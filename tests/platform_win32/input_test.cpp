@@ -32,6 +32,14 @@ protected:
         event.time = time;
         Feed(event);
     }
+    // The characters of the WM_CHAR messages seen, in order.
+    static std::vector<WPARAM> CharactersSeen() {
+        std::vector<WPARAM> chars;
+        for (const SeenMessage& seen : SeenMessages()) {
+            if (seen.message == WM_CHAR) chars.push_back(seen.wParam);
+        }
+        return chars;
+    }
 };
 
 TEST_F(InputTest, KeyPressBecomesKeyDownAndThroughTranslateACharacterBeforeTheKeyUp) {
@@ -43,11 +51,7 @@ TEST_F(InputTest, KeyPressBecomesKeyDownAndThroughTranslateACharacterBeforeTheKe
     Key(window, VK_F1, 0);
     Pump();
     EXPECT_EQ(SeenOf({WM_KEYDOWN, WM_CHAR, WM_KEYUP}), (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_KEYDOWN}));
-    std::vector<WPARAM> chars;
-    for (const SeenMessage& seen : SeenMessages()) {
-        if (seen.message == WM_CHAR) chars.push_back(seen.wParam);
-    }
-    EXPECT_EQ(chars, (std::vector<WPARAM>{'a'}));
+    EXPECT_EQ(CharactersSeen(), (std::vector<WPARAM>{'a'}));
 }
 
 TEST_F(InputTest, EachKeyPressTranslatesToItsOwnCharacterWhenEventsArriveTogether) {
@@ -61,11 +65,7 @@ TEST_F(InputTest, EachKeyPressTranslatesToItsOwnCharacterWhenEventsArriveTogethe
     Key(window, 'A', 'A', true, Kind::KeyUp);
     Key(window, 'B', 'b');
     Pump();
-    std::vector<WPARAM> chars;
-    for (const SeenMessage& seen : SeenMessages()) {
-        if (seen.message == WM_CHAR) chars.push_back(seen.wParam);
-    }
-    EXPECT_EQ(chars, (std::vector<WPARAM>{'a', 'A', 'b'}));
+    EXPECT_EQ(CharactersSeen(), (std::vector<WPARAM>{'a', 'A', 'b'}));
 }
 
 TEST_F(InputTest, ModifierKeyMessagesNameTheModifierAndTheKeyStateKeepsItsSide) {
