@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The saver while the display changes under it, on an Xvfb that outlives its clients (-noreset,
+# as xvfb.sh starts it), default executable build/driftglow:
+#   - /s while a monitor is added and removed with xrandr --setmonitor / --delmonitor;
+#   - /t under openbox while openbox --replace takes over the screen;
+#   - /t while another client unmaps the saver's window and maps it again.
+# Each time the saver keeps running and drawing: the screen (or its window) shows the scene in
+# every quarter, and a later screenshot differs from an earlier one.
+# Screenshots are kept in $DRIFTGLOW_DISPLAY_SHOTS (default: a temporary folder).
+set -euo pipefail
+exe=$(realpath "${1:-build/driftglow}")
+source "$(dirname "$0")/xvfb.sh"
+start_test_session "display changes" 1280x1024
+shots=${DRIFTGLOW_DISPLAY_SHOTS:-$work/shots}
+mkdir -p "$shots"
+
+start_saver() {  # start_saver SWITCH NAME
+  log=$work/$2.log
+  "$exe" "$1" 2>"$log" &
+  saver=$!
+  pids+=("$saver")
+  window=$(timeout 30 xdotool search --sync --name '^Glimmerdeep Screensaver$' | head -n 1)
+  [ -n "$window" ] || fail "$2: no saver window"
+}
+alive() { kill -0 "$saver" 2>/dev/null || fail "$1: the saver ended: $(cat "$log")"; }
+
+# keeps_drawing NAME WINDOW: the window (or root) shows the scene in every quarter, and goes on
+# changing from one screenshot to the next.
+keeps_drawing() {
+  local first=$shots/$1-a.png later=$shots/$1-b.png differing
+  alive "$1"
+  expect_scene "$2" "$first" "$1" 40
+  convert "$first" -crop 2x2@ +repage -format '%[fx:mean.r] %[fx:mean.b]\n' info: |
+    awk '{ if (!($2 > $1 && $2 > 0.02)) bad = bad " " NR } END { exit bad != "" }' ||
+    fail "$1: not every quarter of $first shows the scene"
+  for _ in $(seq 40); do
+    sleep 0.5
+    import -silent -window "$2" "$later"
+    differing=$(compare -metric AE "$first" "$later" null: 2>&1 || true)
+    [ "${differing%% *}" != 0 ] && { echo "  $1: drawing ($differing pixels changed)"; return 0; }
+  done
+  fail "$1: the picture stands still ($first, $later)"
+}
+
+end_saver() {  # end_saver NAME
+  # Without a window manager a window mapped again has no focus of its own.
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key Escape
+  for _ in $(seq 300); do kill -0 "$saver" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$saver" 2>/dev/null && fail "$1: the saver still runs after Escape"
+  wait "$saver" || fail "$1: the saver ended with an error: $(cat "$log")"
+}
+
+# A monitor added and removed while the full-screen saver runs.
+name=monitors
+start_saver /s "$name"
+keeps_drawing "$name-before" root
+xrandr --setmonitor driftglow-left 640/170x1024/270+0+0 none
+xrandr --setmonitor driftglow-right 640/170x1024/270+640+0 none
+sleep 2
+keeps_drawing "$name-added" root
+xrandr --delmonitor driftglow-left
+xrandr --delmonitor driftglow-right
+sleep 2
+keeps_drawing "$name-removed" root
+end_saver "$name"
+
+# The saver's window unmapped and mapped again by another program.
+name=unmapped
+start_saver /t "$name"
+keeps_drawing "$name-before" "$window"
+xdotool windowunmap --sync "$window"
+sleep 1
+alive "$name-unmapped"
+xdotool windowmap --sync "$window"
+keeps_drawing "$name-mapped" "$window"
+end_saver "$name"
+
+# The window manager replaced while the windowed saver runs.
+name=wm-replaced
+start_openbox
+start_saver /t "$name"
+keeps_drawing "$name-before" "$window"
+first_manager=$(xprop -root _NET_SUPPORTING_WM_CHECK)
+openbox --replace --sm-disable >"$work/openbox-replace.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+  now=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null || true)
+  [ -n "$now" ] && [ "$now" != "$first_manager" ] && break
+  sleep 0.1
+done
+[ "$now" != "$first_manager" ] || fail "$name: openbox --replace did not take over"
+sleep 1
+xwininfo -id "$window" >/dev/null 2>&1 || fail "$name: the saver's window is gone"
+keeps_drawing "$name-after" "$window"
+end_saver "$name"
+echo "display-change checks passed; screenshots in $shots"
