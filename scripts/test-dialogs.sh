@@ -23,7 +23,8 @@ source "$(dirname "$0")/dialog-helpers.sh"
 # open_display_settings NAME KEYS...: the keys, typed in the sheet $sheet, open the display
 # settings, painted; Return on "Help" (their first control) shows its message box, painted;
 # Escape closes the box and the display settings, uncovered, are painted again; Escape closes
-# them too and the sheet has the focus again. Screenshots NAME, NAME-help, NAME-uncovered.
+# them too and the sheet, uncovered, is painted again and has the focus. Screenshots NAME,
+# NAME-help, NAME-uncovered, NAME-closed.
 open_display_settings() {
   local name=$1 settings
   shift
@@ -49,10 +50,12 @@ open_display_settings() {
   window=$settings
   expect_painted "$name-uncovered"
   xdotool windowfocus --sync "$window" 2>/dev/null || true
+  remember_screen
   keys Escape
   for _ in $(seq 50); do xdotool search --name "^Display Settings\$" >/dev/null || break; sleep 0.1; done
   xdotool search --name "^Display Settings\$" >/dev/null && fail "the display settings did not close"
   window=$sheet
+  expect_painted "$name-closed"
   xdotool windowfocus --sync "$window" 2>/dev/null || true
 }
 
@@ -147,15 +150,15 @@ for _ in $(seq 100); do kill -0 "$saver" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$saver" 2>/dev/null && fail "the saver that cannot start still runs after its error box"
 wait "$saver" || fail "the saver that cannot start ended with an error"
 
-# The same nesting under a window manager: sheet, display settings, their help box.
+# The same nesting under a window manager: sheet, display settings, their help box. The display
+# settings are opened as soon as the sheet is shown, while it may still be painting its first
+# picture.
 start_openbox
-remember_screen
 "$exe" /c &
 saver=$!
 pids+=("$saver")
 find_window "Glimmerdeep Screensaver"
 sheet=$window
-expect_painted openbox-settings-page
 open_display_settings openbox-display-settings Tab Tab Tab Return
 keys Escape
 for _ in $(seq 100); do kill -0 "$saver" 2>/dev/null || break; sleep 0.1; done
