@@ -134,10 +134,21 @@ HRESULT Device::GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3DS
         source->Desc().Height != destination->Desc().Height || source->Desc().Format != destination->Desc().Format) {
         return D3DERR_INVALIDCALL;
     }
+    return Guarded([&] { return destination->ReadFrom(*source) ? D3D_OK : D3DERR_INVALIDCALL; });
+}
+
+HRESULT Device::UpdateSurface(IDirect3DSurface9* pSourceSurface, const RECT* pSourceRect,
+                              IDirect3DSurface9* pDestinationSurface, const POINT* pDestPoint) {
+    auto* source = dynamic_cast<Surface*>(pSourceSurface);
+    auto* destination = dynamic_cast<Surface*>(pDestinationSurface);
+    if (source == nullptr || destination == nullptr || pSourceRect != nullptr || pDestPoint != nullptr ||
+        source->SurfaceKind() != Surface::Kind::SystemMemory || destination->Desc().Pool != D3DPOOL_DEFAULT ||
+        destination->GlTexture() == 0 || source->Desc().Width != destination->Desc().Width ||
+        source->Desc().Height != destination->Desc().Height || source->Desc().Format != destination->Desc().Format) {
+        return D3DERR_INVALIDCALL;
+    }
     return Guarded([&] {
-        std::vector<BYTE> bytes;
-        if (!source->ReadPixels(bytes)) return D3DERR_INVALIDCALL;
-        destination->WriteSystemMemory(bytes);
+        destination->WriteFrom(*source);
         return D3D_OK;
     });
 }

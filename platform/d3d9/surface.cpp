@@ -158,18 +158,6 @@ void Surface::AttachAsDepth() const {
     glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil ? glName_ : 0);
 }
 
-bool Surface::ReadPixels(std::vector<BYTE>& bytes) const {
-    if (kind_ == Kind::SystemMemory) {
-        bytes = memory_;
-        return true;
-    }
-    if (kind_ == Kind::Depth) return false;
-    const FormatInfo& format = *FindFormat(desc_.Format);
-    bytes.assign(static_cast<std::size_t>(desc_.Width) * desc_.Height * format.bytesPerPixel, 0);
-    ReadColor(format.uploadFormat, format.uploadType, bytes.data());
-    return true;
-}
-
 bool Surface::ReadArgb(std::vector<std::uint32_t>& pixels) const {
     if (kind_ == Kind::Depth || kind_ == Kind::SystemMemory) return false;
     pixels.assign(static_cast<std::size_t>(desc_.Width) * desc_.Height, 0);
@@ -194,8 +182,25 @@ GLuint Surface::GlTexture() const {
     return texture_ ? texture_->GlName() : glName_;
 }
 
-void Surface::WriteSystemMemory(const std::vector<BYTE>& bytes) {
-    if (kind_ == Kind::SystemMemory && bytes.size() == memory_.size()) memory_ = bytes;
+bool Surface::ReadFrom(const Surface& source) {
+    if (kind_ != Kind::SystemMemory || source.kind_ == Kind::Depth) return false;
+    if (source.kind_ == Kind::SystemMemory) {
+        memory_ = source.memory_;
+        return true;
+    }
+    const FormatInfo& format = *FindFormat(desc_.Format);
+    source.ReadColor(format.uploadFormat, format.uploadType, memory_.data());
+    return true;
+}
+
+void Surface::WriteFrom(const Surface& source) {
+    GlContext& context = *OwningDevice().Context();
+    context.MakeCurrent();
+    const FormatInfo& format = *FindFormat(desc_.Format);
+    context.BindTexture(GlContext::kUploadUnit, GlTexture());
+    GL_CHECK(glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level_), 0, 0, static_cast<GLsizei>(desc_.Width),
+                             static_cast<GLsizei>(desc_.Height), format.uploadFormat, format.uploadType,
+                             source.memory_.data()));
 }
 
 }  // namespace driftglow::d3d9

@@ -47,15 +47,15 @@ public:
     // Attaches this surface to the bound draw framebuffer as its colour or depth buffer.
     void AttachAsColor() const;
     void AttachAsDepth() const;
-    // Copies the pixels (top row first, the format's own layout) into `bytes`; false when this
-    // kind of surface cannot be read.
-    bool ReadPixels(std::vector<BYTE>& bytes) const;
-    // The same as 0xAARRGGBB words whatever the format; false for depth surfaces.
+    // The pixels (top row first) as 0xAARRGGBB words whatever the format; false for depth surfaces.
     bool ReadArgb(std::vector<std::uint32_t>& pixels) const;
     // The OpenGL texture of a colour surface (0 for other kinds).
     GLuint GlTexture() const;
-    // Replaces a system-memory surface's bytes.
-    void WriteSystemMemory(const std::vector<BYTE>& bytes);
+    // A system-memory surface's bytes read from a colour surface of the same size and format;
+    // false when `source` cannot be read.
+    bool ReadFrom(const Surface& source);
+    // A colour surface's pixels written from a system-memory surface of the same size and format.
+    void WriteFrom(const Surface& source);
 
 private:
     void ReadColor(GLenum format, GLenum type, void* destination) const;
