@@ -50,12 +50,20 @@ HRESULT JellyfishApp::DrawScene() {
     settings.appTime = static_cast<float>(appTime);
     settings.glow = glow;
     settings.backgroundLight = backgroundLight;
+    settings.path = UsesFastFrame() ? FramePath::Fast : FramePath::Literal;
     drawScene(currentDevice, resources, scene, settings);
     if (SUCCEEDED(currentDevice->BeginScene())) {
         DrawOverlay();
         currentDevice->EndScene();
     }
     return S_OK;
+}
+
+bool JellyfishApp::UsesFastFrame() const {
+    if (runOverrides.fastFrame) return *runOverrides.fastFrame;
+    D3DDEVICE_CREATION_PARAMETERS creation{};
+    return currentDevice != nullptr && SUCCEEDED(currentDevice->GetCreationParameters(&creation)) &&
+           creation.DeviceType == D3DDEVTYPE_SW;
 }
 
 HRESULT JellyfishApp::ReleaseVolatileResources() {

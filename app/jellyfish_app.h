@@ -29,6 +29,11 @@ public:
     HRESULT RestoreDeviceResources() override;
     HRESULT AdvanceScene() override;
     HRESULT DrawScene() override;
+    // The host's frame rate, traced once a second with DRIFTGLOW_TRACE=frames.
+    void UpdateFrameText() override;
+    // Whether frames on the current device take the fast path: as --frame asked, else on a
+    // software device.
+    bool UsesFastFrame() const;
     // The statistics and help lines over the frame; the device is between BeginScene and EndScene.
     HRESULT DrawOverlay();
     HRESULT ReleaseVolatileResources() override;

@@ -132,6 +132,11 @@ RunOptions ParseRunOptions(const std::vector<std::string>& arguments, const char
             options.overrides.glow = argument == "--glow" ? 1u : 0u;
         } else if (argument == "--fps") {
             options.overrides.showFrameStats = true;
+        } else if (Names(argument, "--frame", true)) {
+            const std::optional<std::string> value = TakeValue(argument, 7, arguments, i);
+            if (!value || (*value != "fast" && *value != "literal"))
+                return Refused("--frame needs \"fast\" or \"literal\"");
+            options.overrides.fastFrame = *value == "fast";
         } else if (argument == "--root") {
             rootAsked = true;
         } else if (Names(argument, "--window-id", true)) {
@@ -193,6 +198,8 @@ std::string RunOptionsHelp() {
            "  --glow           jellyfish glow on\n"
            "  --no-glow        jellyfish glow off\n"
            "  --fps            show the frame statistics\n"
+           "  --frame PATH     how frames are computed: fast (the default without a GPU)\n"
+           "                   or literal (every pass on the GPU, the reference)\n"
            "\n"
            "  --help           show this text and exit\n"
            "  --version        show the version and exit\n"

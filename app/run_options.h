@@ -5,7 +5,7 @@
 //   window (hexadecimal 0x... or decimal); no switch at all while XSCREENSAVER_WINDOW is set is
 //   the same as --root;
 //   settings for this run only, never written back: --jellyfish N, --particles N,
-//   --light PERCENT, --glow, --no-glow, --fps;
+//   --light PERCENT, --glow, --no-glow, --fps, --frame literal|fast;
 //   --help and --version.
 // Every option may be spelt with one dash or two (-root, --root), as X11 screen-saver hacks take
 // them from daemons and lockers; a single-dash word that is neither an option nor a Windows switch
@@ -25,6 +25,8 @@ struct SettingOverrides {
     std::optional<unsigned> backgroundLight;
     std::optional<unsigned> particleCount;
     bool showFrameStats = false;
+    // --frame fast (true) or --frame literal (false); unset, software renderers draw fast.
+    std::optional<bool> fastFrame;
 };
 
 enum class HackTarget {

@@ -188,9 +188,11 @@ void releaseVolatileResources(DeviceResources& resources) {
     for (IDirect3DTexture9*& target : resources.renderTargets) releaseAndClear(target);
     releaseAndClear(resources.savedBackBuffer);
     releaseAndClear(resources.targetSurface);
+    resources.fastFrame.reset();
 }
 
 void destroyDeviceResources(DeviceResources& resources, JellyfishScene& scene) {
+    resources.fastFrame.reset();
     releaseAndClear(resources.overlayFont);
     scene.snowRenderer.reset();
     scene.snow.reset();

@@ -11,6 +11,9 @@
 
 #include "platform/d3dx9/d3dx9.h"
 #include "render/jellyfish_scene.h"
+#include "render/software/fast_frame.h"
+
+#include <memory>
 
 constexpr unsigned kRenderTargetCount = 16;
 
@@ -42,6 +45,8 @@ struct DeviceResources {
     D3DXMATRIX viewMatrix, projectionMatrix;
     D3DXVECTOR4 eyePosition = kViewerPosition;
     float screenScale = 1.0f;
+    // The fast frame's targets and surfaces, made by the first fast frame after a restore.
+    std::unique_ptr<FastFrame> fastFrame;
 };
 
 // Declarations, effects (the snow's handed to the snow), textures, the mesh pack into the mesh
@@ -66,7 +71,8 @@ void restoreJellyfish(const DeviceResources& resources, Jellyfish& jellyfish);
 bool restoreDeviceResources(IDirect3DDevice9* device, const D3DSURFACE_DESC& backBuffer,
                             DeviceResources& resources, JellyfishScene& scene);
 
-// Before a reset: the font and effects told the device is lost, the render targets released.
+// Before a reset: the font and effects told the device is lost, the render targets and the fast
+// frame released.
 void releaseVolatileResources(DeviceResources& resources);
 
 // Releases every device object and destroys the scene's snow, jellyfish and mesh sets.

@@ -12,6 +12,10 @@ public:
 
     void draw() {
         device_->GetRenderTarget(0, &resources_.savedBackBuffer);
+        if (settings_.path == FramePath::Fast && prepareFast()) {
+            drawFast();
+            return;
+        }
         strandMask();
         stepDone(2);
         strandGlow();
@@ -35,6 +39,40 @@ public:
     }
 
 private:
+    bool prepareFast() {
+        D3DSURFACE_DESC desc{};
+        if (resources_.savedBackBuffer == nullptr || FAILED(resources_.savedBackBuffer->GetDesc(&desc)) ||
+            !FastFrame::Supports(desc.Format)) {
+            return false;
+        }
+        if (!resources_.fastFrame) resources_.fastFrame = std::make_unique<FastFrame>();
+        return resources_.fastFrame->prepare(device_, desc, resources_, scene_);
+    }
+
+    // GL draws the bodies and the glow source; the CPU the sprites and the post-process.
+    void drawFast() {
+        FastFrame& fast = *resources_.fastFrame;
+        fast.drawSprites(scene_);
+        stepDone(2);
+        bodies(2, D3DCULL_CCW);
+        stepDone(4);
+        bodies(3, D3DCULL_CW);
+        stepDone(5);
+        glowSource();
+        stepDone(6);
+        const bool read = fast.readBodies(device_, resources_);
+        stepDone(8);
+        // The states the literal frame leaves behind, for whatever is drawn over the frame.
+        device_->SetRenderTarget(0, resources_.savedBackBuffer);
+        device_->SetRenderState(D3DRS_ZENABLE, FALSE);
+        setBlend(D3DBLEND_ONE, D3DBLEND_ONE);
+        if (read) fast.compose(device_, static_cast<float>(settings_.backgroundLight) * 0.01f,
+                               resources_.savedBackBuffer, [&] { stepDone(13); });
+        stepDone(16);
+        resources_.savedBackBuffer->Release();
+        resources_.savedBackBuffer = nullptr;
+    }
+
     void stepDone(int step) {
         if (observer_) observer_(step, observerContext_);
     }

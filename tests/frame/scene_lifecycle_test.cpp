@@ -141,29 +141,40 @@ struct FramePictures {
     Image backBuffer;
 };
 
-FramePictures Render(bool glow) {
+FramePictures Render(bool glow, bool fast) {
     SceneOptions options = Small(3, 300);
     options.glow = glow;
     options.seed = 77;
+    options.fastFrame = fast;
     SceneRunner runner(options);
     FramePictures pictures;
     if (!runner.Ready()) return pictures;
     runner.RunUntil(0.5f);
     pictures.targets.resize(kRenderTargetCount);
-    for (unsigned k = 0; k < kRenderTargetCount; ++k) runner.ReadTarget(k, pictures.targets[k]);
+    for (unsigned k = 0; k < kRenderTargetCount; ++k) {
+        if (runner.DrawsTarget(k)) {
+            EXPECT_TRUE(runner.ReadTarget(k, pictures.targets[k])) << "target " << k;
+        }
+    }
     runner.ReadBackBuffer(pictures.backBuffer);
     return pictures;
 }
 
+// On both frame paths; the fast frame has no targets 5 to 12, so they read as empty there.
 TEST(SceneLifecycleTest, GlowSettingChangesOnlyTheGlowLayerAndWhatDerivesFromIt) {
-    const FramePictures on = Render(true), off = Render(false);
-    ASSERT_EQ(on.targets.size(), kRenderTargetCount);
-    ASSERT_EQ(off.targets.size(), kRenderTargetCount);
-    for (unsigned k : {0u, 1u, 2u, 3u, 8u, 14u}) EXPECT_EQ(on.targets[k].argb, off.targets[k].argb) << "target " << k;
-    for (unsigned k : {4u, 5u, 6u, 7u, 9u, 10u, 11u, 12u}) {
-        EXPECT_NE(on.targets[k].argb, off.targets[k].argb) << "target " << k;
+    for (const bool fast : {false, true}) {
+        const FramePictures on = Render(true, fast), off = Render(false, fast);
+        ASSERT_EQ(on.targets.size(), kRenderTargetCount);
+        ASSERT_EQ(off.targets.size(), kRenderTargetCount);
+        for (unsigned k : {0u, 1u, 2u, 3u, 8u, 14u}) {
+            EXPECT_EQ(on.targets[k].argb, off.targets[k].argb) << "target " << k << (fast ? " fast" : " literal");
+        }
+        for (unsigned k : {4u, 5u, 6u, 7u, 9u, 10u, 11u, 12u}) {
+            if (fast && k != 4) continue;
+            EXPECT_NE(on.targets[k].argb, off.targets[k].argb) << "target " << k << (fast ? " fast" : " literal");
+        }
+        EXPECT_NE(on.backBuffer.argb, off.backBuffer.argb);
     }
-    EXPECT_NE(on.backBuffer.argb, off.backBuffer.argb);
 }
 
 TEST(SceneLifecycleTest, SixHundredFramesWithResetsAndCountChanges) {

@@ -3,7 +3,8 @@
 //
 //   driftglow_snapshot [--sets LIST] [--keyframes LIST] [--size WxH] [--zoom F] [--together] OUT.png
 //   driftglow_snapshot --scene [--size WxH] [--jellyfish N] [--particles N] [--light PERCENT]
-//                      [--glow on|off] [--time SECONDS] [--epoch SECONDS] [--seed N] [--targets DIR] OUT.png
+//                      [--glow on|off] [--time SECONDS] [--epoch SECONDS] [--seed N]
+//                      [--frame fast|literal] [--targets DIR] OUT.png
 //
 // LIST is comma-separated numbers (mesh sets 0-6, keyframes 0-9); the defaults are all sets and
 // keyframes 0,3,6. Each set gets a row with one picture per keyframe; --together draws all the
@@ -13,9 +14,11 @@
 //
 // --scene draws the saver's frame (default 800x600, 8 jellyfish, 10000 particles, light 20, glow
 // on) after stepping the scene at 60 Hz up to the given time (default 10 s); the seed makes the
-// run repeatable. --epoch starts every clock as if the saver had already run that many seconds
-// (the time then counts on from there). --targets also writes the frame's sixteen render targets (target00.png ...
-// target15.png) and the back buffer (backbuffer.png) into DIR.
+// run repeatable; only the last frame is drawn. --epoch starts every clock as if the saver had
+// already run that many seconds (the time then counts on from there). --frame chooses how the
+// frame is computed (fast is the default on a software renderer). --targets also writes the
+// render targets the frame draws (target00.png ... target15.png; the fast frame has 0 to 4 and
+// 14) and the back buffer (backbuffer.png) into DIR.
 #include "tools/snapshot/mesh_set_array.h"
 #include "tools/snapshot/scene_runner.h"
 #include "tools/snapshot/snapshot_renderer.h"
@@ -46,7 +49,8 @@ int Usage(const char* program) {
     std::fprintf(stderr,
                  "usage: %s [--sets 0,1,...] [--keyframes 0,3,6] [--size WxH] [--zoom F] [--together] OUT.png\n"
                  "       %s --scene [--size WxH] [--jellyfish 0-8] [--particles 0-10000] [--light 0-100]\n"
-                 "          [--glow on|off] [--time SECONDS] [--epoch SECONDS] [--seed N] [--targets DIR] OUT.png\n",
+                 "          [--glow on|off] [--time SECONDS] [--epoch SECONDS] [--seed N]\n"
+                 "          [--frame fast|literal] [--targets DIR] OUT.png\n",
                  program, program);
     return 2;
 }
@@ -101,6 +105,10 @@ int RunScene(int argc, char** argv) {
             unsigned seed = 0;
             valid = ParseCount(argv[++i], 0xFFFFFFFFul, seed);
             options.seed = seed;
+        } else if (std::strcmp(option, "--frame") == 0 && hasValue) {
+            const char* value = argv[++i];
+            valid = std::strcmp(value, "fast") == 0 || std::strcmp(value, "literal") == 0;
+            options.fastFrame = std::strcmp(value, "fast") == 0;
         } else if (std::strcmp(option, "--targets") == 0 && hasValue) {
             targets = argv[++i];
         } else if (option[0] != '-' && output == nullptr) {
@@ -117,8 +125,8 @@ int RunScene(int argc, char** argv) {
         std::fprintf(stderr, "%s: no headless Direct3D device for the scene\n", argv[0]);
         return 1;
     }
-    runner.RunUntil(options.epoch + seconds);
-    if (runner.App().appTime == options.epoch) runner.Frame(0.0f);
+    runner.AdvanceUntil(options.epoch + seconds);
+    runner.App().DrawScene();
     driftglow::snapshot::Image image;
     if (!runner.ReadBackBuffer(image) || !driftglow::snapshot::WritePng(output, image)) {
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], output);
@@ -128,6 +136,7 @@ int RunScene(int argc, char** argv) {
         const std::string folder(targets);
         std::string failed;
         for (unsigned k = 0; k < kRenderTargetCount; ++k) {
+            if (!runner.DrawsTarget(k)) continue;
             char name[32];
             std::snprintf(name, sizeof name, "/target%02u.png", k);
             if (!runner.ReadTarget(k, image) || !driftglow::snapshot::WritePng(folder + name, image)) {

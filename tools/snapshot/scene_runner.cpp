@@ -15,6 +15,7 @@ SceneRunner::SceneRunner(const SceneOptions& options) {
     app_.glow = options.glow ? 1 : 0;
     app_.startTime = options.epoch;
     app_.appTime = options.epoch;
+    app_.runOverrides.fastFrame = options.fastFrame;
     app_.direct3D = Direct3DCreate9(D3D_SDK_VERSION);
     if (app_.direct3D == nullptr) return;
     ScreenDevice& unit = app_.screenDevices[0];
@@ -56,9 +57,25 @@ void SceneRunner::Frame(float elapsed) {
     app_.DrawScene();
 }
 
+namespace {
+constexpr float kStep = 1.0f / 60.0f;
+}  // namespace
+
 void SceneRunner::RunUntil(double seconds) {
-    constexpr float kStep = 1.0f / 60.0f;
     while (app_.appTime + kStep <= seconds + 1e-4) Frame(kStep);
+}
+
+void SceneRunner::AdvanceUntil(double seconds) {
+    while (app_.appTime + kStep <= seconds + 1e-4) {
+        app_.appTime += kStep;
+        app_.elapsedTime = kStep;
+        app_.AdvanceScene();
+    }
+}
+
+bool SceneRunner::DrawsTarget(unsigned k) const {
+    if (app_.UsesFastFrame()) return k <= 4 || k == 14;
+    return k < kRenderTargetCount;
 }
 
 bool SceneRunner::ResetDevice() {
@@ -66,6 +83,10 @@ bool SceneRunner::ResetDevice() {
     ScreenDevice& unit = app_.screenDevices[0];
     D3DPRESENT_PARAMETERS parameters = unit.presentParams;
     if (FAILED(unit.device->Reset(&parameters))) return false;
+    IDirect3DSurface9* backBuffer = nullptr;
+    if (FAILED(unit.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) return false;
+    backBuffer->GetDesc(&app_.backBufferDesc);
+    backBuffer->Release();
     return SUCCEEDED(app_.RestoreDeviceResources());
 }
 
@@ -78,6 +99,15 @@ bool SceneRunner::ReadBackBuffer(Image& image) const {
 }
 
 bool SceneRunner::ReadTarget(unsigned k, Image& image) const {
+    if (app_.UsesFastFrame()) {
+        const FastFrame* fast = app_.resources.fastFrame.get();
+        const PixelTarget* pixels = fast ? fast->target(k) : nullptr;
+        if (pixels == nullptr) return false;
+        image.width = pixels->width;
+        image.height = pixels->height;
+        image.argb = pixels->pixels;
+        return true;
+    }
     IDirect3DTexture9* target = k < kRenderTargetCount ? app_.resources.renderTargets[k] : nullptr;
     IDirect3DSurface9* surface = nullptr;
     if (target == nullptr || FAILED(target->GetSurfaceLevel(0, &surface))) return false;

@@ -10,6 +10,7 @@
 #include "tools/snapshot/snapshot_renderer.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace driftglow::snapshot {
 
@@ -22,6 +23,8 @@ struct SceneOptions {
     bool glow = true;
     std::uint32_t seed = 1;
     double epoch = 0;  // seconds every clock starts from, as if the saver had run that long
+    // The frame path; unset, the application's choice for the device.
+    std::optional<bool> fastFrame;
 };
 
 class SceneRunner {
@@ -41,10 +44,15 @@ public:
     void Frame(float elapsed);
     // Frames at 60 Hz until the application time reaches `seconds` (the epoch included).
     void RunUntil(double seconds);
+    // The same steps of the scene without drawing them.
+    void AdvanceUntil(double seconds);
     // The device reset of a lost device: release, Reset, restore.
     bool ResetDevice();
 
     bool ReadBackBuffer(Image& image) const;
+    // Whether the frame draws target k: the fast frame has only 0 to 4 and 14.
+    bool DrawsTarget(unsigned k) const;
+    // Target k as the last frame drew it.
     bool ReadTarget(unsigned k, Image& image) const;
 
 private:

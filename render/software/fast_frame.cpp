@@ -1,0 +1,157 @@
+// The fast frame's steps: sprites, read-back of the GL layers, post-process and upload.
+#include "render/software/fast_frame.h"
+
+#include "render/device_resources.h"
+#include "render/software/row_bands.h"
+
+#include <cstring>
+
+namespace {
+
+// Rows per band: enough bands for every core to share the work, few enough to keep each
+// band's pass over the sprite list cheap.
+constexpr unsigned kBandRows = 32;
+
+template <typename T>
+void releaseAndClear(T*& object) {
+    if (object != nullptr) {
+        object->Release();
+        object = nullptr;
+    }
+}
+
+// Every level of a managed texture; formats without alpha read as opaque.
+SpriteTexture readSpriteTexture(IDirect3DTexture9* texture) {
+    if (texture == nullptr) return {};
+    std::vector<PixelTarget> levels;
+    for (DWORD level = 0; level < texture->GetLevelCount(); ++level) {
+        D3DSURFACE_DESC desc{};
+        D3DLOCKED_RECT locked{};
+        if (FAILED(texture->GetLevelDesc(level, &desc)) || !FastFrame::Supports(desc.Format) ||
+            FAILED(texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY))) {
+            return {};
+        }
+        PixelTarget pixels;
+        pixels.resize(desc.Width, desc.Height);
+        const std::uint32_t opaque = desc.Format == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u;
+        for (UINT y = 0; y < desc.Height; ++y) {
+            const auto* source = reinterpret_cast<const std::uint32_t*>(static_cast<const BYTE*>(locked.pBits) +
+                                                                        static_cast<std::size_t>(y) * locked.Pitch);
+            std::uint32_t* row = pixels.row(y);
+            for (UINT x = 0; x < desc.Width; ++x) row[x] = source[x] | opaque;
+        }
+        texture->UnlockRect(level);
+        levels.push_back(std::move(pixels));
+    }
+    return SpriteTexture(levels);
+}
+
+}  // namespace
+
+FastFrame::~FastFrame() { releaseSurfaces(); }
+
+bool FastFrame::Supports(D3DFORMAT format) { return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8; }
+
+void FastFrame::releaseSurfaces() {
+    releaseAndClear(readSurface_);
+    releaseAndClear(composeSurface_);
+}
+
+bool FastFrame::prepare(IDirect3DDevice9* device, const D3DSURFACE_DESC& backBuffer, const DeviceResources& resources,
+                        const JellyfishScene& scene) {
+    if (strandTexture_.empty()) strandTexture_ = readSpriteTexture(resources.strandSpriteTexture);
+    if (scene.snowRenderer) {
+        for (unsigned k = 0; k < 3; ++k) {
+            if (snowTextures_[k].empty()) snowTextures_[k] = readSpriteTexture(scene.snowRenderer->snowTextures[k]);
+        }
+    }
+    if (readSurface_ != nullptr && width_ == backBuffer.Width && height_ == backBuffer.Height &&
+        format_ == backBuffer.Format) {
+        return true;
+    }
+    releaseSurfaces();
+    width_ = backBuffer.Width;
+    height_ = backBuffer.Height;
+    format_ = backBuffer.Format;
+    for (PixelTarget* target : {&strandMask_, &strandGlow_, &particles_, &bodies_[0], &bodies_[1], &bodies_[2]}) {
+        target->resize(width_, height_);
+    }
+    depth_.assign(static_cast<std::size_t>(width_) * height_, 0);
+    postProcess_.resize(width_, height_);
+    if (FAILED(device->CreateOffscreenPlainSurface(width_, height_, format_, D3DPOOL_SYSTEMMEM, &readSurface_,
+                                                   nullptr)) ||
+        FAILED(device->CreateOffscreenPlainSurface(width_, height_, format_, D3DPOOL_SYSTEMMEM, &composeSurface_,
+                                                   nullptr))) {
+        releaseSurfaces();
+        return false;
+    }
+    return true;
+}
+
+void FastFrame::drawSprites(const JellyfishScene& scene) {
+    strandSprites_.clear();
+    for (const auto& jellyfish : scene.jellyfish) projectStrands(*jellyfish->body, width_, height_, strandSprites_);
+    snowSprites_.clear();
+    if (scene.snow && scene.snowRenderer) {
+        const SnowView view{scene.snowRenderer->viewProjection, scene.snowRenderer->viewPosition, scene.snow->time(),
+                            scene.snow->scale()};
+        projectSnow(scene.snow->vertices(), view, width_, height_, snowSprites_);
+    }
+    forEachBand(height_, kBandRows, [&](unsigned begin, unsigned end) {
+        const std::size_t first = static_cast<std::size_t>(begin) * width_;
+        const std::size_t count = static_cast<std::size_t>(end - begin) * width_;
+        std::fill_n(strandMask_.pixels.begin() + static_cast<std::ptrdiff_t>(first), count, 0u);
+        std::fill_n(strandGlow_.pixels.begin() + static_cast<std::ptrdiff_t>(first), count, 0u);
+        std::fill_n(particles_.pixels.begin() + static_cast<std::ptrdiff_t>(first), count, 0u);
+        std::fill_n(depth_.begin() + static_cast<std::ptrdiff_t>(first), count, 0xFFFFFFu);
+        drawStrandMask(strandSprites_, strandMask_, depth_, begin, end);
+        drawStrandGlow(strandSprites_, strandTexture_, strandGlow_, begin, end);
+        drawSnow(snowSprites_, snowTextures_, particles_, begin, end);
+    });
+}
+
+bool FastFrame::readBodies(IDirect3DDevice9* device, const DeviceResources& resources) {
+    for (unsigned k = 0; k < 3; ++k) {
+        IDirect3DSurface9* target = nullptr;
+        if (FAILED(resources.renderTargets[2 + k]->GetSurfaceLevel(0, &target))) return false;
+        const HRESULT read = device->GetRenderTargetData(target, readSurface_);
+        target->Release();
+        D3DLOCKED_RECT locked{};
+        if (FAILED(read) || FAILED(readSurface_->LockRect(&locked, nullptr, D3DLOCK_READONLY))) return false;
+        for (unsigned y = 0; y < height_; ++y) {
+            std::memcpy(bodies_[k].row(y), static_cast<const BYTE*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch,
+                        std::size_t{width_} * 4);
+        }
+        readSurface_->UnlockRect();
+    }
+    return true;
+}
+
+bool FastFrame::compose(IDirect3DDevice9* device, float light, IDirect3DSurface9* backBuffer,
+                        const std::function<void()>& blurred) {
+    forEachBand(height_, kBandRows,
+                [&](unsigned begin, unsigned end) { postProcess_.blurRows(bodies_[2], begin, end); });
+    blurred();
+    D3DLOCKED_RECT locked{};
+    if (FAILED(composeSurface_->LockRect(&locked, nullptr, 0))) return false;
+    const PostProcessLayers layers{&strandMask_, &strandGlow_, &bodies_[0], &bodies_[1], &particles_};
+    auto* out = static_cast<std::uint8_t*>(locked.pBits);
+    const auto pitch = static_cast<std::size_t>(locked.Pitch);
+    forEachBand(height_, kBandRows, [&](unsigned begin, unsigned end) {
+        postProcess_.composeRows(layers, light, out, pitch, begin, end);
+    });
+    composeSurface_->UnlockRect();
+    return SUCCEEDED(device->UpdateSurface(composeSurface_, nullptr, backBuffer, nullptr));
+}
+
+const PixelTarget* FastFrame::target(unsigned k) const {
+    switch (k) {
+    case 0: return &strandMask_;
+    case 1: return &strandGlow_;
+    case 2:
+    case 3:
+    case 4: return &bodies_[k - 2];
+    case 14: return &particles_;
+    default: return nullptr;
+    }
+}

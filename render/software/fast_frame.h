@@ -1,0 +1,62 @@
+// The fast frame for software renderers. On a CPU rasteriser every GL primitive has a fixed
+// cost, and a frame has about a hundred thousand sprites, so this frame keeps GL for the bodies
+// and the glow source (targets 2 to 4) and computes the rest itself, on every core: the strand
+// mask, the strand glow and the snow (targets 0, 1 and 14) as sprites, then the post-process in
+// two sweeps straight into the back buffer. The picture is the sixteen-pass frame's.
+//
+// One FastFrame serves one device. It holds system-memory surfaces of the device, so it goes
+// before the device does (releaseVolatileResources drops it).
+#pragma once
+
+#include "platform/d3dx9/d3dx9.h"
+#include "render/jellyfish_scene.h"
+#include "render/software/pixel_target.h"
+#include "render/software/post_process.h"
+#include "render/software/sprite_projection.h"
+
+#include <functional>
+#include <vector>
+
+struct DeviceResources;
+
+class FastFrame {
+public:
+    FastFrame() = default;
+    ~FastFrame();
+    FastFrame(const FastFrame&) = delete;
+    FastFrame& operator=(const FastFrame&) = delete;
+
+    // Whether the frame can be drawn this way: 8-bit channels in the back buffer.
+    static bool Supports(D3DFORMAT backBufferFormat);
+
+    // Sizes the targets and surfaces for the back buffer and reads the sprite textures once;
+    // false when a surface cannot be made.
+    bool prepare(IDirect3DDevice9* device, const D3DSURFACE_DESC& backBuffer, const DeviceResources& resources,
+                 const JellyfishScene& scene);
+    // Targets 0, 1 and 14 from the scene's strands and snow.
+    void drawSprites(const JellyfishScene& scene);
+    // Targets 2, 3 and 4 read back from the device once GL has drawn them.
+    bool readBodies(IDirect3DDevice9* device, const DeviceResources& resources);
+    // The post-process into `backBuffer`; blurred() is called between its two sweeps.
+    bool compose(IDirect3DDevice9* device, float light, IDirect3DSurface9* backBuffer,
+                 const std::function<void()>& blurred);
+
+    // Target k as this frame has it (0 to 4 and 14), or null.
+    const PixelTarget* target(unsigned k) const;
+
+private:
+    void releaseSurfaces();
+
+    unsigned width_ = 0, height_ = 0;
+    D3DFORMAT format_ = D3DFMT_UNKNOWN;
+    PixelTarget strandMask_, strandGlow_, particles_;
+    PixelTarget bodies_[3];  // targets 2, 3 and 4
+    std::vector<std::uint32_t> depth_;
+    SpriteTexture strandTexture_;
+    SpriteTexture snowTextures_[3];
+    std::vector<StrandSprite> strandSprites_;
+    std::vector<SnowSprite> snowSprites_;
+    PostProcess postProcess_;
+    IDirect3DSurface9* readSurface_ = nullptr;
+    IDirect3DSurface9* composeSurface_ = nullptr;
+};

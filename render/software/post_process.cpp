@@ -1,0 +1,99 @@
+// The two sweeps of the CPU post-process, row by row.
+#include "render/software/post_process.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr float kWeights[3] = {0.5f, 0.25f, 0.125f};
+// The background gradient at the top and bottom of the screen (blue, green, red, alpha).
+constexpr float kGradientTop[4] = {0.8f, 0.5f, 0.1f, 1.0f};
+constexpr float kGradientBottom[4] = {0.3f, 0.1f, 0.0f, 1.0f};
+// Beyond a row's last channel, the row kernels read up to one vector of 16 floats further.
+constexpr std::ptrdiff_t kVectorChannels = 16;
+
+const std::uint8_t* bytesOf(const PixelTarget& target, unsigned y) {
+    return reinterpret_cast<const std::uint8_t*>(target.row(y));
+}
+
+// The farthest a side's taps read from a pixel, in channels.
+std::ptrdiff_t reachOf(const BlurTaps& taps) {
+    std::ptrdiff_t reach = 0;
+    for (std::ptrdiff_t offset : taps.offsets) reach = std::max(reach, std::abs(offset) + 4);
+    return reach;
+}
+
+}  // namespace
+
+BlurTaps blurSide(float step, unsigned size) {
+    BlurTaps taps{};
+    for (int k = 0; k < 3; ++k) {
+        const float texels = static_cast<float>(k + 1) * step * static_cast<float>(size);
+        const float whole = std::floor(texels);
+        taps.offsets[k] = static_cast<std::ptrdiff_t>(whole);
+        taps.weights[k] = kWeights[k];
+        taps.between[k] = texels - whole;
+    }
+    return taps;
+}
+
+void PostProcess::resize(unsigned width, unsigned height) {
+    if (horizontal_.width == width && horizontal_.height == height) return;
+    horizontal_.resize(width, height);
+    zeroRow_.assign(std::size_t{width} * 4, 0);
+    // In channels, four a pixel, for the horizontal taps; in rows for the vertical ones.
+    left_ = blurSide(-0.003f, width);
+    right_ = blurSide(0.003f, width);
+    for (BlurTaps* taps : {&left_, &right_}) {
+        for (std::ptrdiff_t& offset : taps->offsets) offset *= 4;
+    }
+    up_ = blurSide(-0.002f, height);
+    down_ = blurSide(0.002f, height);
+}
+
+void PostProcess::blurRows(const PixelTarget& glowSource, unsigned rowBegin, unsigned rowEnd) {
+    const std::size_t count = std::size_t{glowSource.width} * 4;
+    const std::ptrdiff_t pad = std::max(reachOf(left_), reachOf(right_)) + kVectorChannels;
+    // Each row is copied between zeros: taps past its ends read the black border.
+    std::vector<std::uint8_t> padded(count + 2 * static_cast<std::size_t>(pad), 0);
+    for (unsigned y = rowBegin; y < rowEnd; ++y) {
+        std::memcpy(padded.data() + pad, bytesOf(glowSource, y), count);
+        blurRow(padded.data() + pad, count, left_, right_, reinterpret_cast<std::uint8_t*>(horizontal_.row(y)));
+    }
+}
+
+void PostProcess::composeRows(const PostProcessLayers& layers, float light, std::uint8_t* backBuffer,
+                              std::size_t pitch, unsigned rowBegin, unsigned rowEnd) const {
+    const unsigned height = horizontal_.height;
+    const auto horizontalRow = [&](long y) {
+        return y >= 0 && y < static_cast<long>(height) ? bytesOf(horizontal_, static_cast<unsigned>(y)) : zeroRow_.data();
+    };
+    ComposeRowConstants constants{};
+    for (int k = 0; k < 3; ++k) {
+        constants.upWeights[k] = up_.weights[k];
+        constants.upBetween[k] = up_.between[k];
+        constants.downWeights[k] = down_.weights[k];
+        constants.downBetween[k] = down_.between[k];
+    }
+    for (unsigned y = rowBegin; y < rowEnd; ++y) {
+        const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
+        for (int c = 0; c < 4; ++c) constants.gradient[c] = (v * kGradientBottom[c] + (1.0f - v) * kGradientTop[c]) * light;
+        constants.particleWeight = v + 0.5f;
+        ComposeRowInputs in{};
+        for (int k = 0; k < 3; ++k) {
+            for (int r = 0; r < 2; ++r) {
+                in.up[k][r] = horizontalRow(static_cast<long>(y) + up_.offsets[k] + r);
+                in.down[k][r] = horizontalRow(static_cast<long>(y) + down_.offsets[k] + r);
+            }
+        }
+        in.strandMask = bytesOf(*layers.strandMask, y);
+        in.strandGlow = bytesOf(*layers.strandGlow, y);
+        in.bodiesFront = bytesOf(*layers.bodiesFront, y);
+        in.bodiesBack = bytesOf(*layers.bodiesBack, y);
+        in.particles = bytesOf(*layers.particles, y);
+        composeRow(in, constants, std::size_t{horizontal_.width} * 4, backBuffer + std::size_t{y} * pitch);
+    }
+}

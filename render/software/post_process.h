@@ -1,0 +1,48 @@
+// The glow post-process on the CPU, from the layers to the back buffer in two sweeps: the
+// horizontal blur of the glow source (both sides and their sum), then per pixel the vertical
+// blur of that, the layer merge, the glow added and the composite over the background gradient
+// with the particles. Every intermediate is rounded to 8 bits where the GPU stores a target, so
+// the result matches the sixteen-pass frame.
+#pragma once
+
+#include "render/software/pixel_target.h"
+#include "render/software/post_process_rows.h"
+
+#include <vector>
+#include <cstdint>
+
+// The targets the second sweep reads: 0 strand mask, 1 strand glow, 2 and 3 the bodies' two
+// windings, 14 the particles. All have the back buffer's size.
+struct PostProcessLayers {
+    const PixelTarget* strandMask = nullptr;
+    const PixelTarget* strandGlow = nullptr;
+    const PixelTarget* bodiesFront = nullptr;
+    const PixelTarget* bodiesBack = nullptr;
+    const PixelTarget* particles = nullptr;
+};
+
+// The blur: weights 0.5, 0.25, 0.125 at one, two and three steps to each side of a pixel (not
+// the pixel itself), steps of 0.003 of the width along x and 0.002 of the height along y. For a
+// target `size` pixels across, tap k of a side reads the pixel offsets[k] away and the next one.
+BlurTaps blurSide(float step, unsigned size);
+
+class PostProcess {
+public:
+    // Sizes the intermediate target; called when the back buffer's size changes.
+    void resize(unsigned width, unsigned height);
+
+    // First sweep, rows [rowBegin, rowEnd): the horizontal blur sum of the glow source.
+    void blurRows(const PixelTarget& glowSource, unsigned rowBegin, unsigned rowEnd);
+    // Second sweep, rows [rowBegin, rowEnd) of the back buffer (`pitch` bytes apart), after the
+    // first sweep has finished every row. light: the background light in 0..1.
+    void composeRows(const PostProcessLayers& layers, float light, std::uint8_t* backBuffer, std::size_t pitch,
+                     unsigned rowBegin, unsigned rowEnd) const;
+
+    // The horizontal blur sum (target 7).
+    const PixelTarget& horizontalGlow() const { return horizontal_; }
+
+private:
+    PixelTarget horizontal_;
+    std::vector<std::uint8_t> zeroRow_;  // reads of the horizontal sum above or below the target
+    BlurTaps left_{}, right_{}, up_{}, down_{};
+};

@@ -1,0 +1,175 @@
+// The post-process rows for every SIMD target Highway builds, chosen at run time.
+#include "render/software/post_process_rows.h"
+
+#include <cstring>
+#include <vector>
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "render/software/post_process_rows.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+HWY_BEFORE_NAMESPACE();
+namespace driftglow::HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+using Floats = hn::ScalableTag<float>;
+using Ints = hn::Rebind<std::int32_t, Floats>;
+using Bytes = hn::Rebind<std::uint8_t, Floats>;
+using Vector = hn::Vec<Floats>;
+
+// Lanes of 8-bit channels as floats in 0..255.
+Vector Load(const std::uint8_t* channels) {
+    return hn::ConvertTo(Floats(), hn::PromoteTo(Ints(), hn::LoadU(Bytes(), channels)));
+}
+
+// A value in 8-bit steps as the GPU stores it in a target: clamped and rounded to nearest.
+Vector Stored(Vector steps) {
+    const Floats f;
+    return hn::Floor(hn::Min(hn::Max(steps, hn::Zero(f)), hn::Set(f, 255.0f)) + hn::Set(f, 0.5f));
+}
+
+void Store(Vector steps, std::uint8_t* out) {
+    hn::StoreU(hn::DemoteTo(Bytes(), hn::ConvertTo(Ints(), steps)), Bytes(), out);
+}
+
+// A per-channel constant across the lanes; lane i holds channel i % 4, as vectors start on
+// whole pixels.
+Vector PerChannel(const float (&channels)[4]) {
+    HWY_ALIGN float lanes[hn::MaxLanes(Floats())];
+    for (std::size_t i = 0; i < hn::MaxLanes(Floats()); ++i) lanes[i] = channels[i % 4];
+    return hn::Load(Floats(), lanes);
+}
+
+Vector Tap(const std::uint8_t* first, const std::uint8_t* second, float weight, float between) {
+    const Floats f;
+    const Vector a = Load(first);
+    return hn::Set(f, weight) * hn::MulAdd(Load(second) - a, hn::Set(f, between), a);
+}
+
+// Runs block(offset, out) over [0, count) a vector at a time; the last, partial vector goes to a
+// spare buffer first, so nothing past the end of `out` is written.
+template <typename Block>
+void ForEachVector(std::size_t count, std::uint8_t* out, Block&& block) {
+    const std::size_t lanes = hn::Lanes(Floats());
+    std::size_t offset = 0;
+    for (; offset + lanes <= count; offset += lanes) block(offset, out + offset);
+    if (offset < count) {
+        HWY_ALIGN std::uint8_t spare[hn::MaxLanes(Floats())];
+        block(offset, spare);
+        std::memcpy(out + offset, spare, count - offset);
+    }
+}
+
+void BlurRow(const std::uint8_t* row, std::size_t count, const BlurTaps& left, const BlurTaps& right,
+             std::uint8_t* out) {
+    const auto side = [&](const BlurTaps& taps, const std::uint8_t* at) {
+        Vector sum = Tap(at + taps.offsets[0], at + taps.offsets[0] + 4, taps.weights[0], taps.between[0]);
+        for (int k = 1; k < 3; ++k) {
+            sum = sum + Tap(at + taps.offsets[k], at + taps.offsets[k] + 4, taps.weights[k], taps.between[k]);
+        }
+        return Stored(sum);
+    };
+    ForEachVector(count, out, [&](std::size_t offset, std::uint8_t* to) {
+        const std::uint8_t* at = row + offset;
+        Store(hn::Min(side(left, at) + side(right, at), hn::Set(Floats(), 255.0f)), to);
+    });
+}
+
+// Lanes past the end of a row read a zero-padded copy of its last partial vector.
+class RowTail {
+public:
+    RowTail(const std::uint8_t* row, std::size_t offset, std::size_t count) {
+        std::memset(copy_, 0, sizeof copy_);
+        std::memcpy(copy_, row + offset, count - offset);
+    }
+    const std::uint8_t* data() const { return copy_; }
+
+private:
+    std::uint8_t copy_[hn::MaxLanes(Floats())];
+};
+
+void ComposeRow(const ComposeRowInputs& in, const ComposeRowConstants& c, std::size_t count, std::uint8_t* out) {
+    const Floats f;
+    const Vector gradient = PerChannel(c.gradient);
+    const float tintChannels[4] = {1.0f / (255.0f * 255.0f), 0.8f / (255.0f * 255.0f), 0.8f / (255.0f * 255.0f),
+                                   1.0f / (255.0f * 255.0f)};
+    const Vector tint = PerChannel(tintChannels);
+    const Vector full = hn::Set(f, 255.0f), half = hn::Set(f, 0.5f), one = hn::Set(f, 1.0f);
+    const Vector toUnit = hn::Set(f, 1.0f / 255.0f), particleWeight = hn::Set(f, c.particleWeight * (1.0f / 255.0f));
+    const std::size_t lanes = hn::Lanes(f);
+
+    // One vector of output from pointers that are valid for a whole vector.
+    const auto compose = [&](const ComposeRowInputs& at, std::uint8_t* to) {
+        const auto side = [&](const std::uint8_t* const (&rows)[3][2], const float* weights, const float* between) {
+            Vector sum = Tap(rows[0][0], rows[0][1], weights[0], between[0]);
+            for (int k = 1; k < 3; ++k) sum = sum + Tap(rows[k][0], rows[k][1], weights[k], between[k]);
+            return Stored(sum);
+        };
+        const Vector glow = hn::Min(side(at.up, c.upWeights, c.upBetween) + side(at.down, c.downWeights, c.downBetween), full);
+        const Vector bodies = (Load(at.bodiesFront) + Load(at.bodiesBack)) * half;
+        const Vector strand = Load(at.strandMask) * Load(at.strandGlow) * tint * full;
+        const Vector merged = Stored(strand + hn::Max(bodies, strand));
+        const Vector scene = hn::Min(merged + glow, full) * toUnit;
+        const Vector colour = hn::MulAdd(scene, half, hn::MulAdd(scene, scene, (one - scene) * gradient)) +
+                              Load(at.particles) * particleWeight;
+        Store(Stored(colour * full), to);
+    };
+    const auto shifted = [](const ComposeRowInputs& base, std::size_t offset) {
+        ComposeRowInputs at = base;
+        for (int k = 0; k < 3; ++k) {
+            for (int r = 0; r < 2; ++r) {
+                at.up[k][r] += offset;
+                at.down[k][r] += offset;
+            }
+        }
+        for (const std::uint8_t** layer : {&at.strandMask, &at.strandGlow, &at.bodiesFront, &at.bodiesBack, &at.particles}) {
+            *layer += offset;
+        }
+        return at;
+    };
+
+    std::size_t offset = 0;
+    for (; offset + lanes <= count; offset += lanes) compose(shifted(in, offset), out + offset);
+    if (offset == count) return;
+    // The last partial vector, from zero-padded copies of every row it reads.
+    std::vector<RowTail> tails;
+    tails.reserve(17);
+    ComposeRowInputs at = in;
+    const auto tail = [&](const std::uint8_t*& row) {
+        tails.emplace_back(row, offset, count);
+        row = tails.back().data();
+    };
+    for (int k = 0; k < 3; ++k) {
+        for (int r = 0; r < 2; ++r) {
+            tail(at.up[k][r]);
+            tail(at.down[k][r]);
+        }
+    }
+    for (const std::uint8_t** layer : {&at.strandMask, &at.strandGlow, &at.bodiesFront, &at.bodiesBack, &at.particles}) {
+        tail(*layer);
+    }
+    HWY_ALIGN std::uint8_t spare[hn::MaxLanes(Floats())];
+    compose(at, spare);
+    std::memcpy(out + offset, spare, count - offset);
+}
+
+}  // namespace driftglow::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace driftglow {
+HWY_EXPORT(BlurRow);
+HWY_EXPORT(ComposeRow);
+}  // namespace driftglow
+
+void blurRow(const std::uint8_t* row, std::size_t count, const BlurTaps& left, const BlurTaps& right,
+             std::uint8_t* out) {
+    HWY_DYNAMIC_DISPATCH(driftglow::BlurRow)(row, count, left, right, out);
+}
+
+void composeRow(const ComposeRowInputs& in, const ComposeRowConstants& constants, std::size_t count,
+                std::uint8_t* out) {
+    HWY_DYNAMIC_DISPATCH(driftglow::ComposeRow)(in, constants, count, out);
+}
+#endif

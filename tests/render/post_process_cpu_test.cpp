@@ -1,0 +1,117 @@
+// The fast frame's post-process against the shader formulas evaluated directly on random
+// layers: the glow effect's taps at texture coordinates p + k d with bilinear filtering and a
+// black border, the add, blend and composite effects, each result rounded to 8 bits where the
+// GPU stores a target. Sizes where the blur steps fall between texels and where they are tiny
+// (a 3-pixel-wide target) are both covered. Tolerance: 2 8-bit steps per channel for the blur
+// sum; for the composite, 2 steps on all but 0.1 % of the channels and never more than 6: where
+// an intermediate lies within float rounding of half a step, its stored value may round either
+// way, and the composite's slope (up to 2.5) carries such a step on.
+#include "render/software/post_process.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace {
+
+struct Layers {
+    PixelTarget mask, strands, front, back, glow, particles;
+};
+
+// A 0..1 channel value of target t at texture coordinate (u, v): bilinear between texel centres
+// at half-integers, zero outside the target.
+double Sample(const PixelTarget& t, double u, double v, unsigned c) {
+    const double x = u * t.width - 0.5, y = v * t.height - 0.5;
+    const double x0 = std::floor(x), y0 = std::floor(y), a = x - x0, b = y - y0;
+    const auto texel = [&](double tx, double ty) -> double {
+        if (tx < 0 || ty < 0 || tx >= t.width || ty >= t.height) return 0;
+        return channelOf(t.row(static_cast<unsigned>(ty))[static_cast<unsigned>(tx)], c) / 255.0;
+    };
+    return (1 - b) * ((1 - a) * texel(x0, y0) + a * texel(x0 + 1, y0)) +
+           b * ((1 - a) * texel(x0, y0 + 1) + a * texel(x0 + 1, y0 + 1));
+}
+
+double Stored(double value) { return std::round(std::clamp(value, 0.0, 1.0) * 255.0) / 255.0; }
+
+// One side of "myglow" at p with step d, stored.
+double GlowSide(const PixelTarget& t, double u, double v, double du, double dv, unsigned c) {
+    const double w[3] = {0.5, 0.25, 0.125};
+    double sum = 0;
+    for (int k = 1; k <= 3; ++k) sum += w[k - 1] * Sample(t, u + k * du, v + k * dv, c);
+    return Stored(sum);
+}
+
+PixelTarget Random(unsigned width, unsigned height, std::mt19937& random, unsigned sparse) {
+    PixelTarget target;
+    target.resize(width, height);
+    for (std::uint32_t& pixel : target.pixels) pixel = random() % sparse == 0 ? random() : 0u;
+    return target;
+}
+
+class CpuPostProcess : public ::testing::TestWithParam<std::pair<unsigned, unsigned>> {};
+
+TEST_P(CpuPostProcess, MatchesTheEffectFormulas) {
+    const auto [width, height] = GetParam();
+    std::mt19937 random(20261215);
+    Layers layers{Random(width, height, random, 3),  Random(width, height, random, 2), Random(width, height, random, 2),
+                  Random(width, height, random, 2),  Random(width, height, random, 4), Random(width, height, random, 5)};
+    PostProcess post;
+    post.resize(width, height);
+    post.blurRows(layers.glow, 0, height);
+    std::vector<std::uint8_t> out(std::size_t{width} * height * 4);
+    const PostProcessLayers inputs{&layers.mask, &layers.strands, &layers.front, &layers.back, &layers.particles};
+    constexpr float kLight = 0.37f;
+    post.composeRows(inputs, kLight, out.data(), std::size_t{width} * 4, 0, height / 2);
+    post.composeRows(inputs, kLight, out.data(), std::size_t{width} * 4, height / 2, height);
+
+    // Target 7, the horizontal sum. The second sweep is checked on the sweep's own target 7, so
+    // that a rounding step here is not doubled by the steps after it.
+    int worst = 0;
+    for (unsigned y = 0; y < height; ++y) {
+        for (unsigned x = 0; x < width; ++x) {
+            const double u = (x + 0.5) / width, v = (y + 0.5) / height;
+            for (unsigned c = 0; c < 4; ++c) {
+                const double sum = GlowSide(layers.glow, u, v, -0.003, 0, c) + GlowSide(layers.glow, u, v, 0.003, 0, c);
+                const auto value = static_cast<int>(std::lround(Stored(sum) * 255));
+                worst = std::max(worst, std::abs(value - static_cast<int>(channelOf(post.horizontalGlow().row(y)[x], c))));
+            }
+        }
+    }
+    EXPECT_LE(worst, 2) << "horizontal blur";
+
+    const PixelTarget& horizontal = post.horizontalGlow();
+    const double tint[4] = {1.0, 0.8, 0.8, 1.0};  // blue, green, red, alpha
+    const double top[4] = {0.8, 0.5, 0.1, 1.0}, bottom[4] = {0.3, 0.1, 0.0, 1.0};
+    worst = 0;
+    std::size_t apart = 0;
+    for (unsigned y = 0; y < height; ++y) {
+        for (unsigned x = 0; x < width; ++x) {
+            const double u = (x + 0.5) / width, v = (y + 0.5) / height;
+            for (unsigned c = 0; c < 4; ++c) {
+                const auto at = [&](const PixelTarget& t) { return Sample(t, u, v, c); };
+                const double glow = Stored(GlowSide(horizontal, u, v, 0, -0.002, c) + GlowSide(horizontal, u, v, 0, 0.002, c));
+                const double bodies = (at(layers.front) + at(layers.back)) / 2;
+                const double strand = at(layers.mask) * at(layers.strands) * tint[c];
+                const double merged = Stored(strand + std::max(bodies, strand));
+                const double scene = Stored(merged + glow);
+                const double gradient = (v * bottom[c] + (1 - v) * top[c]) * kLight;
+                const double expected =
+                    Stored(0.5 * scene + (scene * scene + (1 - scene) * gradient) + at(layers.particles) * (v + 0.5));
+                const int got = out[(std::size_t{y} * width + x) * 4 + c];
+                const int difference = std::abs(got - static_cast<int>(std::lround(expected * 255)));
+                worst = std::max(worst, difference);
+                apart += difference > 2 ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_LE(worst, 6) << "composite";
+    EXPECT_LE(apart, out.size() / 1000) << "composite channels more than 2 steps apart";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CpuPostProcess,
+                         ::testing::Values(std::pair{800u, 6u}, std::pair{1280u, 5u}, std::pair{3u, 600u},
+                                           std::pair{97u, 1080u}, std::pair{1u, 1u}));
+
+}  // namespace
