@@ -1,17 +1,20 @@
 // The frame benchmark. DrawScene of the whole saver scene (8 jellyfish, 10000 particles) on the
-// off-screen device at 800x600 and 1280x720, waited for with glFinish, beside the same GL passes
-// issued raw on a context of its own; then AdvanceScene for the same scene. After the runs it
-// prints the layer / raw ratio per size and a per-step breakdown (each step waited for).
+// off-screen device at 800x600, 1280x720 and 1920x1080, on the fast path and the literal one,
+// each frame waited for with glFinish; the same GL passes issued raw on a context of their own;
+// then AdvanceScene for the same scene. After the runs it prints the layer / raw ratio per size,
+// from layer and raw frames interleaved in one loop (their median ratio, so the machine's noise
+// cancels), and per-step breakdowns of both paths (each step waited for).
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
-#include "bench/mean_reporter.h"
 #include "frame_capture.h"
 #include "raw_frame.h"
 
@@ -24,22 +27,24 @@ using driftglow::snapshot::SceneRunner;
 using Clock = std::chrono::steady_clock;
 
 // Simulated seconds before measuring: the strands have settled under their bodies by then.
-constexpr float kWarmUp = 0.25f;
+constexpr float kWarmUp = 0.5f;
 
-SceneOptions Scene(benchmark::State& state) {
+SceneOptions Scene(UINT width, UINT height, bool fast) {
     SceneOptions options;
-    options.width = static_cast<UINT>(state.range(0));
-    options.height = static_cast<UINT>(state.range(1));
+    options.width = width;
+    options.height = height;
+    options.fastFrame = fast;
     return options;
 }
 
+// Arguments: width, height, 1 for the fast path or 0 for the literal one.
 void DrawScene(benchmark::State& state) {
-    SceneRunner runner(Scene(state));
+    SceneRunner runner(Scene(static_cast<UINT>(state.range(0)), static_cast<UINT>(state.range(1)), state.range(2) != 0));
     if (!runner.Ready()) {
         state.SkipWithError("no off-screen device");
         return;
     }
-    runner.RunUntil(kWarmUp);
+    runner.AdvanceUntil(kWarmUp);
     for (auto _ : state) {
         runner.App().DrawScene();
         glFinish();
@@ -48,25 +53,20 @@ void DrawScene(benchmark::State& state) {
 
 void RawPasses(benchmark::State& state) {
     std::unique_ptr<RawFrame> raw;
-    driftglow::bench::FrameCapture capture;
     {
-        SceneRunner runner(Scene(state));
+        SceneRunner runner(Scene(static_cast<UINT>(state.range(0)), static_cast<UINT>(state.range(1)), false));
         if (!runner.Ready()) {
             state.SkipWithError("no off-screen device");
             return;
         }
-        runner.RunUntil(kWarmUp);
-        capture = CaptureFrame(runner);
+        runner.AdvanceUntil(kWarmUp);
+        raw = std::make_unique<RawFrame>(CaptureFrame(runner));
     }
-    raw = std::make_unique<RawFrame>(capture);
     if (!raw->Ready()) {
         state.SkipWithError("raw GL set-up failed");
         return;
     }
-    for (auto _ : state) {
-        raw->Draw();
-        glFinish();
-    }
+    for (auto _ : state) raw->Draw();
 }
 
 void AdvanceScene(benchmark::State& state) {
@@ -86,20 +86,54 @@ void AdvanceScene(benchmark::State& state) {
     }
 }
 
-BENCHMARK(DrawScene)->Args({800, 600})->Args({1280, 720})->Unit(benchmark::kMillisecond);
-BENCHMARK(RawPasses)->Args({800, 600})->Args({1280, 720})->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawScene)
+    ->ArgNames({"w", "h", "fast"})
+    ->ArgsProduct({{800}, {600}, {1, 0}})
+    ->ArgsProduct({{1280}, {720}, {1, 0}})
+    ->ArgsProduct({{1920}, {1080}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(RawPasses)->ArgNames({"w", "h"})->Args({800, 600})->Args({1280, 720})->Unit(benchmark::kMillisecond);
 BENCHMARK(AdvanceScene)->Unit(benchmark::kMicrosecond);
 
-// The step groups of the breakdown, by the frame's step numbers.
+// The literal layer frame and the raw one, A B A B ..., each waited for: the median of the
+// per-pair ratios.
+void PrintInterleavedRatio(UINT width, UINT height) {
+    constexpr int kPairs = 11;
+    SceneRunner runner(Scene(width, height, false));
+    if (!runner.Ready()) return;
+    runner.AdvanceUntil(kWarmUp);
+    RawFrame raw(CaptureFrame(runner));
+    if (!raw.Ready()) return;
+    std::vector<double> ratios;
+    for (int pair = 0; pair < kPairs; ++pair) {
+        glFinish();
+        const Clock::time_point start = Clock::now();
+        runner.App().DrawScene();
+        glFinish();
+        const Clock::time_point layerDone = Clock::now();
+        raw.Draw();
+        const Clock::time_point rawDone = Clock::now();
+        ratios.push_back(std::chrono::duration<double>(layerDone - start).count() /
+                         std::chrono::duration<double>(rawDone - layerDone).count());
+    }
+    std::nth_element(ratios.begin(), ratios.begin() + kPairs / 2, ratios.end());
+    std::printf("layer / raw at %ux%u, interleaved, median of %d: %.3f\n", width, height, kPairs, ratios[kPairs / 2]);
+}
+
+// The step groups of a breakdown, by the frame's step numbers.
 struct Group {
     const char* name;
     int first, last;
 };
-constexpr Group kGroups[] = {{"strands", 2, 3},    {"bodies", 4, 5},        {"glow source", 6, 6},
-                             {"blurs", 7, 9},      {"merge", 10, 10},       {"blurs", 11, 13},
-                             {"merge", 14, 14},    {"snow", 15, 15},        {"composite", 16, 16}};
+constexpr Group kLiteralGroups[] = {{"strands", 2, 3}, {"bodies", 4, 5}, {"glow source", 6, 6}, {"blurs", 7, 9},
+                                    {"merge", 10, 10}, {"blurs", 11, 13}, {"merge", 14, 14}, {"snow", 15, 15},
+                                    {"composite", 16, 16}};
+constexpr Group kFastGroups[] = {{"sprites", 2, 2},   {"bodies", 4, 5},        {"glow source", 6, 6},
+                                 {"read-back", 7, 8}, {"blur sweep", 9, 13}, {"compose", 14, 16}};
 
 struct StepTimes {
+    const Group* groups;
+    std::size_t groupCount;
     Clock::time_point last;
     std::map<std::string, double> milliseconds;
 };
@@ -108,7 +142,8 @@ void TimeStep(int step, void* context) {
     glFinish();
     auto* times = static_cast<StepTimes*>(context);
     const Clock::time_point now = Clock::now();
-    for (const Group& group : kGroups) {
+    for (std::size_t g = 0; g < times->groupCount; ++g) {
+        const Group& group = times->groups[g];
         if (step >= group.first && step <= group.last) {
             times->milliseconds[group.name] += std::chrono::duration<double, std::milli>(now - times->last).count();
         }
@@ -118,32 +153,38 @@ void TimeStep(int step, void* context) {
 
 void PrintBreakdown(UINT width, UINT height) {
     constexpr int kFrames = 5;
-    SceneOptions options;
-    options.width = width;
-    options.height = height;
-    StepTimes layer, raw;
-    driftglow::bench::FrameCapture capture;
-    {
-        SceneRunner runner(options);
-        if (!runner.Ready()) return;
-        runner.RunUntil(kWarmUp);
+    StepTimes fast{kFastGroups, std::size(kFastGroups), {}, {}};
+    StepTimes layer{kLiteralGroups, std::size(kLiteralGroups), {}, {}};
+    StepTimes raw{kLiteralGroups, std::size(kLiteralGroups), {}, {}};
+    const auto drawFrames = [&](SceneRunner& runner, StepTimes& times, FramePath path) {
+        JellyfishApp& app = runner.App();
         for (int frame = 0; frame < kFrames; ++frame) {
             glFinish();
-            layer.last = Clock::now();
-            drawScene(runner.Device(), runner.App().resources, runner.App().scene,
-                      FrameSettings{static_cast<float>(runner.App().appTime), runner.App().glow, runner.App().backgroundLight}, TimeStep,
-                      &layer);
+            times.last = Clock::now();
+            drawScene(runner.Device(), app.resources, app.scene,
+                      FrameSettings{static_cast<float>(app.appTime), app.glow, app.backgroundLight, path}, TimeStep,
+                      &times);
         }
-        capture = CaptureFrame(runner);
-    }
-    RawFrame rawFrame(capture);
+    };
+    SceneRunner runner(Scene(width, height, false));
+    if (!runner.Ready()) return;
+    runner.AdvanceUntil(kWarmUp);
+    drawFrames(runner, fast, FramePath::Fast);
+    drawFrames(runner, layer, FramePath::Literal);
+    RawFrame rawFrame(CaptureFrame(runner));
     if (!rawFrame.Ready()) return;
     for (int frame = 0; frame < kFrames; ++frame) {
-        glFinish();
         raw.last = Clock::now();
         rawFrame.Draw(TimeStep, &raw);
     }
-    std::printf("\nper-step breakdown at %ux%u (ms per frame, each step waited for):\n", width, height);
+    std::printf("\nfast frame at %ux%u (ms per frame, each step waited for):\n", width, height);
+    double total = 0;
+    for (const Group& group : kFastGroups) {
+        std::printf("  %-12s %8.2f\n", group.name, fast.milliseconds[group.name] / kFrames);
+        total += fast.milliseconds[group.name] / kFrames;
+    }
+    std::printf("  %-12s %8.2f\n", "total", total);
+    std::printf("literal frame at %ux%u (ms per frame, each step waited for):\n", width, height);
     std::printf("  %-12s %8s %8s %7s\n", "step", "layer", "raw", "ratio");
     for (const char* name : {"strands", "bodies", "glow source", "blurs", "merge", "snow", "composite"}) {
         const double l = layer.milliseconds[name] / kFrames, r = raw.milliseconds[name] / kFrames;
@@ -156,15 +197,13 @@ void PrintBreakdown(UINT width, UINT height) {
 int main(int argc, char** argv) {
     setenv("DRIFTGLOW_DISPLAY", "headless", 1);
     benchmark::Initialize(&argc, argv);
-    MeanReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* size : {"800/600", "1280/720"}) {
-        const double layer = reporter.Mean(std::string("DrawScene/") + size);
-        const double raw = reporter.Mean(std::string("RawPasses/") + size);
-        if (layer > 0 && raw > 0) std::printf("layer / raw at %s: %.3f\n", size, layer / raw);
+    benchmark::RunSpecifiedBenchmarks();
+    for (const auto& [width, height] : {std::pair<UINT, UINT>{800, 600}, {1280, 720}}) {
+        PrintInterleavedRatio(width, height);
     }
-    PrintBreakdown(800, 600);
-    PrintBreakdown(1280, 720);
+    for (const auto& [width, height] : {std::pair<UINT, UINT>{800, 600}, {1280, 720}, {1920, 1080}}) {
+        PrintBreakdown(width, height);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -3,6 +3,8 @@
 
 #include "platform/display/egl_context.h"
 
+#include <epoxy/egl.h>
+
 #include <epoxy/gl.h>
 
 #include <cstdio>
@@ -357,8 +359,35 @@ RawFrame::~RawFrame() = default;
 
 bool RawFrame::Ready() const { return state_ != nullptr; }
 
+namespace {
+
+// The thread's EGL binding, put back when the raw frame is done, so that the layer's device,
+// which remembers its context as current, keeps drawing on it in the same loop.
+class EglBinding {
+public:
+    EglBinding()
+        : display_(eglGetCurrentDisplay()),
+          draw_(eglGetCurrentSurface(EGL_DRAW)),
+          read_(eglGetCurrentSurface(EGL_READ)),
+          context_(eglGetCurrentContext()) {}
+    ~EglBinding() {
+        if (display_ != EGL_NO_DISPLAY) eglMakeCurrent(display_, draw_, read_, context_);
+    }
+    EglBinding(const EglBinding&) = delete;
+    EglBinding& operator=(const EglBinding&) = delete;
+
+private:
+    EGLDisplay display_;
+    EGLSurface draw_, read_;
+    EGLContext context_;
+};
+
+}  // namespace
+
 void RawFrame::Draw(FrameStepObserver observer, void* context) {
+    const EglBinding binding;
     State& s = *state_;
+    s.context->MakeCurrent();
     auto done = [&](int step) {
         if (observer) observer(step, context);
     };
@@ -441,6 +470,7 @@ void RawFrame::Draw(FrameStepObserver observer, void* context) {
     glUniform1f(s.composite.at("flight"), static_cast<float>(s.capture.light) * 0.01f);
     s.Quad(s.composite);
     done(16);
+    glFinish();
 }
 
 }  // namespace driftglow::bench

@@ -19,7 +19,8 @@ public:
     RawFrame& operator=(const RawFrame&) = delete;
 
     bool Ready() const;
-    // One frame; the observer runs after the same numbered steps as DrawScene's.
+    // One frame, waited for, on the raw context; the thread's EGL binding is as before afterwards.
+    // The observer runs after the same numbered steps as DrawScene's.
     void Draw(FrameStepObserver observer = nullptr, void* context = nullptr);
 
 private:
