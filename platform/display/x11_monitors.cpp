@@ -9,24 +9,32 @@ namespace {
 
 constexpr DWORD kX8R8G8B8 = 22;
 constexpr DWORD kR5G6B5 = 23;
+constexpr DWORD kX1R5G5B5 = 24;
 constexpr unsigned kDefaultRate = 60;
 
-// Each size in the desktop's 32-bit format and in 16-bit: the device renders either and the
-// display shows both alike.
-void AddMode(std::vector<Mode>& modes, unsigned width, unsigned height, unsigned rate) {
-    for (DWORD format : {kX8R8G8B8, kR5G6B5}) {
-        const Mode mode{width, height, rate, format};
-        const bool known = std::any_of(modes.begin(), modes.end(), [&](const Mode& m) {
-            return m.width == width && m.height == height && m.refreshRate == rate && m.format == format;
-        });
-        if (!known) modes.push_back(mode);
+// The screen's own pixel format. The display mode never changes, so every mode is listed in this
+// format alone: a device in another one would only be converted, and a 16-bit back buffer on a
+// 24-bit screen shows bands.
+DWORD ScreenFormat(Display* display, int screen) {
+    switch (DefaultDepth(display, screen)) {
+    case 16: return kR5G6B5;
+    case 15: return kX1R5G5B5;
+    default: return kX8R8G8B8;
     }
 }
 
-void AddUsualSizes(std::vector<Mode>& modes, unsigned maxWidth, unsigned maxHeight) {
+void AddMode(std::vector<Mode>& modes, unsigned width, unsigned height, unsigned rate, DWORD format) {
+    const Mode mode{width, height, rate, format};
+    const bool known = std::any_of(modes.begin(), modes.end(), [&](const Mode& m) {
+        return m.width == width && m.height == height && m.refreshRate == rate && m.format == format;
+    });
+    if (!known) modes.push_back(mode);
+}
+
+void AddUsualSizes(std::vector<Mode>& modes, unsigned maxWidth, unsigned maxHeight, DWORD format) {
     const unsigned sizes[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}, {1920, 1080}};
     for (const auto& size : sizes) {
-        if (size[0] <= maxWidth && size[1] <= maxHeight) AddMode(modes, size[0], size[1], kDefaultRate);
+        if (size[0] <= maxWidth && size[1] <= maxHeight) AddMode(modes, size[0], size[1], kDefaultRate, format);
     }
 }
 
@@ -35,21 +43,22 @@ unsigned RefreshRate(const XRRModeInfo& mode) {
     return static_cast<unsigned>(static_cast<double>(mode.dotClock) / (mode.hTotal * mode.vTotal) + 0.5);
 }
 
-Monitor Named(const std::string& description, RECT rect, bool primary) {
+Monitor Named(const std::string& description, RECT rect, bool primary, DWORD format) {
     Monitor monitor;
     monitor.description = description;
     monitor.rect = rect;
     monitor.primary = primary;
     monitor.current = Mode{static_cast<unsigned>(rect.right - rect.left), static_cast<unsigned>(rect.bottom - rect.top),
-                           kDefaultRate, kX8R8G8B8};
+                           kDefaultRate, format};
     return monitor;
 }
 
 Monitor WholeScreen(Display* display, int screen) {
     const RECT rect{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
-    Monitor monitor = Named("X11 screen", rect, true);
-    AddMode(monitor.modes, monitor.current.width, monitor.current.height, kDefaultRate);
-    AddUsualSizes(monitor.modes, monitor.current.width, monitor.current.height);
+    const DWORD format = ScreenFormat(display, screen);
+    Monitor monitor = Named("X11 screen", rect, true, format);
+    AddMode(monitor.modes, monitor.current.width, monitor.current.height, kDefaultRate, format);
+    AddUsualSizes(monitor.modes, monitor.current.width, monitor.current.height, format);
     return monitor;
 }
 
@@ -79,11 +88,12 @@ std::vector<Monitor> ReadMonitors(Display* display, int screen) {
     XRRMonitorInfo* infos = XRRGetMonitors(display, root, kTrue, &count);
     XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
     std::vector<Monitor> monitors;
+    const DWORD format = ScreenFormat(display, screen);
     for (int i = 0; infos != nullptr && i < count; ++i) {
         const XRRMonitorInfo& info = infos[i];
         char* name = XGetAtomName(display, info.name);
         const RECT rect{info.x, info.y, info.x + info.width, info.y + info.height};
-        Monitor monitor = Named(name ? name : "monitor", rect, info.primary != 0);
+        Monitor monitor = Named(name ? name : "monitor", rect, info.primary != 0, format);
         if (name) XFree(name);
         for (int o = 0; resources != nullptr && o < info.noutput; ++o) {
             XRROutputInfo* output = XRRGetOutputInfo(display, resources, info.outputs[o]);
@@ -94,7 +104,7 @@ std::vector<Monitor> ReadMonitors(Display* display, int screen) {
                     // A monitor set up as part of an output shows only its own part of the output's modes.
                     if (mode.id == output->modes[m] && mode.width <= monitor.current.width &&
                         mode.height <= monitor.current.height) {
-                        AddMode(monitor.modes, mode.width, mode.height, RefreshRate(mode));
+                        AddMode(monitor.modes, mode.width, mode.height, RefreshRate(mode), format);
                     }
                 }
             }
@@ -108,8 +118,10 @@ std::vector<Monitor> ReadMonitors(Display* display, int screen) {
             }
             XRRFreeOutputInfo(output);
         }
-        if (monitor.modes.empty()) AddMode(monitor.modes, monitor.current.width, monitor.current.height, monitor.current.refreshRate);
-        AddUsualSizes(monitor.modes, monitor.current.width, monitor.current.height);
+        if (monitor.modes.empty()) {
+            AddMode(monitor.modes, monitor.current.width, monitor.current.height, monitor.current.refreshRate, format);
+        }
+        AddUsualSizes(monitor.modes, monitor.current.width, monitor.current.height, format);
         monitors.push_back(std::move(monitor));
     }
     if (resources) XRRFreeScreenResources(resources);
