@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/display/display.h"
+#include "platform/display/frame_pacer.h"
 #include "platform/display/x11_connection.h"
 
 namespace driftglow::display {
@@ -68,6 +69,8 @@ private:
         cairo_surface_t* cairo = nullptr;
         EGLSurface surface = EGL_NO_SURFACE;
         int swapInterval = -1;
+        // Presents of software pictures, held to the monitor's refresh.
+        FramePacer pacer;
         // The client area (screen coordinates for top-level windows) we last asked for, when, and
         // where the last ConfigureNotify put it. The time counts from the first reading of events
         // after the request (we may be busy in between); until then `answerPending` is set.
@@ -106,6 +109,7 @@ private:
     void ConvertStateChange(HWND handle, NativeWindow& window, WindowEvent& converted, bool& produced);
     // Present's two ways (x11_present.cpp).
     bool PutsPictures() const;
+    unsigned RefreshRate(const NativeWindow& window) const;
     void PutPicture(NativeWindow& window, const PresentedImage& image);
     void SwapPicture(NativeWindow& window, const PresentedImage& image, EGLContext context);
 

@@ -87,10 +87,26 @@ void X11Backend::Present(HWND handle, const PresentedImage& image) {
     const EGLContext context = eglGetCurrentContext();
     if (found == windows_.end() || context == EGL_NO_CONTEXT) return;
     if (image.SoftwareRendered() && softwarePictureWay != testing::SoftwarePictureWay::Swapped && PutsPictures()) {
+        found->second.pacer.Wait(RefreshRate(found->second), image.SwapInterval());
         PutPicture(found->second, image);
     } else {
         SwapPicture(found->second, image, context);
     }
+}
+
+// The refresh rate of the monitor under a top-level window's centre; children (previews, hack
+// windows) and windows off every monitor go by the primary monitor, which comes first.
+unsigned X11Backend::RefreshRate(const NativeWindow& window) const {
+    if (monitors_.empty()) return 0;
+    const RECT& r = window.configured;
+    const LONG x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    for (const Monitor& monitor : monitors_) {
+        if (window.topLevel && x >= monitor.rect.left && x < monitor.rect.right && y >= monitor.rect.top &&
+            y < monitor.rect.bottom) {
+            return monitor.current.refreshRate;
+        }
+    }
+    return monitors_.front().current.refreshRate;
 }
 
 // Pixels read as 32-bit words 0xAARRGGBB fit a 24-bit true-colour visual with these masks.
