@@ -76,6 +76,7 @@ void SaverHost::UpdateFrameText() {
     const double span = now - frameRate.lastMeasurement;
     if (span <= 1.0) return;
     framesPerSecond = static_cast<float>(frameRate.frames / span);
+    ++frameRateMeasurements;
     frameRate.frames = 0;
     frameRate.lastMeasurement = now;
 

@@ -164,6 +164,7 @@ public:
     // Seconds the clocks start from, as if the saver had already run that long.
     double startTime{};
     float framesPerSecond{};
+    DWORD frameRateMeasurements{};  // how many times framesPerSecond has been measured
     char deviceText[90]{};
     char frameText[100]{};
     char backBufferFormatName[100]{};

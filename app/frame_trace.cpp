@@ -1,0 +1,27 @@
+// DRIFTGLOW_TRACE=frames: once a second, the frame rate the --fps overlay shows, the back
+// buffer's size and the frame path, as one line on stderr for scripts and benchmarks.
+#include "app/jellyfish_app.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool TraceFrames() {
+    static const bool enabled = [] {
+        const char* trace = std::getenv("DRIFTGLOW_TRACE");
+        return trace != nullptr && std::strstr(trace, "frames") != nullptr;
+    }();
+    return enabled;
+}
+
+}  // namespace
+
+void JellyfishApp::UpdateFrameText() {
+    const DWORD measurements = frameRateMeasurements;
+    SaverHost::UpdateFrameText();
+    if (!TraceFrames() || frameRateMeasurements == measurements) return;
+    std::fprintf(stderr, "frames: %.2f fps %ux%u %s\n", static_cast<double>(framesPerSecond), backBufferDesc.Width,
+                 backBufferDesc.Height, UsesFastFrame() ? "fast" : "literal");
+}
