@@ -26,20 +26,20 @@ std::uint32_t pack(const Colour& colour) {
     return toByte(colour[0]) | toByte(colour[1]) << 8 | toByte(colour[2]) << 16 | toByte(colour[3]) << 24;
 }
 
-// Calls paint(pixel, s, t) for each pixel of the footprint inside the target and the band.
-template <typename Paint>
-void cover(const Footprint& footprint, PixelTarget& target, unsigned rowBegin, unsigned rowEnd, Paint&& paint) {
-    const int x0 = std::max(footprint.x0, 0), x1 = std::min(footprint.x1, static_cast<int>(target.width));
-    const int y0 = std::max(footprint.y0, static_cast<int>(rowBegin));
-    const int y1 = std::min(footprint.y1, static_cast<int>(rowEnd));
-    for (int y = y0; y < y1; ++y) {
-        const float t = footprint.t0 + static_cast<float>(y - footprint.y0) * footprint.step;
-        std::uint32_t* row = target.row(static_cast<unsigned>(y));
-        for (int x = x0; x < x1; ++x) {
-            const float s = footprint.s0 + static_cast<float>(x - footprint.x0) * footprint.step;
-            paint(row[x], static_cast<std::size_t>(y) * target.width + static_cast<std::size_t>(x), s, t);
-        }
-    }
+// The part of a footprint inside the target and the band, with the texture coordinates at its
+// first pixel.
+struct Clipped {
+    int x0, x1, y0, y1;
+    float s0, t0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+Clipped clip(const Footprint& footprint, const PixelTarget& target, unsigned rowBegin, unsigned rowEnd) {
+    Clipped c{std::max(footprint.x0, 0), std::min(footprint.x1, static_cast<int>(target.width)),
+              std::max(footprint.y0, static_cast<int>(rowBegin)), std::min(footprint.y1, static_cast<int>(rowEnd)), 0, 0};
+    c.s0 = footprint.s0 + static_cast<float>(c.x0 - footprint.x0) * footprint.step;
+    c.t0 = footprint.t0 + static_cast<float>(c.y0 - footprint.y0) * footprint.step;
+    return c;
 }
 
 bool missesBand(const Footprint& footprint, unsigned rowBegin, unsigned rowEnd) {
@@ -69,11 +69,16 @@ void drawStrandMask(std::span<const StrandSprite> sprites, PixelTarget& target, 
                     unsigned rowBegin, unsigned rowEnd) {
     for (const StrandSprite& sprite : sprites) {
         if (missesBand(sprite.footprint, rowBegin, rowEnd)) continue;
-        cover(sprite.footprint, target, rowBegin, rowEnd, [&](std::uint32_t& pixel, std::size_t index, float, float) {
-            if (sprite.depth > depth[index]) return;
-            depth[index] = sprite.depth;
-            pixel = sprite.maskColour;
-        });
+        const Clipped c = clip(sprite.footprint, target, rowBegin, rowEnd);
+        for (int y = c.y0; y < c.y1; ++y) {
+            std::uint32_t* row = target.row(static_cast<unsigned>(y));
+            std::uint32_t* depths = depth.data() + static_cast<std::size_t>(y) * target.width;
+            for (int x = c.x0; x < c.x1; ++x) {
+                if (sprite.depth > depths[x]) continue;
+                depths[x] = sprite.depth;
+                row[x] = sprite.maskColour;
+            }
+        }
     }
 }
 
@@ -82,10 +87,12 @@ void drawStrandGlow(std::span<const StrandSprite> sprites, const SpriteTexture& 
     constexpr Colour kTint{2.0f, 1.0f, 0.8f, 1.0f};
     for (const StrandSprite& sprite : sprites) {
         if (missesBand(sprite.footprint, rowBegin, rowEnd)) continue;
-        const SpriteTexture::Sampler sampler = texture.forSprite(1.0f / sprite.footprint.step);
-        cover(sprite.footprint, target, rowBegin, rowEnd, [&](std::uint32_t& pixel, std::size_t, float s, float t) {
-            Colour colour = sampler.at(s, t);
-            for (unsigned c = 0; c < 4; ++c) colour[c] *= kTint[c];
+        const Clipped c = clip(sprite.footprint, target, rowBegin, rowEnd);
+        if (c.empty()) continue;
+        const float step = sprite.footprint.step;
+        texture.forSprite(1.0f / step).grid(c.s0, c.t0, step, c.x1 - c.x0, c.y1 - c.y0, [&](int i, int j, Colour colour) {
+            for (unsigned k = 0; k < 4; ++k) colour[k] *= kTint[k];
+            std::uint32_t& pixel = target.row(static_cast<unsigned>(c.y0 + j))[c.x0 + i];
             pixel = addSaturated(pixel, pack(colour));
         });
     }
@@ -93,19 +100,27 @@ void drawStrandGlow(std::span<const StrandSprite> sprites, const SpriteTexture& 
 
 void drawSnow(std::span<const SnowSprite> sprites, const SpriteTexture (&specks)[3], PixelTarget& target,
               unsigned rowBegin, unsigned rowEnd) {
+    std::vector<Colour> sums;
     for (const SnowSprite& sprite : sprites) {
         if (missesBand(sprite.footprint, rowBegin, rowEnd)) continue;
-        const float size = 1.0f / sprite.footprint.step;
-        const SpriteTexture::Sampler samplers[3] = {specks[0].forSprite(size), specks[1].forSprite(size),
-                                                    specks[2].forSprite(size)};
-        cover(sprite.footprint, target, rowBegin, rowEnd, [&](std::uint32_t& pixel, std::size_t, float s, float t) {
-            Colour colour{};
-            for (unsigned k = 0; k < 3; ++k) {
-                const Colour speck = samplers[k].at(s, t);
-                for (unsigned c = 0; c < 4; ++c) colour[c] += speck[c] * sprite.weights[k];
+        const Clipped c = clip(sprite.footprint, target, rowBegin, rowEnd);
+        if (c.empty()) continue;
+        const int columns = c.x1 - c.x0, rows = c.y1 - c.y0;
+        const float step = sprite.footprint.step;
+        sums.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), Colour{});
+        for (unsigned k = 0; k < 3; ++k) {
+            const float weight = sprite.weights[k] * sprite.fade;
+            specks[k].forSprite(1.0f / step).grid(c.s0, c.t0, step, columns, rows, [&](int i, int j, const Colour& speck) {
+                Colour& sum = sums[static_cast<std::size_t>(j) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(i)];
+                for (unsigned channel = 0; channel < 4; ++channel) sum[channel] += speck[channel] * weight;
+            });
+        }
+        for (int j = 0; j < rows; ++j) {
+            std::uint32_t* row = target.row(static_cast<unsigned>(c.y0 + j)) + c.x0;
+            for (int i = 0; i < columns; ++i) {
+                row[i] = addSaturated(row[i], pack(sums[static_cast<std::size_t>(j) * static_cast<std::size_t>(columns) +
+                                                        static_cast<std::size_t>(i)]));
             }
-            for (float& channel : colour) channel *= sprite.fade;
-            pixel = addSaturated(pixel, pack(colour));
-        });
+        }
     }
 }

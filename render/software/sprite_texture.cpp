@@ -4,14 +4,29 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+bool greyAndOpaque(const std::vector<PixelTarget>& levels) {
+    for (const PixelTarget& level : levels) {
+        for (std::uint32_t pixel : level.pixels) {
+            const unsigned blue = channelOf(pixel, 0);
+            if (channelOf(pixel, 1) != blue || channelOf(pixel, 2) != blue || channelOf(pixel, 3) != 255) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 SpriteTexture::SpriteTexture(const std::vector<PixelTarget>& levels) {
+    channels_ = greyAndOpaque(levels) ? 1 : 4;
     for (const PixelTarget& source : levels) {
         Level level{source.width, {}};
-        level.texels.reserve(source.pixels.size());
+        level.values.reserve(source.pixels.size() * channels_);
         for (std::uint32_t pixel : source.pixels) {
-            Colour texel;
-            for (unsigned c = 0; c < 4; ++c) texel[c] = static_cast<float>(channelOf(pixel, c)) * (1.0f / 255.0f);
-            level.texels.push_back(texel);
+            for (unsigned c = 0; c < channels_; ++c) {
+                level.values.push_back(static_cast<float>(channelOf(pixel, c)) * (1.0f / 255.0f));
+            }
         }
         levels_.push_back(std::move(level));
     }
@@ -37,32 +52,29 @@ SpriteTexture::Sampler SpriteTexture::forSprite(float pixels) const {
 }
 
 Colour SpriteTexture::Sampler::at(float s, float t) const {
-    if (texture_ == nullptr || texture_->levels_.empty()) return {};
-    const Colour a = texture_->bilinear(texture_->levels_[near_], s, t);
-    if (blend_ == 0.0f) return a;
-    const Colour b = texture_->bilinear(texture_->levels_[far_], s, t);
-    Colour out;
-    for (unsigned c = 0; c < 4; ++c) out[c] = a[c] + (b[c] - a[c]) * blend_;
-    return out;
+    Colour colour{};
+    grid(s, t, 0.0f, 1, 1, [&](int, int, const Colour& sample) { colour = sample; });
+    return colour;
 }
 
-Colour SpriteTexture::bilinear(const Level& level, float s, float t) const {
-    const float u = s * static_cast<float>(level.size) - 0.5f;
-    const float v = t * static_cast<float>(level.size) - 0.5f;
-    const float uFloor = std::floor(u), vFloor = std::floor(v);
-    const float a = u - uFloor, b = v - vFloor;
+SpriteTexture::AxisTap SpriteTexture::axisTap(const Level& level, float coordinate) {
+    const float u = coordinate * static_cast<float>(level.size) - 0.5f;
+    const float whole = std::floor(u);
     const int last = static_cast<int>(level.size) - 1;
-    const int x0 = std::clamp(static_cast<int>(uFloor), 0, last), x1 = std::clamp(static_cast<int>(uFloor) + 1, 0, last);
-    const int y0 = std::clamp(static_cast<int>(vFloor), 0, last), y1 = std::clamp(static_cast<int>(vFloor) + 1, 0, last);
-    const auto texel = [&](int x, int y) -> const Colour& {
-        return level.texels[static_cast<std::size_t>(y) * level.size + static_cast<std::size_t>(x)];
+    const int first = static_cast<int>(whole);
+    return {static_cast<unsigned>(std::clamp(first, 0, last)), static_cast<unsigned>(std::clamp(first + 1, 0, last)),
+            u - whole};
+}
+
+void SpriteTexture::bilinear(const Level& level, AxisTap x, AxisTap y, float* out) const {
+    const auto texel = [&](unsigned column, unsigned row) {
+        return level.values.data() + (static_cast<std::size_t>(row) * level.size + column) * channels_;
     };
-    const Colour &t00 = texel(x0, y0), &t10 = texel(x1, y0), &t01 = texel(x0, y1), &t11 = texel(x1, y1);
-    Colour out;
-    for (unsigned c = 0; c < 4; ++c) {
-        const float top = t00[c] + (t10[c] - t00[c]) * a;
-        const float bottom = t01[c] + (t11[c] - t01[c]) * a;
-        out[c] = top + (bottom - top) * b;
+    const float *t00 = texel(x.first, y.first), *t10 = texel(x.second, y.first);
+    const float *t01 = texel(x.first, y.second), *t11 = texel(x.second, y.second);
+    for (unsigned c = 0; c < channels_; ++c) {
+        const float top = t00[c] + (t10[c] - t00[c]) * x.share;
+        const float bottom = t01[c] + (t11[c] - t01[c]) * x.share;
+        out[c] = top + (bottom - top) * y.share;
     }
-    return out;
 }
