@@ -202,6 +202,11 @@ TEST_F(X11Test, MonitorsAreThoseXRandRReports) {
     mode.dmSize = sizeof mode;
     ASSERT_TRUE(EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode));
     EXPECT_EQ(static_cast<int>(mode.dmPelsWidth), GetSystemMetrics(SM_CXSCREEN));
+    // The test server's screen is 24-bit, and no mode change ever happens: every mode is 32-bit,
+    // so no device picks a 16-bit back buffer that the screen would show banded.
+    DWORD modes = 0;
+    for (; EnumDisplaySettingsA(nullptr, modes, &mode); ++modes) EXPECT_EQ(mode.dmBitsPerPel, 32u) << "mode " << modes;
+    EXPECT_GT(modes, 0u);
     HDC dc = GetDC(nullptr);
     EXPECT_GE(GetDeviceCaps(dc, LOGPIXELSY), 48);
     ReleaseDC(nullptr, dc);
