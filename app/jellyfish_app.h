@@ -47,6 +47,9 @@ public:
     // first two say whether every value was stored (the registry layer says why not on stderr).
     bool SaveGeneralSettings();
     bool SaveSeaSettings();
+    // While set, the writers above write in this registry transaction: the settings sheet's OK
+    // then reaches the file in one piece, or not at all.
+    HANDLE settingsTransaction = nullptr;
     void SaveScreenSettings();
 
     // Switches FullScreen <-> Windowed; the WM_EXITSIZEMOVE it posts moves the window and resets

@@ -64,10 +64,10 @@ namespace {
 bool unsavedReported = false;
 
 // The new settings apply to this run whatever happens; the box says they were not kept.
-void ReportUnsaved(HWND page, bool saved) {
+void ReportUnsaved(HWND owner, bool saved) {
     if (saved || unsavedReported) return;
     unsavedReported = true;
-    MessageBoxA(GetParent(page),
+    MessageBoxA(owner,
                 "The settings could not be saved. They apply until the screen saver ends; the saved "
                 "settings are unchanged.",
                 "Glimmerdeep Screensaver", MB_OK | MB_ICONWARNING);
@@ -99,7 +99,7 @@ INT_PTR CALLBACK SettingsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM
         app.exitOnMouse = IsDlgButtonChecked(page, kExitOnMouseBox);
         app.jellyfishCount = static_cast<unsigned>(TrackbarPosition(page, kJellyfishTrackbar));
         app.SaveScreenSettings();
-        ReportUnsaved(page, app.SaveGeneralSettings());
+        ReportUnsaved(GetParent(page), app.SaveGeneralSettings());
     }
     return FALSE;
 }
@@ -119,7 +119,7 @@ INT_PTR CALLBACK SeaPageProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
     if (PageNotification(message, lParam) == PSN_APPLY) {
         app.backgroundLight = static_cast<unsigned>(TrackbarPosition(page, kLightTrackbar));
         app.particleCount = static_cast<unsigned>(TrackbarPosition(page, kParticleTrackbar));
-        ReportUnsaved(page, app.SaveSeaSettings());
+        ReportUnsaved(GetParent(page), app.SaveSeaSettings());
     }
     return FALSE;
 }
@@ -160,7 +160,16 @@ INT_PTR OpenSettingsSheet(HWND owner, UINT startPage) {
     header.ppsp = pages;
     header.pfnCallback = SettingsSheetCallback;
     unsavedReported = false;
-    return PropertySheetA(&header);
+    // OK applies each page in turn; the transaction writes them all at once when the sheet is
+    // done, so a crash or a kill in between leaves the old settings or the new, never a part.
+    JellyfishApp& app = *TheJellyfishApp();
+    const HANDLE transaction = CreateTransaction(nullptr, nullptr, 0, 0, 0, 0, nullptr);
+    app.settingsTransaction = transaction;
+    const INT_PTR result = PropertySheetA(&header);
+    app.settingsTransaction = nullptr;
+    ReportUnsaved(owner, CommitTransaction(transaction) != FALSE);
+    CloseHandle(transaction);
+    return result;
 }
 
 void JellyfishApp::ShowSettingsDialog() { OpenSettingsSheet(parentWindow, 0); }

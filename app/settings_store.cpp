@@ -13,13 +13,17 @@ constexpr unsigned kMostJellyfish = 8;
 constexpr unsigned kMostLight = 100;
 constexpr unsigned kMostParticles = 10000;
 
-// The settings key, opened or created with `access`; none when that fails.
-HKEY OpenSettingsKey(const char* path, REGSAM access) {
+// The settings key, opened or created with `access` (in `transaction` when there is one); none
+// when that fails.
+HKEY OpenSettingsKey(const char* path, REGSAM access, HANDLE transaction = nullptr) {
     HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS)
-        return nullptr;
-    return key;
+    const LSTATUS status =
+        transaction != nullptr
+            ? RegCreateKeyTransactedA(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr,
+                                      &key, nullptr, transaction, nullptr)
+            : RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &key,
+                              nullptr);
+    return status == ERROR_SUCCESS ? key : nullptr;
 }
 
 // Up to 4 bytes straight into the field, whatever their registry type: a shorter value replaces
@@ -63,7 +67,7 @@ void JellyfishApp::LoadSettings() {
 }
 
 bool JellyfishApp::SaveGeneralSettings() {
-    HKEY key = OpenSettingsKey(settingsKeyPath, KEY_WRITE);
+    HKEY key = OpenSettingsKey(settingsKeyPath, KEY_WRITE, settingsTransaction);
     if (key == nullptr) return false;
     bool saved = WriteSetting(key, "Glow", glow);
     saved = WriteSetting(key, "ExitonMouse", exitOnMouse) && saved;
@@ -73,7 +77,7 @@ bool JellyfishApp::SaveGeneralSettings() {
 }
 
 bool JellyfishApp::SaveSeaSettings() {
-    HKEY key = OpenSettingsKey(settingsKeyPath, KEY_WRITE);
+    HKEY key = OpenSettingsKey(settingsKeyPath, KEY_WRITE, settingsTransaction);
     if (key == nullptr) return false;
     bool saved = WriteSetting(key, "Light", backgroundLight);
     saved = WriteSetting(key, "NumofP", particleCount) && saved;
@@ -82,7 +86,7 @@ bool JellyfishApp::SaveSeaSettings() {
 }
 
 void JellyfishApp::SaveScreenSettings() {
-    HKEY key = OpenSettingsKey(settingsKeyPath, KEY_WRITE);
+    HKEY key = OpenSettingsKey(settingsKeyPath, KEY_WRITE, settingsTransaction);
     if (key == nullptr) return;
     SaveMonitorSettings(key);
     RegCloseKey(key);

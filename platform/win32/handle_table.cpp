@@ -17,6 +17,10 @@ HANDLE AddHandle(std::shared_ptr<KernelObject> object) {
     return reinterpret_cast<HANDLE>(kernelHandles().Add(std::move(object)));
 }
 
+std::shared_ptr<KernelObject> FindHandle(HANDLE handle) {
+    return kernelHandles().Find(reinterpret_cast<ULONG_PTR>(handle)).value_or(nullptr);
+}
+
 std::size_t OpenKernelHandleCount() { return kernelHandles().Size(); }
 
 }  // namespace driftglow::win32

@@ -60,6 +60,8 @@ struct KernelObject {
 };
 
 HANDLE AddHandle(std::shared_ptr<KernelObject> object);
+// The object behind a kernel handle, or none.
+std::shared_ptr<KernelObject> FindHandle(HANDLE handle);
 
 // Handles open now: kernel handles (handle_table.cpp) and registry keys (registry.cpp).
 std::size_t OpenKernelHandleCount();

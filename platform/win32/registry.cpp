@@ -2,8 +2,11 @@
 #include "platform/win32/registry.h"
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/win32/handle_table.h"
 #include "platform/win32/registry_store.h"
@@ -12,10 +15,29 @@
 namespace driftglow::win32 {
 namespace {
 
+// The changes of a registry transaction, in the order they were made, kept for its commit.
+struct Transaction : KernelObject {
+    struct Change {
+        HiveId hive;
+        std::function<bool(RegistryHive&)> apply;
+    };
+    std::vector<Change> changes;
+
+    // The hive as the transaction sees it: the file with the changes made so far.
+    RegistryHive View(HiveId hive) const {
+        RegistryHive view = LoadHive(hive);
+        for (const Change& change : changes) {
+            if (change.hive == hive) change.apply(view);
+        }
+        return view;
+    }
+};
+
 struct OpenKey {
     HiveId hive;
     std::string path;
     REGSAM access;
+    std::shared_ptr<Transaction> transaction;  // none: changes are written at once
 };
 
 HandleTable<OpenKey>& keyTable() {
@@ -25,10 +47,10 @@ HandleTable<OpenKey>& keyTable() {
 
 std::optional<OpenKey> Resolve(HKEY key) {
     if (key == HKEY_CURRENT_USER) {
-        return OpenKey{HiveId::CurrentUser, "", KEY_ALL_ACCESS};
+        return OpenKey{HiveId::CurrentUser, "", KEY_ALL_ACCESS, nullptr};
     }
     if (key == HKEY_LOCAL_MACHINE) {
-        return OpenKey{HiveId::LocalMachine, "", KEY_ALL_ACCESS};
+        return OpenKey{HiveId::LocalMachine, "", KEY_ALL_ACCESS, nullptr};
     }
     return keyTable().Find(reinterpret_cast<ULONG_PTR>(key));
 }
@@ -65,6 +87,57 @@ DWORD StartOpening(HKEY base, LPCSTR subKey, PHKEY result, OpenKey& baseKey, std
     return JoinKeyPath(baseKey.path, subKey, path);
 }
 
+RegistryHive ViewOf(const OpenKey& key) {
+    return key.transaction ? key.transaction->View(key.hive) : LoadHive(key.hive);
+}
+
+// A change through `key`: written now, or kept for the commit of the key's transaction.
+DWORD Change(const OpenKey& key, std::function<bool(RegistryHive&)> change) {
+    if (!key.transaction) return UpdateHive(key.hive, change);
+    key.transaction->changes.push_back({key.hive, std::move(change)});
+    return ERROR_SUCCESS;
+}
+
+LSTATUS CreateKey(HKEY hKey, LPCSTR lpSubKey, REGSAM samDesired, PHKEY phkResult, LPDWORD lpdwDisposition,
+                  std::shared_ptr<Transaction> transaction) {
+    OpenKey base;
+    std::string path;
+    if (const DWORD error = StartOpening(hKey, lpSubKey, phkResult, base, path); error != ERROR_SUCCESS) {
+        return static_cast<LSTATUS>(error);
+    }
+    // A key opened below a key of a transaction belongs to it as well.
+    const OpenKey key{base.hive, path, samDesired, transaction ? std::move(transaction) : base.transaction};
+    DWORD disposition = REG_OPENED_EXISTING_KEY;
+    if (!ViewOf(key).Find(path)) {
+        const auto create = [path](RegistryHive& hive) {
+            if (hive.Find(path)) {
+                return false;
+            }
+            hive.Create(path);
+            return true;
+        };
+        DWORD error = ERROR_SUCCESS;
+        if (key.transaction) {
+            error = Change(key, create);
+            disposition = REG_CREATED_NEW_KEY;
+        } else {
+            error = UpdateHive(key.hive, [&](RegistryHive& hive) {
+                const bool created = create(hive);
+                if (created) disposition = REG_CREATED_NEW_KEY;
+                return created;
+            });
+        }
+        if (error != ERROR_SUCCESS) {
+            return static_cast<LSTATUS>(error);
+        }
+    }
+    *phkResult = AddKey(key);
+    if (lpdwDisposition) {
+        *lpdwDisposition = disposition;
+    }
+    return ERROR_SUCCESS;
+}
+
 }  // namespace
 
 std::size_t OpenRegistryKeyCount() { return keyTable().Size(); }
@@ -75,30 +148,18 @@ using namespace driftglow::win32;
 
 LSTATUS WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD, REGSAM samDesired,
                                const SECURITY_ATTRIBUTES*, PHKEY phkResult, LPDWORD lpdwDisposition) {
-    OpenKey base;
-    std::string path;
-    if (const DWORD error = StartOpening(hKey, lpSubKey, phkResult, base, path); error != ERROR_SUCCESS) {
-        return static_cast<LSTATUS>(error);
+    return CreateKey(hKey, lpSubKey, samDesired, phkResult, lpdwDisposition, nullptr);
+}
+
+LSTATUS WINAPI RegCreateKeyTransactedA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD, REGSAM samDesired,
+                                       const SECURITY_ATTRIBUTES*, PHKEY phkResult, LPDWORD lpdwDisposition,
+                                       HANDLE hTransaction, void*) {
+    auto transaction = std::dynamic_pointer_cast<Transaction>(FindHandle(hTransaction));
+    if (!transaction) {
+        if (phkResult) *phkResult = nullptr;
+        return ERROR_INVALID_HANDLE;
     }
-    DWORD disposition = REG_OPENED_EXISTING_KEY;
-    if (!LoadHive(base.hive).Find(path)) {
-        const DWORD error = UpdateHive(base.hive, [&](RegistryHive& hive) {
-            if (hive.Find(path)) {
-                return false;
-            }
-            hive.Create(path);
-            disposition = REG_CREATED_NEW_KEY;
-            return true;
-        });
-        if (error != ERROR_SUCCESS) {
-            return static_cast<LSTATUS>(error);
-        }
-    }
-    *phkResult = AddKey({base.hive, path, samDesired});
-    if (lpdwDisposition) {
-        *lpdwDisposition = disposition;
-    }
-    return ERROR_SUCCESS;
+    return CreateKey(hKey, lpSubKey, samDesired, phkResult, lpdwDisposition, std::move(transaction));
 }
 
 LSTATUS WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM samDesired, PHKEY phkResult) {
@@ -107,10 +168,11 @@ LSTATUS WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM samDesire
     if (const DWORD error = StartOpening(hKey, lpSubKey, phkResult, base, path); error != ERROR_SUCCESS) {
         return static_cast<LSTATUS>(error);
     }
-    if (!LoadHive(base.hive).Find(path)) {
+    const OpenKey key{base.hive, path, samDesired, base.transaction};
+    if (!ViewOf(key).Find(path)) {
         return ERROR_FILE_NOT_FOUND;
     }
-    *phkResult = AddKey({base.hive, path, samDesired});
+    *phkResult = AddKey(key);
     return ERROR_SUCCESS;
 }
 
@@ -133,7 +195,7 @@ LSTATUS WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserve
     if ((key->access & KEY_QUERY_VALUE) == 0) {
         return ERROR_ACCESS_DENIED;
     }
-    RegistryHive hive = LoadHive(key->hive);
+    RegistryHive hive = ViewOf(*key);
     const RegistryKey* stored = hive.Find(key->path);
     if (!stored) {
         return ERROR_FILE_NOT_FOUND;
@@ -174,10 +236,10 @@ LSTATUS WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType
     if (cbData > 0) {
         value.data.assign(lpData, lpData + cbData);
     }
-    return static_cast<LSTATUS>(UpdateHive(key->hive, [&](RegistryHive& hive) {
+    return static_cast<LSTATUS>(Change(*key, [path = key->path, folded = ValueKey(lpValueName), value](
+                                                 RegistryHive& hive) mutable {
         // A key whose file was removed meanwhile comes back rather than losing the value.
-        RegistryKey& stored = hive.Create(key->path);
-        const std::string folded = ValueKey(lpValueName);
+        RegistryKey& stored = hive.Create(path);
         const auto existing = stored.values.find(folded);
         if (existing != stored.values.end() && existing->second.type == value.type &&
             existing->second.data == value.data) {
@@ -199,11 +261,59 @@ LSTATUS WINAPI RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
     if ((key->access & KEY_SET_VALUE) == 0) {
         return ERROR_ACCESS_DENIED;
     }
+    const auto erase = [path = key->path, folded = ValueKey(lpValueName)](RegistryHive& hive) {
+        RegistryKey* stored = hive.Find(path);
+        return stored && stored->values.erase(folded) == 1;
+    };
     bool found = false;
-    const DWORD error = UpdateHive(key->hive, [&](RegistryHive& hive) {
-        RegistryKey* stored = hive.Find(key->path);
-        found = stored && stored->values.erase(ValueKey(lpValueName)) == 1;
-        return found;
-    });
+    DWORD error = ERROR_SUCCESS;
+    if (key->transaction) {
+        RegistryHive view = ViewOf(*key);
+        found = erase(view);
+        if (found) error = Change(*key, erase);
+    } else {
+        error = UpdateHive(key->hive, [&](RegistryHive& hive) { return found = erase(hive); });
+    }
     return static_cast<LSTATUS>(error != ERROR_SUCCESS ? error : found ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
+}
+
+HANDLE WINAPI CreateTransaction(SECURITY_ATTRIBUTES*, void*, DWORD, DWORD, DWORD, DWORD, wchar_t*) {
+    return AddHandle(std::make_shared<Transaction>());
+}
+
+BOOL WINAPI CommitTransaction(HANDLE TransactionHandle) {
+    const auto transaction = std::dynamic_pointer_cast<Transaction>(FindHandle(TransactionHandle));
+    if (!transaction) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    std::vector<Transaction::Change> changes;
+    changes.swap(transaction->changes);
+    for (const HiveId hive : {HiveId::CurrentUser, HiveId::LocalMachine}) {
+        bool touched = false;
+        for (const Transaction::Change& change : changes) touched = touched || change.hive == hive;
+        if (!touched) continue;
+        const DWORD error = UpdateHive(hive, [&](RegistryHive& stored) {
+            bool changed = false;
+            for (const Transaction::Change& change : changes) {
+                if (change.hive == hive) changed = change.apply(stored) || changed;
+            }
+            return changed;
+        });
+        if (error != ERROR_SUCCESS) {
+            SetLastError(error);
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+BOOL WINAPI RollbackTransaction(HANDLE TransactionHandle) {
+    const auto transaction = std::dynamic_pointer_cast<Transaction>(FindHandle(TransactionHandle));
+    if (!transaction) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    transaction->changes.clear();
+    return TRUE;
 }

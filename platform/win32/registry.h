@@ -3,7 +3,7 @@
 // HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE are each one readable text file under
 // $XDG_CONFIG_HOME/driftglow/ (default ~/.config/driftglow/): current_user.reg and
 // local_machine.reg. Key paths use '\' between names; key and value names compare without case.
-// Every change is written at once, atomically, under a lock shared with other processes, so a
+// Every change is written at once (or, in a transaction, at its commit), atomically, under a lock shared with other processes, so a
 // value is never lost to a crash or to another writer. A file that cannot be read is moved aside
 // (kept as <file>.corrupt-<time>), reported once on stderr and read as empty.
 // The functions return Win32 error codes (ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, ...).
@@ -73,3 +73,18 @@ LSTATUS WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserve
 LSTATUS WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType,
                               const BYTE* lpData, DWORD cbData);
 LSTATUS WINAPI RegDeleteValueA(HKEY hKey, LPCSTR lpValueName);
+
+// Registry transactions (the kernel transaction manager's subset): the changes made through a
+// key opened in a transaction, and through keys opened below it, are seen by those keys at once
+// and reach the file together, in one atomic write per hive, at CommitTransaction; nothing of
+// them is written before, and nothing when the transaction is rolled back or closed uncommitted.
+// CommitTransaction fails (FALSE, the error in GetLastError) when the write fails; the file then
+// keeps what it had.
+HANDLE WINAPI CreateTransaction(SECURITY_ATTRIBUTES* lpTransactionAttributes, void* UOW, DWORD CreateOptions,
+                                DWORD IsolationLevel, DWORD IsolationFlags, DWORD Timeout, wchar_t* Description);
+BOOL WINAPI CommitTransaction(HANDLE TransactionHandle);
+BOOL WINAPI RollbackTransaction(HANDLE TransactionHandle);
+LSTATUS WINAPI RegCreateKeyTransactedA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, DWORD dwOptions,
+                                       REGSAM samDesired, const SECURITY_ATTRIBUTES* lpSecurityAttributes,
+                                       PHKEY phkResult, LPDWORD lpdwDisposition, HANDLE hTransaction,
+                                       void* pExtendedParemeter);

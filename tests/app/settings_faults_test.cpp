@@ -161,7 +161,7 @@ TEST_F(SettingsFaultsTest, AKillAnywhereInTheSheetsWritesLeavesAWholeFileOfOldOr
 
     std::mt19937 random(18);
     std::uniform_int_distribution<long> delay(0, whole.count());
-    int oldSeen = 0, newSeen = 0, mixed = 0;
+    int oldSeen = 0, newSeen = 0;
     for (int run = 0; run < 100; ++run) {
         ASSERT_NO_FATAL_FAILURE(StoreOld());
         pid = fork();
@@ -176,20 +176,16 @@ TEST_F(SettingsFaultsTest, AKillAnywhereInTheSheetsWritesLeavesAWholeFileOfOldOr
         auto reader = std::make_unique<JellyfishApp>();
         reader->LoadSettings();
         const Values stored = Stored(*reader);
-        // Each value is whole: old or new. The sheet stores its pages one after the other, so a
-        // kill between them may keep the first page's new values beside the second's old ones.
-        EXPECT_TRUE(stored.glow == kOld.glow || stored.glow == kNew.glow) << "run " << run;
-        EXPECT_TRUE(stored.jellyfish == kOld.jellyfish || stored.jellyfish == kNew.jellyfish) << "run " << run;
-        EXPECT_TRUE(stored.light == kOld.light || stored.light == kNew.light) << "run " << run;
-        EXPECT_TRUE(stored.particles == kOld.particles || stored.particles == kNew.particles) << "run " << run;
+        EXPECT_TRUE(stored == kOld || stored == kNew)
+            << "run " << run << ": glow " << stored.glow << ", jellyfish " << stored.jellyfish << ", light "
+            << stored.light << ", particles " << stored.particles;
         oldSeen += stored == kOld;
         newSeen += stored == kNew;
-        mixed += !(stored == kOld) && !(stored == kNew);
     }
     for (const fs::directory_entry& entry : fs::directory_iterator(Folder())) {
         EXPECT_EQ(entry.path().filename().string().find(".corrupt"), std::string::npos) << entry.path();
     }
-    std::printf("kills: %d left the old settings, %d the new, %d part of each\n", oldSeen, newSeen, mixed);
+    std::printf("kills: %d left the old settings, %d the new\n", oldSeen, newSeen);
 }
 
 TEST_F(SettingsFaultsTest, AFullFileSystemKeepsTheOldSettingsAndSaysSo) {

@@ -223,6 +223,70 @@ TEST_F(RegistryTest, AccessRightsOfTheHandleAreKept) {
 
 // A child writes under the test hook and dies by SIGKILL between writing its new file and
 // putting it in place: the old file stays whole and the next write works.
+TEST_F(RegistryTest, ATransactionsChangesAreSeenThroughItsKeysAndWrittenTogetherAtCommit) {
+    HKEY plain = Create(kAppKey);
+    SetDword(plain, "Kept", 1);
+    SetDword(plain, "Dropped", 2);
+    const std::string before = ReadText(UserFile());
+
+    const HANDLE transaction = CreateTransaction(nullptr, nullptr, 0, 0, 0, 0, nullptr);
+    ASSERT_NE(transaction, nullptr);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyTransactedA(HKEY_CURRENT_USER, kAppKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                                      nullptr, &key, nullptr, transaction, nullptr),
+              ERROR_SUCCESS);
+    SetDword(key, "Kept", 10);
+    SetDword(key, "Added", 11);
+    EXPECT_EQ(RegDeleteValueA(key, "Dropped"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValueA(key, "Dropped"), ERROR_FILE_NOT_FOUND);
+    // A key opened below one of the transaction belongs to it.
+    HKEY screen = Create("Screen 1", KEY_ALL_ACCESS, key);
+    SetDword(screen, "Width", 640);
+
+    EXPECT_EQ(GetDword(key, "Kept"), 10u);
+    EXPECT_EQ(GetDword(key, "Added"), 11u);
+    EXPECT_EQ(GetDword(key, "Dropped"), std::nullopt);
+    EXPECT_EQ(GetDword(screen, "Width"), 640u);
+    EXPECT_EQ(ReadText(UserFile()), before);
+    EXPECT_EQ(GetDword(plain, "Kept"), 1u);
+    HKEY outside = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(plain, "Screen 1", 0, KEY_READ, &outside), ERROR_FILE_NOT_FOUND);
+
+    ASSERT_TRUE(CommitTransaction(transaction));
+    EXPECT_EQ(GetDword(plain, "Kept"), 10u);
+    EXPECT_EQ(GetDword(plain, "Added"), 11u);
+    EXPECT_EQ(GetDword(plain, "Dropped"), std::nullopt);
+    ASSERT_EQ(RegOpenKeyExA(plain, "Screen 1", 0, KEY_READ, &outside), ERROR_SUCCESS);
+    EXPECT_EQ(GetDword(outside, "Width"), 640u);
+    for (HKEY open : {plain, key, screen, outside}) RegCloseKey(open);
+    EXPECT_TRUE(CloseHandle(transaction));
+    EXPECT_FALSE(CommitTransaction(transaction));
+}
+
+TEST_F(RegistryTest, ARolledBackTransactionWritesNothing) {
+    HKEY plain = Create(kAppKey);
+    SetDword(plain, "Kept", 1);
+    const std::string before = ReadText(UserFile());
+    const HANDLE transaction = CreateTransaction(nullptr, nullptr, 0, 0, 0, 0, nullptr);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyTransactedA(HKEY_CURRENT_USER, kAppKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                                      nullptr, &key, nullptr, transaction, nullptr),
+              ERROR_SUCCESS);
+    SetDword(key, "Kept", 5);
+    ASSERT_TRUE(RollbackTransaction(transaction));
+    EXPECT_EQ(GetDword(key, "Kept"), 1u);
+    ASSERT_TRUE(CommitTransaction(transaction));
+    EXPECT_EQ(ReadText(UserFile()), before);
+    RegCloseKey(key);
+    RegCloseKey(plain);
+    CloseHandle(transaction);
+    HKEY refused = reinterpret_cast<HKEY>(1);
+    EXPECT_EQ(RegCreateKeyTransactedA(HKEY_CURRENT_USER, kAppKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ,
+                                      nullptr, &refused, nullptr, transaction, nullptr),
+              ERROR_INVALID_HANDLE);
+    EXPECT_EQ(refused, nullptr);
+}
+
 TEST_F(RegistryTest, WriteKilledBeforeRenameLeavesTheOldFile) {
     HKEY key = Create(kAppKey);
     SetDword(key, "Num", 1);
