@@ -53,6 +53,7 @@ void DrawScene(benchmark::State& state) {
 
 void RawPasses(benchmark::State& state) {
     std::unique_ptr<RawFrame> raw;
+    driftglow::bench::FrameCapture capture;  // the raw frame reads it as long as it lives
     {
         SceneRunner runner(Scene(static_cast<UINT>(state.range(0)), static_cast<UINT>(state.range(1)), false));
         if (!runner.Ready()) {
@@ -60,7 +61,8 @@ void RawPasses(benchmark::State& state) {
             return;
         }
         runner.AdvanceUntil(kWarmUp);
-        raw = std::make_unique<RawFrame>(CaptureFrame(runner));
+        capture = CaptureFrame(runner);
+        raw = std::make_unique<RawFrame>(capture);
     }
     if (!raw->Ready()) {
         state.SkipWithError("raw GL set-up failed");
@@ -102,7 +104,8 @@ void PrintInterleavedRatio(UINT width, UINT height) {
     SceneRunner runner(Scene(width, height, false));
     if (!runner.Ready()) return;
     runner.AdvanceUntil(kWarmUp);
-    RawFrame raw(CaptureFrame(runner));
+    const driftglow::bench::FrameCapture capture = CaptureFrame(runner);
+    RawFrame raw(capture);
     if (!raw.Ready()) return;
     std::vector<double> ratios;
     for (int pair = 0; pair < kPairs; ++pair) {
@@ -171,7 +174,8 @@ void PrintBreakdown(UINT width, UINT height) {
     runner.AdvanceUntil(kWarmUp);
     drawFrames(runner, fast, FramePath::Fast);
     drawFrames(runner, layer, FramePath::Literal);
-    RawFrame rawFrame(CaptureFrame(runner));
+    const driftglow::bench::FrameCapture capture = CaptureFrame(runner);
+    RawFrame rawFrame(capture);
     if (!rawFrame.Ready()) return;
     for (int frame = 0; frame < kFrames; ++frame) {
         raw.last = Clock::now();

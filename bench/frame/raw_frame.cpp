@@ -348,21 +348,10 @@ struct RawFrame::State {
     }
 };
 
-RawFrame::RawFrame(const FrameCapture& capture) : state_(std::make_unique<State>(capture)) {
-    if (!state_->Create()) {
-        std::fprintf(stderr, "raw GL frame: set-up failed\n");
-        state_.reset();
-    }
-}
-
-RawFrame::~RawFrame() = default;
-
-bool RawFrame::Ready() const { return state_ != nullptr; }
-
 namespace {
 
-// The thread's EGL binding, put back when the raw frame is done, so that the layer's device,
-// which remembers its context as current, keeps drawing on it in the same loop.
+// The thread's EGL binding, put back whenever the raw frame has used its own context, so that
+// the layer's device, which remembers its context as current, keeps drawing on it.
 class EglBinding {
 public:
     EglBinding()
@@ -383,6 +372,21 @@ private:
 };
 
 }  // namespace
+
+RawFrame::RawFrame(const FrameCapture& capture) : state_(std::make_unique<State>(capture)) {
+    const EglBinding binding;
+    if (!state_->Create()) {
+        std::fprintf(stderr, "raw GL frame: set-up failed\n");
+        state_.reset();
+    }
+}
+
+RawFrame::~RawFrame() {
+    const EglBinding binding;
+    state_.reset();
+}
+
+bool RawFrame::Ready() const { return state_ != nullptr; }
 
 void RawFrame::Draw(FrameStepObserver observer, void* context) {
     const EglBinding binding;

@@ -13,6 +13,7 @@ namespace driftglow::bench {
 
 class RawFrame {
 public:
+    // Keeps a reference to the capture, which must outlive the raw frame.
     explicit RawFrame(const FrameCapture& capture);
     ~RawFrame();
     RawFrame(const RawFrame&) = delete;

@@ -4,7 +4,10 @@
 #include "render/device_resources.h"
 #include "render/software/row_bands.h"
 
+#include <tbb/parallel_for.h>
+
 #include <cstring>
+#include <span>
 
 namespace {
 
@@ -89,14 +92,33 @@ bool FastFrame::prepare(IDirect3DDevice9* device, const D3DSURFACE_DESC& backBuf
 }
 
 void FastFrame::drawSprites(const JellyfishScene& scene) {
-    strandSprites_.clear();
-    for (const auto& jellyfish : scene.jellyfish) projectStrands(*jellyfish->body, width_, height_, strandSprites_);
-    snowSprites_.clear();
-    if (scene.snow && scene.snowRenderer) {
+    // Each jellyfish, and each share of the snow, is projected on its own core; the sprites are
+    // then joined in drawing order.
+    constexpr std::size_t kSnowShares = 8;
+    const std::size_t jellyfishCount = scene.jellyfish.size();
+    const bool snow = scene.snow && scene.snowRenderer;
+    const std::span<const SnowVertex> particles = snow ? scene.snow->vertices() : std::span<const SnowVertex>{};
+    strandParts_.resize(jellyfishCount);
+    snowParts_.resize(kSnowShares);
+    tbb::parallel_for(std::size_t{0}, jellyfishCount + kSnowShares, [&](std::size_t task) {
+        if (task < jellyfishCount) {
+            strandParts_[task].clear();
+            projectStrands(*scene.jellyfish[task]->body, width_, height_, strandParts_[task]);
+            return;
+        }
+        const std::size_t share = task - jellyfishCount;
+        snowParts_[share].clear();
+        if (!snow) return;
         const SnowView view{scene.snowRenderer->viewProjection, scene.snowRenderer->viewPosition, scene.snow->time(),
                             scene.snow->scale()};
-        projectSnow(scene.snow->vertices(), view, width_, height_, snowSprites_);
-    }
+        const std::size_t begin = particles.size() * share / kSnowShares;
+        const std::size_t end = particles.size() * (share + 1) / kSnowShares;
+        projectSnow(particles.subspan(begin, end - begin), view, width_, height_, snowParts_[share]);
+    });
+    strandSprites_.clear();
+    for (const std::vector<StrandSprite>& part : strandParts_) strandSprites_.insert(strandSprites_.end(), part.begin(), part.end());
+    snowSprites_.clear();
+    for (const std::vector<SnowSprite>& part : snowParts_) snowSprites_.insert(snowSprites_.end(), part.begin(), part.end());
     forEachBand(height_, kBandRows, [&](unsigned begin, unsigned end) {
         const std::size_t first = static_cast<std::size_t>(begin) * width_;
         const std::size_t count = static_cast<std::size_t>(end - begin) * width_;

@@ -56,6 +56,8 @@ private:
     SpriteTexture snowTextures_[3];
     std::vector<StrandSprite> strandSprites_;
     std::vector<SnowSprite> snowSprites_;
+    std::vector<std::vector<StrandSprite>> strandParts_;  // per jellyfish, before joining
+    std::vector<std::vector<SnowSprite>> snowParts_;      // per share of the particles
     PostProcess postProcess_;
     IDirect3DSurface9* readSurface_ = nullptr;
     IDirect3DSurface9* composeSurface_ = nullptr;

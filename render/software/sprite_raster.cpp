@@ -13,13 +13,14 @@ int snap(float pixels) { return static_cast<int>(std::lrint(pixels * kSubpixels)
 // Pixels i with i * 256 in [edge, edge + width), edge and width in subpixels.
 int firstPixel(int edge) { return (edge + kSubpixels - 1) >> 8; }
 
+// Four 8-bit channels added, each saturating at 255: the halves' sums in 9 bits, every overflow
+// widened into a full byte mask.
 std::uint32_t addSaturated(std::uint32_t a, std::uint32_t b) {
-    std::uint32_t out = 0;
-    for (unsigned shift = 0; shift < 32; shift += 8) {
-        const std::uint32_t sum = ((a >> shift) & 0xFFu) + ((b >> shift) & 0xFFu);
-        out |= std::min(sum, 0xFFu) << shift;
-    }
-    return out;
+    const std::uint32_t evenSums = (a & 0x00FF00FFu) + (b & 0x00FF00FFu);
+    const std::uint32_t oddSums = ((a >> 8) & 0x00FF00FFu) + ((b >> 8) & 0x00FF00FFu);
+    const std::uint32_t even = (evenSums | ((evenSums & 0x01000100u) * 0xFFu >> 8)) & 0x00FF00FFu;
+    const std::uint32_t odd = (oddSums | ((oddSums & 0x01000100u) * 0xFFu >> 8)) & 0x00FF00FFu;
+    return even | odd << 8;
 }
 
 std::uint32_t pack(const Colour& colour) {

@@ -50,31 +50,3 @@ SpriteTexture::Sampler SpriteTexture::forSprite(float pixels) const {
     sampler.blend_ = clamped - static_cast<float>(sampler.near_);
     return sampler;
 }
-
-Colour SpriteTexture::Sampler::at(float s, float t) const {
-    Colour colour{};
-    grid(s, t, 0.0f, 1, 1, [&](int, int, const Colour& sample) { colour = sample; });
-    return colour;
-}
-
-SpriteTexture::AxisTap SpriteTexture::axisTap(const Level& level, float coordinate) {
-    const float u = coordinate * static_cast<float>(level.size) - 0.5f;
-    const float whole = std::floor(u);
-    const int last = static_cast<int>(level.size) - 1;
-    const int first = static_cast<int>(whole);
-    return {static_cast<unsigned>(std::clamp(first, 0, last)), static_cast<unsigned>(std::clamp(first + 1, 0, last)),
-            u - whole};
-}
-
-void SpriteTexture::bilinear(const Level& level, AxisTap x, AxisTap y, float* out) const {
-    const auto texel = [&](unsigned column, unsigned row) {
-        return level.values.data() + (static_cast<std::size_t>(row) * level.size + column) * channels_;
-    };
-    const float *t00 = texel(x.first, y.first), *t10 = texel(x.second, y.first);
-    const float *t01 = texel(x.first, y.second), *t11 = texel(x.second, y.second);
-    for (unsigned c = 0; c < channels_; ++c) {
-        const float top = t00[c] + (t10[c] - t00[c]) * x.share;
-        const float bottom = t01[c] + (t11[c] - t01[c]) * x.share;
-        out[c] = top + (bottom - top) * y.share;
-    }
-}

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 // Four channels in 0..1, in the pixel's byte order (blue, green, red, alpha).
@@ -25,10 +26,10 @@ public:
     // Sampling of one sprite of `pixels` size: the level pair and the weight between them.
     class Sampler {
     public:
-        // Texture coordinates across the sprite, (0, 0) top left to (1, 1) bottom right.
-        Colour at(float s, float t) const;
-        // The samples at s0 + i step, t0 + j step for i < columns, j < rows, row by row:
-        // visit(i, j, colour). The filter's weights along each axis are worked out once.
+        // The samples at texture coordinates (s0 + i step, t0 + j step) for i < columns, j < rows,
+        // row by row: visit(i, j, colour). Coordinates run across the sprite from (0, 0) at the
+        // top left to (1, 1) at the bottom right. The filter's weights along each axis are worked
+        // out once.
         template <typename Visit>
         void grid(float s0, float t0, float step, int columns, int rows, Visit&& visit) const;
 
@@ -50,9 +51,26 @@ private:
         unsigned first, second;
         float share;
     };
-    static AxisTap axisTap(const Level& level, float coordinate);
-    // The bilinear sample of a level: channels_ values into out.
-    void bilinear(const Level& level, AxisTap x, AxisTap y, float* out) const;
+    static AxisTap axisTap(const Level& level, float coordinate) {
+        const float u = coordinate * static_cast<float>(level.size) - 0.5f;
+        const float whole = std::floor(u);
+        const int last = static_cast<int>(level.size) - 1;
+        const int first = static_cast<int>(whole);
+        return {static_cast<unsigned>(std::clamp(first, 0, last)), static_cast<unsigned>(std::clamp(first + 1, 0, last)),
+                u - whole};
+    }
+    // The bilinear sample of channel c of a level with `channels` channels.
+    static float bilinear(const Level& level, unsigned channels, unsigned c, AxisTap x, AxisTap y) {
+        const float* values = level.values.data();
+        const auto texel = [&](unsigned column, unsigned row) {
+            return values[(static_cast<std::size_t>(row) * level.size + column) * channels + c];
+        };
+        const float t00 = texel(x.first, y.first), t10 = texel(x.second, y.first);
+        const float t01 = texel(x.first, y.second), t11 = texel(x.second, y.second);
+        const float top = t00 + (t10 - t00) * x.share;
+        const float bottom = t01 + (t11 - t01) * x.share;
+        return top + (bottom - top) * y.share;
+    }
 
     unsigned channels_ = 4;  // 1 for grey opaque textures
     std::vector<Level> levels_;
@@ -88,11 +106,12 @@ void SpriteTexture::Sampler::grid(float s0, float t0, float step, int columns, i
             }
             for (int j = 0; j < tileRows; ++j) {
                 for (int i = 0; i < tileColumns; ++i) {
-                    float a[4], b[4];
-                    texture_->bilinear(nearLevel, nearColumns[i], nearRows[j], a);
-                    if (blend_ != 0.0f) {
-                        texture_->bilinear(farLevel, farColumns[i], farRows[j], b);
-                        for (unsigned c = 0; c < channels; ++c) a[c] += (b[c] - a[c]) * blend_;
+                    float a[4];
+                    for (unsigned c = 0; c < channels; ++c) {
+                        a[c] = bilinear(nearLevel, channels, c, nearColumns[i], nearRows[j]);
+                        if (blend_ != 0.0f) {
+                            a[c] += (bilinear(farLevel, channels, c, farColumns[i], farRows[j]) - a[c]) * blend_;
+                        }
                     }
                     visit(tileColumn + i, tileRow + j,
                           channels == 1 ? Colour{a[0], a[0], a[0], 1.0f} : Colour{a[0], a[1], a[2], a[3]});
