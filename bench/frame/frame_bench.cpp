@@ -161,6 +161,9 @@ void PrintBreakdown(UINT width, UINT height) {
     StepTimes raw{kLiteralGroups, std::size(kLiteralGroups), {}, {}};
     const auto drawFrames = [&](SceneRunner& runner, StepTimes& times, FramePath path) {
         JellyfishApp& app = runner.App();
+        // One frame first, untimed: a path's first frame sets up its targets.
+        drawScene(runner.Device(), app.resources, app.scene,
+                  FrameSettings{static_cast<float>(app.appTime), app.glow, app.backgroundLight, path});
         for (int frame = 0; frame < kFrames; ++frame) {
             glFinish();
             times.last = Clock::now();
