@@ -1,19 +1,12 @@
 // Creating, restoring, releasing and destroying the device objects of the frame render.
 #include "render/device_resources.h"
 
+#include "render/release_and_clear.h"
 #include "render/resource_data.h"
 
 #include <cstring>
 
 namespace {
-
-template <typename T>
-void releaseAndClear(T*& object) {
-    if (object != nullptr) {
-        object->Release();
-        object = nullptr;
-    }
-}
 
 ID3DXEffect* createEffect(IDirect3DDevice9* device, WORD id) {
     const ResourceData data = findResourceData("RESF", id);

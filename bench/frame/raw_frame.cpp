@@ -1,9 +1,8 @@
 // RawFrame: GL objects made once from the capture, then the sixteen steps as plain GL calls.
 #include "raw_frame.h"
 
+#include "bench/egl_binding.h"
 #include "platform/display/egl_context.h"
-
-#include <epoxy/egl.h>
 
 #include <epoxy/gl.h>
 
@@ -348,33 +347,8 @@ struct RawFrame::State {
     }
 };
 
-namespace {
-
-// The thread's EGL binding, put back whenever the raw frame has used its own context, so that
-// the layer's device, which remembers its context as current, keeps drawing on it.
-class EglBinding {
-public:
-    EglBinding()
-        : display_(eglGetCurrentDisplay()),
-          draw_(eglGetCurrentSurface(EGL_DRAW)),
-          read_(eglGetCurrentSurface(EGL_READ)),
-          context_(eglGetCurrentContext()) {}
-    ~EglBinding() {
-        if (display_ != EGL_NO_DISPLAY) eglMakeCurrent(display_, draw_, read_, context_);
-    }
-    EglBinding(const EglBinding&) = delete;
-    EglBinding& operator=(const EglBinding&) = delete;
-
-private:
-    EGLDisplay display_;
-    EGLSurface draw_, read_;
-    EGLContext context_;
-};
-
-}  // namespace
-
 RawFrame::RawFrame(const FrameCapture& capture) : state_(std::make_unique<State>(capture)) {
-    const EglBinding binding;
+    const SavedEglBinding binding;
     if (!state_->Create()) {
         std::fprintf(stderr, "raw GL frame: set-up failed\n");
         state_.reset();
@@ -382,14 +356,14 @@ RawFrame::RawFrame(const FrameCapture& capture) : state_(std::make_unique<State>
 }
 
 RawFrame::~RawFrame() {
-    const EglBinding binding;
+    const SavedEglBinding binding;
     state_.reset();
 }
 
 bool RawFrame::Ready() const { return state_ != nullptr; }
 
 void RawFrame::Draw(FrameStepObserver observer, void* context) {
-    const EglBinding binding;
+    const SavedEglBinding binding;
     State& s = *state_;
     s.context->MakeCurrent();
     auto done = [&](int step) {

@@ -19,6 +19,7 @@
 
 #include <unistd.h>
 
+#include "bench/egl_binding.h"
 #include "bench/mean_reporter.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/offscreen_device.h"
@@ -63,28 +64,6 @@ private:
     Display* display_;
 };
 
-// The EGL binding of the calling thread, put back when the raw loop is done with the thread, so
-// that the layer finds its own context as it left it.
-class SavedBinding {
-public:
-    SavedBinding()
-        : display_(eglGetCurrentDisplay()),
-          draw_(eglGetCurrentSurface(EGL_DRAW)),
-          read_(eglGetCurrentSurface(EGL_READ)),
-          context_(eglGetCurrentContext()) {}
-    ~SavedBinding() {
-        if (display_ != EGL_NO_DISPLAY) eglMakeCurrent(display_, draw_, read_, context_);
-    }
-    SavedBinding(const SavedBinding&) = delete;
-    SavedBinding& operator=(const SavedBinding&) = delete;
-
-private:
-    EGLDisplay display_;
-    EGLSurface draw_;
-    EGLSurface read_;
-    EGLContext context_;
-};
-
 struct RawLoop {
     static constexpr int kLeft = kWidth;
     Display* display = nullptr;
@@ -123,7 +102,7 @@ struct RawLoop {
         context = eglCreateContext(egl, config, EGL_NO_CONTEXT, contextAttributes);
         surface = eglCreateWindowSurface(egl, config, static_cast<EGLNativeWindowType>(window), nullptr);
         if (context == EGL_NO_CONTEXT || surface == EGL_NO_SURFACE) return false;
-        const SavedBinding layers;
+        const SavedEglBinding layers;
         eglMakeCurrent(egl, surface, surface, context);
         eglSwapInterval(egl, 0);
         return true;
@@ -210,7 +189,7 @@ void LayerFrame(benchmark::State& state) {
 void RawEglFrame(benchmark::State& state) {
     const std::uint32_t colour = NextColour();
     {
-        const SavedBinding layers;
+        const SavedEglBinding layers;
         eglMakeCurrent(raw->egl, raw->surface, raw->surface, raw->context);
         for (auto _ : state) raw->Frame(colour);
         glFinish();

@@ -2,6 +2,7 @@
 #include "render/software/fast_frame.h"
 
 #include "render/device_resources.h"
+#include "render/release_and_clear.h"
 #include "render/software/row_bands.h"
 
 #include <tbb/parallel_for.h>
@@ -14,14 +15,6 @@ namespace {
 // Rows per band: enough bands for every core to share the work, few enough to keep each
 // band's pass over the sprite list cheap.
 constexpr unsigned kBandRows = 32;
-
-template <typename T>
-void releaseAndClear(T*& object) {
-    if (object != nullptr) {
-        object->Release();
-        object = nullptr;
-    }
-}
 
 // Every level of a managed texture; formats without alpha read as opaque.
 SpriteTexture readSpriteTexture(IDirect3DTexture9* texture) {

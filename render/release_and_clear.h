@@ -1,0 +1,10 @@
+// Releases a counted device object the renderer holds and clears the pointer to it.
+#pragma once
+
+template <typename T>
+void releaseAndClear(T*& object) {
+    if (object != nullptr) {
+        object->Release();
+        object = nullptr;
+    }
+}
