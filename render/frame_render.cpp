@@ -20,12 +20,7 @@ public:
         stepDone(2);
         strandGlow();
         stepDone(3);
-        bodies(2, D3DCULL_CCW);
-        stepDone(4);
-        bodies(3, D3DCULL_CW);
-        stepDone(5);
-        glowSource();
-        stepDone(6);
+        glLayers();
         horizontalBlur();
         merge();
         stepDone(10);
@@ -54,12 +49,7 @@ private:
         FastFrame& fast = *resources_.fastFrame;
         fast.drawSprites(scene_);
         stepDone(2);
-        bodies(2, D3DCULL_CCW);
-        stepDone(4);
-        bodies(3, D3DCULL_CW);
-        stepDone(5);
-        glowSource();
-        stepDone(6);
+        glLayers();
         const bool read = fast.readBodies(device_, resources_);
         stepDone(8);
         // The states the literal frame leaves behind, for whatever is drawn over the frame.
@@ -71,6 +61,16 @@ private:
         stepDone(16);
         resources_.savedBackBuffer->Release();
         resources_.savedBackBuffer = nullptr;
+    }
+
+    // Steps 4 to 6, which both paths draw with GL: the bodies' two windings and the glow source.
+    void glLayers() {
+        bodies(2, D3DCULL_CCW);
+        stepDone(4);
+        bodies(3, D3DCULL_CW);
+        stepDone(5);
+        glowSource();
+        stepDone(6);
     }
 
     void stepDone(int step) {
