@@ -5,6 +5,7 @@
 // steps per channel, and at most 2 % of the lit pixels apart: where a sprite's edge lies within
 // float rounding of a pixel centre, one row or column of it may be drawn or not.
 #include "effect_device.h"
+#include "strand_setup.h"
 #include "render/jellyfish_body.h"
 #include "render/snow_renderer.h"
 #include "render/software/sprite_projection.h"
@@ -17,10 +18,11 @@
 namespace {
 
 using driftglow::render_testing::Channel;
+using driftglow::render_testing::AimTestCamera;
 using driftglow::render_testing::EffectDevice;
+using driftglow::render_testing::LayTurningChain;
 
 constexpr UINT kWidth = 160, kHeight = 120;
-constexpr float kDegree = 0.017453293f;
 
 // A strand of 8 nodes, links of `link` turning 8 degrees at each node.
 struct StrandPlacement {
@@ -94,24 +96,10 @@ protected:
         texture = GradientTexture(gpu.device(), 8);
         body.strandTexture = texture;
         body.pointScale = GetParam().pointScale;
-        body.eyePosition = {0, -30, -120, 1};
-        D3DXMATRIX view, projection;
-        const D3DXVECTOR3 eye(10, -20, -90), at(0, -50, 0), up(0, 1, 0);
-        D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-        D3DXMatrixPerspectiveFovLH(&projection, 0.7f, static_cast<float>(kWidth) / kHeight, 1, 1000);
-        D3DXMatrixMultiply(&body.viewProjection, &view, &projection);
+        AimTestCamera(body, kWidth, kHeight);
         for (const StrandPlacement& placement : GetParam().strands) {
             auto strand = std::make_unique<Strand>(256, 8, 1, 1, 170);
-            Vector3 heading = normalize(placement.heading);
-            const Vector3 axis = normalize(cross(heading, Vector3{0, 0, 1}));
-            strand->nodes[0] = placement.start;
-            for (unsigned i = 0; i < 8; ++i) {
-                strand->linkLengths[i] = placement.link;
-                if (i == 0) continue;
-                strand->nodes[i] = strand->nodes[i - 1] + heading * placement.link;
-                heading = heading * std::cos(8 * kDegree) + cross(axis, heading) * std::sin(8 * kDegree);
-            }
-            strand->updateStrand(strand->nodes[0], strand->nodes[0] - strand->nodes[1]);
+            LayTurningChain(*strand, placement.start, placement.heading, placement.link);
             strand->createVertexBuffer(gpu.device());
             body.addStrand(strand.get());
             strands.push_back(std::move(strand));

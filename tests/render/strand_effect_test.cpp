@@ -4,6 +4,7 @@
 // the sprites apart on screen; the CPU evaluates the spline from the nodes with the B-spline
 // blending functions. Tolerance: two 8-bit steps for colours, one pixel for place and size.
 #include "effect_device.h"
+#include "strand_setup.h"
 #include "render/jellyfish_body.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +16,12 @@ namespace {
 using driftglow::render_testing::Channel;
 using driftglow::render_testing::EffectDevice;
 using driftglow::render_testing::Stored;
+using driftglow::render_testing::AimTestCamera;
+using driftglow::render_testing::LayTurningChain;
 
 constexpr UINT kWidth = 160, kHeight = 120;
 constexpr float kScale = 2.5f;
 constexpr D3DCOLOR kSprite = 0xFF806040u;  // tinted: (0.8, 1, 2) x (128, 96, 64) / 255
-constexpr float kDegree = 0.017453293f;
 
 struct Expected {
     float x, y;  // pixel position of the sprite's centre
@@ -36,25 +38,8 @@ protected:
         body.strandDeclaration = gpu.declaration(kStrandVertexElements);
         body.strandTexture = gpu.solidTexture(kSprite, 16);
         body.pointScale = kScale;
-        body.eyePosition = {0, -30, -120, 1};
-        D3DXMATRIX view, projection;
-        const D3DXVECTOR3 eye(10, -20, -90), at(0, -50, 0), up(0, 1, 0);
-        D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-        D3DXMatrixPerspectiveFovLH(&projection, 0.7f, static_cast<float>(kWidth) / kHeight, 1, 1000);
-        D3DXMatrixMultiply(&body.viewProjection, &view, &projection);
-
-        // A chain of links of 9 turning 8 degrees at each node: inside every bend limit, so the
-        // update keeps it as it is.
-        Vector3 heading = normalize(Vector3{1, -0.4f, 0.3f});
-        const Vector3 axis = normalize(cross(heading, Vector3{0, 0, 1}));
-        strand.nodes[0] = {-30, -40, 0};
-        for (unsigned i = 0; i < 8; ++i) {
-            strand.linkLengths[i] = 9;
-            if (i == 0) continue;
-            strand.nodes[i] = strand.nodes[i - 1] + heading * 9.0f;
-            heading = heading * std::cos(8 * kDegree) + cross(axis, heading) * std::sin(8 * kDegree);
-        }
-        strand.updateStrand(strand.nodes[0], strand.nodes[0] - strand.nodes[1]);
+        AimTestCamera(body, kWidth, kHeight);
+        LayTurningChain(strand, {-30, -40, 0}, {1, -0.4f, 0.3f}, 9);
         strand.createVertexBuffer(gpu.device());
         body.addStrand(&strand);
 
