@@ -1,4 +1,5 @@
-// Determinism: the same seed and the same frames give bit-identical scene state.
+// Determinism: the same seed and the same frames give bit-identical scene state, and that state
+// is pinned, so that any change to the simulation's results shows.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -80,6 +81,16 @@ TEST(Determinism, SameSeedSameFramesSameState)
     EXPECT_EQ(runScene(4242, 600), first);
     EXPECT_NE(runScene(4243, 600), first);
     EXPECT_NE(runScene(4242, 599), first);
+}
+
+// FNV-1a over the bits of every position, orientation, speed, phase and life after 600 frames of
+// seed 4242. A change that moves this value changes what the saver shows: when the change to the
+// simulation is deliberate, put the new value here and say why in the commit message.
+TEST(Determinism, FixedRunMatchesTheGoldenHash)
+{
+    constexpr std::uint64_t kGoldenHash = 0x80aa0185d91eeed1ull;
+    const std::uint64_t hash = runScene(4242, 600);
+    EXPECT_EQ(hash, kGoldenHash) << std::hex << "the run now hashes to 0x" << hash;
 }
 
 } // namespace
