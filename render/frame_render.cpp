@@ -1,6 +1,8 @@
 // The sixteen steps of a frame, in order, with their render states and effect values.
 #include "render/frame_render.h"
 
+#include "render/effect_passes.h"
+
 namespace {
 
 class Frame {
@@ -100,15 +102,11 @@ private:
     }
 
     void quadPass(ID3DXEffect* effect) {
-        UINT passes = 0;
-        effect->Begin(&passes, 0);
-        for (UINT pass = 0; pass < passes; ++pass) {
-            effect->Pass(pass);
+        forEachEffectPass(effect, [&] {
             device_->SetStreamSource(0, resources_.backgroundQuadBuffer, 0, sizeof(QuadVertex));
             device_->SetFVF(kQuadFvf);
             device_->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2);
-        }
-        effect->End();
+        });
     }
 
     void texture(ID3DXEffect* effect, const char* name, unsigned target) {

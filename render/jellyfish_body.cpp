@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/effect_passes.h"
+
 namespace {
 
 constexpr float kTwoPi = 6.2831855f;
@@ -129,18 +131,14 @@ void JellyfishBody::applyCurrents(const CurrentList& currents, float elapsedTime
 }
 
 void JellyfishBody::drawParts(IDirect3DDevice9* device, bool glowOnly) {
-    UINT passes = 0;
-    bodyEffect->Begin(&passes, 0);
-    for (UINT pass = 0; pass < passes; ++pass) {
-        bodyEffect->Pass(pass);
+    forEachEffectPass(bodyEffect, [&] {
         MeshSet* set = parts;
         for (std::size_t j = 0; j < partFlags.size(); ++j, set = set->next) {
             if (glowOnly && partFlags[j] != 1) continue;
             bodyEffect->SetTexture("renderTexture0", j < partTextures.size() ? partTextures[j] : nullptr);
             set->drawKeyframes(device, keys[0], keys[1], keys[2]);
         }
-    }
-    bodyEffect->End();
+    });
 }
 
 void JellyfishBody::setBodyParameters(float gtime) {
@@ -185,15 +183,11 @@ void JellyfishBody::drawStrands(IDirect3DDevice9* device, int choice, float time
     const Strand& first = *strands;
     device->SetStreamSource(0, first.vertexBuffer, 0, sizeof(StrandVertex));
     strandEffect->SetTechnique("T0");
-    UINT passes = 0;
-    strandEffect->Begin(&passes, 0);
-    for (UINT pass = 0; pass < passes; ++pass) {
-        strandEffect->Pass(pass);
+    forEachEffectPass(strandEffect, [&] {
         for (const Strand* strand = strands; strand != nullptr; strand = strand->next) {
             strandEffect->SetMatrixArray("m_ms", strand->splineMatrices.data(),
                                          static_cast<UINT>(strand->splineMatrices.size()));
             first.drawStrandPoints(device);
         }
-    }
-    strandEffect->End();
+    });
 }

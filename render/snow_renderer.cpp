@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "render/effect_passes.h"
+
 SnowRenderer::~SnowRenderer() {
     if (vertexBuffer) vertexBuffer->Release();
     for (IDirect3DTexture9* texture : snowTextures) {
@@ -38,15 +40,11 @@ void SnowRenderer::render(IDirect3DDevice9* device) {
     effect->SetTexture("texsnow1", snowTextures[1]);
     effect->SetTexture("texsnow2", snowTextures[2]);
     effect->SetTechnique("T0");
-    UINT passes = 0;
-    effect->Begin(&passes, 0);
-    for (UINT pass = 0; pass < passes; ++pass) {
-        effect->Pass(pass);
+    forEachEffectPass(effect, [&] {
         device->SetStreamSource(0, vertexBuffer, 0, sizeof(SnowVertex));
         device->SetFVF(kSnowVertexFvf);
         device->DrawPrimitive(D3DPT_POINTLIST, 0, snow_.count());
-    }
-    effect->End();
+    });
 }
 
 void SnowRenderer::setParticleCount(IDirect3DDevice9* device, std::uint32_t n) {

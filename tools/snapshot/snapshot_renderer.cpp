@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/d3d9/offscreen_device.h"
+#include "render/effect_passes.h"
 
 namespace driftglow::snapshot {
 namespace {
@@ -102,10 +103,7 @@ bool SnapshotRenderer::Render(const std::vector<const MeshSet*>& sets, unsigned 
     device_->SetVertexDeclaration(declaration_);
     effect_->SetMatrix("viewProjection", &viewProjection_);
     bool drawn = true;
-    UINT passes = 0;
-    effect_->Begin(&passes, 0);
-    for (UINT pass = 0; pass < passes; ++pass) {
-        effect_->Pass(pass);
+    forEachEffectPass(effect_, [&] {
         for (std::size_t i = 0; i < sets.size(); ++i) {
             const MeshSet& set = *sets[i];
             if (keyframe >= set.keyframeBuffers.size() || set.keyframeBuffers[keyframe] == nullptr ||
@@ -119,8 +117,7 @@ bool SnapshotRenderer::Render(const std::vector<const MeshSet*>& sets, unsigned 
             device_->SetIndices(set.indexBuffer);
             device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, set.vertexCount, 0, set.faceCount);
         }
-    }
-    effect_->End();
+    });
     device_->EndScene();
 
     IDirect3DSurface9* backBuffer = nullptr;
