@@ -11,11 +11,10 @@
 
 #include "platform/d3dx9/d3dx9.h"
 #include "render/jellyfish_scene.h"
+#include "render/render_targets.h"
 #include "render/software/fast_frame.h"
 
 #include <memory>
-
-constexpr unsigned kRenderTargetCount = 16;
 
 // The fixed point all shaders measure fog and distance from; not the camera position.
 inline const D3DXVECTOR4 kViewerPosition{0, -30, -120, 1};
@@ -37,6 +36,7 @@ struct DeviceResources {
     IDirect3DTexture9* rimTexture = nullptr;
     IDirect3DVertexBuffer9* backgroundQuadBuffer = nullptr;
     IDirect3DTexture9* renderTargets[kRenderTargetCount] = {};
+    IDirect3DTexture9* renderTarget(RenderTarget target) const { return renderTargets[targetIndex(target)]; }
     // Render target 0 as found when a frame starts, held until the composite is drawn.
     IDirect3DSurface9* savedBackBuffer = nullptr;
     // Level 0 of the target being bound, held only while binding it.

@@ -19,20 +19,20 @@ public:
             return;
         }
         strandMask();
-        stepDone(2);
+        stepDone(FrameStep::StrandMask);
         strandGlow();
-        stepDone(3);
+        stepDone(FrameStep::StrandGlow);
         glLayers();
         horizontalBlur();
         merge();
-        stepDone(10);
+        stepDone(FrameStep::LayerMerge);
         verticalBlur();
         glowPlusLayers();
-        stepDone(14);
+        stepDone(FrameStep::GlowPlusLayers);
         particles();
-        stepDone(15);
+        stepDone(FrameStep::Particles);
         composite();
-        stepDone(16);
+        stepDone(FrameStep::Composite);
     }
 
 private:
@@ -50,37 +50,37 @@ private:
     void drawFast() {
         FastFrame& fast = *resources_.fastFrame;
         fast.drawSprites(scene_);
-        stepDone(2);
+        stepDone(FrameStep::StrandMask);
         glLayers();
         const bool read = fast.readBodies(device_, resources_);
-        stepDone(8);
+        stepDone(FrameStep::HorizontalBlurRight);
         // The states the literal frame leaves behind, for whatever is drawn over the frame.
         device_->SetRenderTarget(0, resources_.savedBackBuffer);
         device_->SetRenderState(D3DRS_ZENABLE, FALSE);
         setBlend(D3DBLEND_ONE, D3DBLEND_ONE);
         if (read) fast.compose(device_, static_cast<float>(settings_.backgroundLight) * 0.01f,
-                               resources_.savedBackBuffer, [&] { stepDone(13); });
-        stepDone(16);
+                               resources_.savedBackBuffer, [&] { stepDone(FrameStep::VerticalSum); });
+        stepDone(FrameStep::Composite);
         resources_.savedBackBuffer->Release();
         resources_.savedBackBuffer = nullptr;
     }
 
-    // Steps 4 to 6, which both paths draw with GL: the bodies' two windings and the glow source.
+    // The steps both paths draw with GL: the bodies' two windings and the glow source.
     void glLayers() {
-        bodies(2, D3DCULL_CCW);
-        stepDone(4);
-        bodies(3, D3DCULL_CW);
-        stepDone(5);
+        bodies(RenderTarget::BodyFrontFaces, D3DCULL_CCW);
+        stepDone(FrameStep::BodyFrontFaces);
+        bodies(RenderTarget::BodyBackFaces, D3DCULL_CW);
+        stepDone(FrameStep::BodyBackFaces);
         glowSource();
-        stepDone(6);
+        stepDone(FrameStep::GlowSource);
     }
 
-    void stepDone(int step) {
+    void stepDone(FrameStep step) {
         if (observer_) observer_(step, observerContext_);
     }
 
-    void bindTarget(unsigned k) {
-        resources_.renderTargets[k]->GetSurfaceLevel(0, &resources_.targetSurface);
+    void bindTarget(RenderTarget target) {
+        resources_.renderTarget(target)->GetSurfaceLevel(0, &resources_.targetSurface);
         device_->SetRenderTarget(0, resources_.targetSurface);
         resources_.targetSurface->Release();
         resources_.targetSurface = nullptr;
@@ -109,12 +109,12 @@ private:
         });
     }
 
-    void texture(ID3DXEffect* effect, const char* name, unsigned target) {
-        effect->SetTexture(name, resources_.renderTargets[target]);
+    void texture(ID3DXEffect* effect, const char* name, RenderTarget target) {
+        effect->SetTexture(name, resources_.renderTarget(target));
     }
 
     void strandMask() {
-        bindTarget(0);
+        bindTarget(RenderTarget::StrandMask);
         device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
         device_->SetRenderState(D3DRS_ZENABLE, TRUE);
         setBlend(D3DBLEND_ONE, D3DBLEND_ZERO);
@@ -125,7 +125,7 @@ private:
     }
 
     void strandGlow() {
-        bindTarget(1);
+        bindTarget(RenderTarget::StrandGlow);
         device_->SetRenderState(D3DRS_ZENABLE, FALSE);
         setBlend(D3DBLEND_ONE, D3DBLEND_ONE);
         clear();
@@ -134,10 +134,10 @@ private:
         });
     }
 
-    void bodies(unsigned target, D3DCULL cull) {
+    void bodies(RenderTarget target, D3DCULL cull) {
         bindTarget(target);
         device_->SetRenderState(D3DRS_CULLMODE, cull);
-        if (target == 2) {
+        if (target == RenderTarget::BodyFrontFaces) {
             device_->SetRenderState(D3DRS_ZENABLE, FALSE);
             setBlend(D3DBLEND_SRCCOLOR, D3DBLEND_INVSRCCOLOR);
         }
@@ -148,7 +148,7 @@ private:
     }
 
     void glowSource() {
-        bindTarget(4);
+        bindTarget(RenderTarget::GlowSource);
         clear();
         inScene([&] {
             const int choice = static_cast<int>(settings_.glow);
@@ -156,14 +156,14 @@ private:
         });
     }
 
-    // Steps 7 to 9: each side of the horizontal blur, then their sum.
+    // Each side of the horizontal blur, then their sum.
     void horizontalBlur() {
         ID3DXEffect* glow = resources_.glowEffect;
-        bindTarget(5);
+        bindTarget(RenderTarget::HorizontalBlurLeft);
         setBlend(D3DBLEND_ONE, D3DBLEND_ZERO);
         clear();
         inScene([&] {
-            texture(glow, "renderTexture0", 4);
+            texture(glow, "renderTexture0", RenderTarget::GlowSource);
             glow->SetFloat("w0", 0.5f);
             glow->SetFloat("w1", 0.25f);
             glow->SetFloat("w2", 0.125f);
@@ -172,27 +172,27 @@ private:
             glow->SetTechnique("myglow");
             quadPass(glow);
         });
-        stepDone(7);
-        bindTarget(6);
+        stepDone(FrameStep::HorizontalBlurLeft);
+        bindTarget(RenderTarget::HorizontalBlurRight);
         clear();
         inScene([&] {
-            texture(glow, "renderTexture0", 4);
+            texture(glow, "renderTexture0", RenderTarget::GlowSource);
             glow->SetFloat("t01", 0.003f);
             glow->SetTechnique("myglow");
             quadPass(glow);
         });
-        stepDone(8);
-        addTargets(7, 5, 6, true);
-        stepDone(9);
+        stepDone(FrameStep::HorizontalBlurRight);
+        addTargets(RenderTarget::HorizontalBlur, RenderTarget::HorizontalBlurLeft, RenderTarget::HorizontalBlurRight, true);
+        stepDone(FrameStep::HorizontalSum);
     }
 
-    // Steps 11 to 13: the same kernel along y on the horizontal sum.
+    // The same kernel along y on the horizontal sum.
     void verticalBlur() {
         ID3DXEffect* glow = resources_.glowEffect;
-        bindTarget(9);
+        bindTarget(RenderTarget::VerticalBlurAbove);
         clear();
         inScene([&] {
-            texture(glow, "renderTexture0", 7);
+            texture(glow, "renderTexture0", RenderTarget::HorizontalBlur);
             glow->SetFloat("w0", 0.5f);
             glow->SetFloat("w1", 0.25f);
             glow->SetFloat("w2", 0.125f);
@@ -201,20 +201,20 @@ private:
             glow->SetTechnique("myglow");
             quadPass(glow);
         });
-        stepDone(11);
-        // Not cleared: the quad overwrites every pixel of target 10 (blend ONE, ZERO).
-        bindTarget(10);
+        stepDone(FrameStep::VerticalBlurAbove);
+        // Not cleared: the quad overwrites every pixel (blend ONE, ZERO).
+        bindTarget(RenderTarget::VerticalBlurBelow);
         inScene([&] {
             glow->SetFloat("t02", 0.002f);
             glow->SetTechnique("myglow");
             quadPass(glow);
         });
-        stepDone(12);
-        addTargets(11, 9, 10, true);
-        stepDone(13);
+        stepDone(FrameStep::VerticalBlurBelow);
+        addTargets(RenderTarget::Glow, RenderTarget::VerticalBlurAbove, RenderTarget::VerticalBlurBelow, true);
+        stepDone(FrameStep::VerticalSum);
     }
 
-    void addTargets(unsigned target, unsigned first, unsigned second, bool selectTechnique) {
+    void addTargets(RenderTarget target, RenderTarget first, RenderTarget second, bool selectTechnique) {
         ID3DXEffect* add = resources_.addEffect;
         bindTarget(target);
         clear();
@@ -228,23 +228,23 @@ private:
 
     void merge() {
         ID3DXEffect* blend = resources_.blendEffect;
-        bindTarget(8);
+        bindTarget(RenderTarget::MergedLayers);
         clear();
         inScene([&] {
-            texture(blend, "renderTexture0", 0);
-            texture(blend, "renderTexture1", 1);
-            texture(blend, "renderTexture2", 2);
-            texture(blend, "renderTexture3", 3);
+            texture(blend, "renderTexture0", RenderTarget::StrandMask);
+            texture(blend, "renderTexture1", RenderTarget::StrandGlow);
+            texture(blend, "renderTexture2", RenderTarget::BodyFrontFaces);
+            texture(blend, "renderTexture3", RenderTarget::BodyBackFaces);
             blend->SetTechnique("myblend");
             quadPass(blend);
         });
     }
 
-    // Step 14: the technique chosen in step 13 stays selected.
-    void glowPlusLayers() { addTargets(12, 8, 11, false); }
+    // The technique chosen for the vertical sum stays selected.
+    void glowPlusLayers() { addTargets(RenderTarget::LayersPlusGlow, RenderTarget::MergedLayers, RenderTarget::Glow, false); }
 
     void particles() {
-        bindTarget(14);
+        bindTarget(RenderTarget::Particles);
         device_->SetRenderState(D3DRS_ZENABLE, FALSE);
         setBlend(D3DBLEND_ONE, D3DBLEND_ONE);
         clear();
@@ -257,8 +257,8 @@ private:
         ID3DXEffect* composite = resources_.compositeEffect;
         device_->SetRenderTarget(0, resources_.savedBackBuffer);
         clear();
-        texture(composite, "renderTexture0", 12);
-        texture(composite, "renderTexture2", 14);
+        texture(composite, "renderTexture0", RenderTarget::LayersPlusGlow);
+        texture(composite, "renderTexture2", RenderTarget::Particles);
         composite->SetFloat("flight", static_cast<float>(settings_.backgroundLight) * 0.01f);
         if (FAILED(device_->BeginScene())) {
             resources_.savedBackBuffer->Release();
@@ -283,8 +283,8 @@ private:
 }  // namespace
 
 bool frameResourcesReady(const DeviceResources& resources) {
-    for (unsigned k = 0; k < kRenderTargetCount; ++k) {
-        if (resources.renderTargets[k] == nullptr) return false;
+    for (const IDirect3DTexture9* target : resources.renderTargets) {
+        if (target == nullptr) return false;
     }
     return resources.backgroundQuadBuffer != nullptr && resources.glowEffect != nullptr &&
            resources.addEffect != nullptr && resources.blendEffect != nullptr && resources.compositeEffect != nullptr;

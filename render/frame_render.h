@@ -1,10 +1,6 @@
 // The frame render: strands, bodies and the glow source each into their own full-screen target,
 // the glow blurred by two separable passes, the layers merged, the snow into a target of its own,
-// and the composite over the background gradient into the back buffer.
-//
-// Targets: 0 strand mask, 1 strand glow, 2 and 3 the bodies' two windings, 4 glow source, 5 to 7
-// the horizontal blur (two sides and their sum), 8 the merged layers, 9 to 11 the vertical blur,
-// 12 layers plus glow, 14 particles. 13 and 15 are created but never drawn to.
+// and the composite over the background gradient into the back buffer (targets: render_targets.h).
 #pragma once
 
 #include "render/device_resources.h"
@@ -22,10 +18,32 @@ struct FrameSettings {
     FramePath path = FramePath::Literal;
 };
 
-// Called after each numbered step (2 to 16) of a frame; the benchmark times the steps with it.
-// The fast frame reports its own steps: 2 sprites, 4 to 6 the GL layers, 8 their read-back, 13
-// the horizontal blur sweep and 16 the composing sweep with the upload.
-using FrameStepObserver = void (*)(int step, void* context);
+// The sixteen steps of a frame, in order; each but the first draws into the target of its name
+// or, for the sums and the merges, into the target the comment gives.
+enum class FrameStep : int {
+    SaveBackBuffer = 1,
+    StrandMask,
+    StrandGlow,
+    BodyFrontFaces,
+    BodyBackFaces,
+    GlowSource,
+    HorizontalBlurLeft,
+    HorizontalBlurRight,
+    HorizontalSum,  // HorizontalBlur
+    LayerMerge,     // MergedLayers
+    VerticalBlurAbove,
+    VerticalBlurBelow,
+    VerticalSum,  // Glow
+    GlowPlusLayers,
+    Particles,
+    Composite,  // the back buffer
+};
+
+// Called after each step but the first; the benchmark times the steps with it. The fast frame
+// reports StrandMask when all its sprites are drawn, the three GL layers as the literal frame
+// does, HorizontalBlurRight after their read-back, VerticalSum after the blur sweep and Composite
+// after the composing sweep with the upload.
+using FrameStepObserver = void (*)(FrameStep step, void* context);
 
 // One frame on the device's current render target 0, which it ends bound to again. Skipped whole
 // when a render target, the quad buffer or a post-process effect is missing (after a failed

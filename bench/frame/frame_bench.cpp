@@ -123,16 +123,27 @@ void PrintInterleavedRatio(UINT width, UINT height) {
     std::printf("layer / raw at %ux%u, interleaved, median of %d: %.3f\n", width, height, kPairs, ratios[kPairs / 2]);
 }
 
-// The step groups of a breakdown, by the frame's step numbers.
+// The step groups of a breakdown, each from its first step to its last.
 struct Group {
     const char* name;
-    int first, last;
+    FrameStep first, last;
 };
-constexpr Group kLiteralGroups[] = {{"strands", 2, 3}, {"bodies", 4, 5}, {"glow source", 6, 6}, {"blurs", 7, 9},
-                                    {"merge", 10, 10}, {"blurs", 11, 13}, {"merge", 14, 14}, {"snow", 15, 15},
-                                    {"composite", 16, 16}};
-constexpr Group kFastGroups[] = {{"sprites", 2, 2},   {"bodies", 4, 5},        {"glow source", 6, 6},
-                                 {"read-back", 7, 8}, {"blur sweep", 9, 13}, {"compose", 14, 16}};
+using enum FrameStep;
+constexpr Group kLiteralGroups[] = {{"strands", StrandMask, StrandGlow},
+                                    {"bodies", BodyFrontFaces, BodyBackFaces},
+                                    {"glow source", GlowSource, GlowSource},
+                                    {"blurs", HorizontalBlurLeft, HorizontalSum},
+                                    {"merge", LayerMerge, LayerMerge},
+                                    {"blurs", VerticalBlurAbove, VerticalSum},
+                                    {"merge", GlowPlusLayers, GlowPlusLayers},
+                                    {"snow", Particles, Particles},
+                                    {"composite", Composite, Composite}};
+constexpr Group kFastGroups[] = {{"sprites", StrandMask, StrandMask},
+                                 {"bodies", BodyFrontFaces, BodyBackFaces},
+                                 {"glow source", GlowSource, GlowSource},
+                                 {"read-back", HorizontalBlurLeft, HorizontalBlurRight},
+                                 {"blur sweep", HorizontalSum, VerticalSum},
+                                 {"compose", GlowPlusLayers, Composite}};
 
 struct StepTimes {
     const Group* groups;
@@ -141,7 +152,7 @@ struct StepTimes {
     std::map<std::string, double> milliseconds;
 };
 
-void TimeStep(int step, void* context) {
+void TimeStep(FrameStep step, void* context) {
     glFinish();
     auto* times = static_cast<StepTimes*>(context);
     const Clock::time_point now = Clock::now();

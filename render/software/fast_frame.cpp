@@ -17,6 +17,10 @@ namespace {
 // band's pass over the sprite list cheap.
 constexpr unsigned kBandRows = 32;
 
+// The targets GL draws, in the order of bodies_.
+constexpr RenderTarget kBodyLayers[] = {RenderTarget::BodyFrontFaces, RenderTarget::BodyBackFaces,
+                                        RenderTarget::GlowSource};
+
 // Every level of a managed texture; formats without alpha read as opaque.
 SpriteTexture readSpriteTexture(IDirect3DTexture9* texture) {
     if (texture == nullptr) return {};
@@ -129,7 +133,7 @@ void FastFrame::drawSprites(const JellyfishScene& scene) {
 bool FastFrame::readBodies(IDirect3DDevice9* device, const DeviceResources& resources) {
     for (unsigned k = 0; k < 3; ++k) {
         IDirect3DSurface9* target = nullptr;
-        if (FAILED(resources.renderTargets[2 + k]->GetSurfaceLevel(0, &target))) return false;
+        if (FAILED(resources.renderTarget(kBodyLayers[k])->GetSurfaceLevel(0, &target))) return false;
         const HRESULT read = device->GetRenderTargetData(target, readSurface_);
         target->Release();
         D3DLOCKED_RECT locked{};
@@ -160,14 +164,14 @@ bool FastFrame::compose(IDirect3DDevice9* device, float light, IDirect3DSurface9
     return SUCCEEDED(device->UpdateSurface(composeSurface_, nullptr, backBuffer, nullptr));
 }
 
-const PixelTarget* FastFrame::target(unsigned k) const {
-    switch (k) {
-    case 0: return &strandMask_;
-    case 1: return &strandGlow_;
-    case 2:
-    case 3:
-    case 4: return &bodies_[k - 2];
-    case 14: return &particles_;
+const PixelTarget* FastFrame::target(RenderTarget target) const {
+    switch (target) {
+    case RenderTarget::StrandMask: return &strandMask_;
+    case RenderTarget::StrandGlow: return &strandGlow_;
+    case RenderTarget::BodyFrontFaces: return &bodies_[0];
+    case RenderTarget::BodyBackFaces: return &bodies_[1];
+    case RenderTarget::GlowSource: return &bodies_[2];
+    case RenderTarget::Particles: return &particles_;
     default: return nullptr;
     }
 }

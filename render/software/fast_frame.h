@@ -10,6 +10,7 @@
 
 #include "platform/d3dx9/d3dx9.h"
 #include "render/jellyfish_scene.h"
+#include "render/render_targets.h"
 #include "render/software/pixel_target.h"
 #include "render/software/post_process.h"
 #include "render/software/sprite_projection.h"
@@ -41,8 +42,8 @@ public:
     bool compose(IDirect3DDevice9* device, float light, IDirect3DSurface9* backBuffer,
                  const std::function<void()>& blurred);
 
-    // Target k as this frame has it (0 to 4 and 14), or null.
-    const PixelTarget* target(unsigned k) const;
+    // The target as this frame has it (strands, bodies, glow source and particles), or null.
+    const PixelTarget* target(RenderTarget target) const;
 
 private:
     void releaseSurfaces();
@@ -50,7 +51,7 @@ private:
     unsigned width_ = 0, height_ = 0;
     D3DFORMAT format_ = D3DFMT_UNKNOWN;
     PixelTarget strandMask_, strandGlow_, particles_;
-    PixelTarget bodies_[3];  // targets 2, 3 and 4
+    PixelTarget bodies_[3];  // the bodies' two windings and the glow source, as GL drew them
     std::vector<std::uint32_t> depth_;
     SpriteTexture strandTexture_;
     SpriteTexture snowTextures_[3];

@@ -57,7 +57,7 @@ TEST_P(FastFrameFidelity, AgreesWithTheLiteralFrame) {
     ASSERT_TRUE(runner.Ready());
     runner.AdvanceUntil(2.0f);
 
-    const unsigned compared[] = {0, 1, 14};
+    const RenderTarget compared[] = {RenderTarget::StrandMask, RenderTarget::StrandGlow, RenderTarget::Particles};
     Image literal[4], fast[4];
     runner.App().runOverrides.fastFrame = false;
     runner.App().DrawScene();
@@ -107,7 +107,7 @@ TEST(FastFrameSizes, TinyEmptyAndResizedFramesStayInsideTheirTargets) {
         ASSERT_TRUE(runner.Ready());
         runner.Frame(0.5f);
         Image image;
-        ASSERT_TRUE(runner.ReadTarget(14, image));
+        ASSERT_TRUE(runner.ReadTarget(RenderTarget::Particles, image));
         EXPECT_EQ(image.width, size.width);
         EXPECT_EQ(image.argb.size(), std::size_t{size.width} * size.height);
 
@@ -115,7 +115,7 @@ TEST(FastFrameSizes, TinyEmptyAndResizedFramesStayInsideTheirTargets) {
         runner.App().screenDevices[0].presentParams.BackBufferHeight = size.height + 21;
         ASSERT_TRUE(runner.ResetDevice());
         runner.Frame(0.5f);
-        ASSERT_TRUE(runner.ReadTarget(0, image));
+        ASSERT_TRUE(runner.ReadTarget(RenderTarget::StrandMask, image));
         EXPECT_EQ(image.width, size.width + 37);
         ASSERT_TRUE(runner.ReadBackBuffer(image));
         EXPECT_EQ(image.height, size.height + 21);

@@ -31,8 +31,10 @@ TEST_F(FrameTest, WithoutJellyfishOrParticlesTheScreenIsTheGradientTimesTheLight
             const Colour expected = Gradient((static_cast<float>(y) + 0.5f) / kHeight, static_cast<float>(light) * 0.01f);
             for (UINT x = 0; x < kWidth; x += 7) ASSERT_LE(StepsApart(screen.at(x, y), expected), kTolerance) << x << ", " << y;
         }
-        for (unsigned k : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 14u}) {
-            EXPECT_TRUE(IsBlack(readTarget(k))) << "target " << k;
+        for (unsigned k = 0; k < kRenderTargetCount; ++k) {
+            const auto target = static_cast<RenderTarget>(k);
+            if (target == RenderTarget::Unused13 || target == RenderTarget::Unused15) continue;
+            EXPECT_TRUE(IsBlack(readTarget(target))) << "target " << k;
         }
     }
 }
@@ -81,8 +83,8 @@ struct BrightPoint {
     LONG x, y;
 };
 
-void LightPoint(int step, void* context) {
-    if (step != 6) return;
+void LightPoint(FrameStep step, void* context) {
+    if (step != FrameStep::GlowSource) return;
     const auto* point = static_cast<const BrightPoint*>(context);
     const D3DRECT pixel{point->x, point->y, point->x + 1, point->y + 1};
     point->device->Clear(1, &pixel, D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
@@ -93,7 +95,7 @@ TEST_F(FrameTest, GlowOfOneBrightPointReaches9ThousandthsOfTheWidthAnd6OfTheHeig
     resize(1000, 500);
     BrightPoint point{device_, 500, 250};
     drawScene(device_, resources_, scene_, FrameSettings{}, LightPoint, &point);
-    const Picture glow = readTarget(11);
+    const Picture glow = readTarget(RenderTarget::Glow);
     const float weights[4] = {0, 0.5f, 0.25f, 0.125f};
     for (LONG y = point.y - 6; y <= point.y + 6; ++y) {
         for (LONG x = point.x - 14; x <= point.x + 14; ++x) {

@@ -138,9 +138,9 @@ Picture FrameTest::readBackBuffer() {
     return picture;
 }
 
-Picture FrameTest::readTarget(unsigned k) {
+Picture FrameTest::readTarget(RenderTarget target) {
     IDirect3DSurface9* surface = nullptr;
-    EXPECT_EQ(resources_.renderTargets[k]->GetSurfaceLevel(0, &surface), D3D_OK);
+    EXPECT_EQ(resources_.renderTarget(target)->GetSurfaceLevel(0, &surface), D3D_OK);
     Picture picture = readSurface(surface);
     surface->Release();
     return picture;

@@ -52,7 +52,7 @@ protected:
     // buffer with blend ONE, ZERO and clockwise triangles culled.
     void drawQuad(ID3DXEffect* effect);
     Picture readBackBuffer();
-    Picture readTarget(unsigned k);
+    Picture readTarget(RenderTarget target);
     Picture readSurface(IDirect3DSurface9* surface);
     void restore();
     // Releases the targets, resets the device to a width x height back buffer and restores.

@@ -152,8 +152,9 @@ FramePictures Render(bool glow, bool fast) {
     runner.RunUntil(0.5f);
     pictures.targets.resize(kRenderTargetCount);
     for (unsigned k = 0; k < kRenderTargetCount; ++k) {
-        if (runner.DrawsTarget(k)) {
-            EXPECT_TRUE(runner.ReadTarget(k, pictures.targets[k])) << "target " << k;
+        const auto target = static_cast<RenderTarget>(k);
+        if (runner.DrawsTarget(target)) {
+            EXPECT_TRUE(runner.ReadTarget(target, pictures.targets[k])) << "target " << k;
         }
     }
     runner.ReadBackBuffer(pictures.backBuffer);
@@ -166,11 +167,15 @@ TEST(SceneLifecycleTest, GlowSettingChangesOnlyTheGlowLayerAndWhatDerivesFromIt)
         const FramePictures on = Render(true, fast), off = Render(false, fast);
         ASSERT_EQ(on.targets.size(), kRenderTargetCount);
         ASSERT_EQ(off.targets.size(), kRenderTargetCount);
-        for (unsigned k : {0u, 1u, 2u, 3u, 8u, 14u}) {
+        using enum RenderTarget;
+        for (RenderTarget target : {StrandMask, StrandGlow, BodyFrontFaces, BodyBackFaces, MergedLayers, Particles}) {
+            const unsigned k = targetIndex(target);
             EXPECT_EQ(on.targets[k].argb, off.targets[k].argb) << "target " << k << (fast ? " fast" : " literal");
         }
-        for (unsigned k : {4u, 5u, 6u, 7u, 9u, 10u, 11u, 12u}) {
-            if (fast && k != 4) continue;
+        for (RenderTarget target : {GlowSource, HorizontalBlurLeft, HorizontalBlurRight, HorizontalBlur, VerticalBlurAbove,
+                                    VerticalBlurBelow, Glow, LayersPlusGlow}) {
+            if (fast && target != GlowSource) continue;
+            const unsigned k = targetIndex(target);
             EXPECT_NE(on.targets[k].argb, off.targets[k].argb) << "target " << k << (fast ? " fast" : " literal");
         }
         EXPECT_NE(on.backBuffer.argb, off.backBuffer.argb);

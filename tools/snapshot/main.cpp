@@ -136,10 +136,11 @@ int RunScene(int argc, char** argv) {
         const std::string folder(targets);
         std::string failed;
         for (unsigned k = 0; k < kRenderTargetCount; ++k) {
-            if (!runner.DrawsTarget(k)) continue;
+            const auto target = static_cast<RenderTarget>(k);
+            if (!runner.DrawsTarget(target)) continue;
             char name[32];
             std::snprintf(name, sizeof name, "/target%02u.png", k);
-            if (!runner.ReadTarget(k, image) || !driftglow::snapshot::WritePng(folder + name, image)) {
+            if (!runner.ReadTarget(target, image) || !driftglow::snapshot::WritePng(folder + name, image)) {
                 failed = folder + name;
             }
         }

@@ -73,9 +73,9 @@ void SceneRunner::AdvanceUntil(double seconds) {
     }
 }
 
-bool SceneRunner::DrawsTarget(unsigned k) const {
-    if (app_.UsesFastFrame()) return k <= 4 || k == 14;
-    return k < kRenderTargetCount;
+bool SceneRunner::DrawsTarget(RenderTarget target) const {
+    if (app_.UsesFastFrame()) return target <= RenderTarget::GlowSource || target == RenderTarget::Particles;
+    return true;
 }
 
 bool SceneRunner::ResetDevice() {
@@ -98,19 +98,19 @@ bool SceneRunner::ReadBackBuffer(Image& image) const {
     return read;
 }
 
-bool SceneRunner::ReadTarget(unsigned k, Image& image) const {
+bool SceneRunner::ReadTarget(RenderTarget target, Image& image) const {
     if (app_.UsesFastFrame()) {
         const FastFrame* fast = app_.resources.fastFrame.get();
-        const PixelTarget* pixels = fast ? fast->target(k) : nullptr;
+        const PixelTarget* pixels = fast ? fast->target(target) : nullptr;
         if (pixels == nullptr) return false;
         image.width = pixels->width;
         image.height = pixels->height;
         image.argb = pixels->pixels;
         return true;
     }
-    IDirect3DTexture9* target = k < kRenderTargetCount ? app_.resources.renderTargets[k] : nullptr;
+    IDirect3DTexture9* texture = app_.resources.renderTarget(target);
     IDirect3DSurface9* surface = nullptr;
-    if (target == nullptr || FAILED(target->GetSurfaceLevel(0, &surface))) return false;
+    if (texture == nullptr || FAILED(texture->GetSurfaceLevel(0, &surface))) return false;
     const bool read = ReadSurface(surface, image);
     surface->Release();
     return read;

@@ -50,10 +50,11 @@ public:
     bool ResetDevice();
 
     bool ReadBackBuffer(Image& image) const;
-    // Whether the frame draws target k: the fast frame has only 0 to 4 and 14.
-    bool DrawsTarget(unsigned k) const;
-    // Target k as the last frame drew it.
-    bool ReadTarget(unsigned k, Image& image) const;
+    // Whether the frame draws the target: the fast frame has only the strands, the bodies, the
+    // glow source and the particles.
+    bool DrawsTarget(RenderTarget target) const;
+    // The target as the last frame drew it.
+    bool ReadTarget(RenderTarget target, Image& image) const;
 
 private:
     JellyfishApp app_;

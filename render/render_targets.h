@@ -1,0 +1,26 @@
+// The sixteen full-screen render targets of a frame, named for what each holds. A frame draws
+// them in this order, except the particles, which come last before the composite.
+#pragma once
+
+enum class RenderTarget : unsigned {
+    StrandMask,           // every visible strand sprite as a flat square, depth-tested
+    StrandGlow,           // the tinted strand sprites, added up
+    BodyFrontFaces,       // the bodies with counter-clockwise triangles culled
+    BodyBackFaces,        // the bodies with clockwise triangles culled
+    GlowSource,           // the rim bands and centre pieces in the glow colours
+    HorizontalBlurLeft,   // the glow source blurred from the left...
+    HorizontalBlurRight,  // ...and from the right
+    HorizontalBlur,       // the sum of the two
+    MergedLayers,         // strands and bodies merged
+    VerticalBlurAbove,    // the horizontal blur blurred from above...
+    VerticalBlurBelow,    // ...and from below
+    Glow,                 // the sum of the two: the whole glow
+    LayersPlusGlow,       // the merged layers plus the glow
+    Unused13,             // created but never drawn to
+    Particles,            // the marine snow
+    Unused15,             // created but never drawn to
+};
+
+constexpr unsigned kRenderTargetCount = 16;
+
+constexpr unsigned targetIndex(RenderTarget target) { return static_cast<unsigned>(target); }
