@@ -23,10 +23,12 @@ public:
         strandGlow();
         stepDone(FrameStep::StrandGlow);
         glLayers();
-        horizontalBlur();
+        // The blurs, sums and merges replace what their targets held.
+        setBlend(D3DBLEND_ONE, D3DBLEND_ZERO);
+        blur(kHorizontalBlur);
         merge();
         stepDone(FrameStep::LayerMerge);
-        verticalBlur();
+        blur(kVerticalBlur);
         glowPlusLayers();
         stepDone(FrameStep::GlowPlusLayers);
         particles();
@@ -156,62 +158,53 @@ private:
         });
     }
 
-    // Each side of the horizontal blur, then their sum.
-    void horizontalBlur() {
-        ID3DXEffect* glow = resources_.glowEffect;
-        bindTarget(RenderTarget::HorizontalBlurLeft);
-        setBlend(D3DBLEND_ONE, D3DBLEND_ZERO);
-        clear();
-        inScene([&] {
-            texture(glow, "renderTexture0", RenderTarget::GlowSource);
-            glow->SetFloat("w0", 0.5f);
-            glow->SetFloat("w1", 0.25f);
-            glow->SetFloat("w2", 0.125f);
-            glow->SetFloat("t02", 0.0f);
-            glow->SetFloat("t01", -0.003f);
-            glow->SetTechnique("myglow");
-            quadPass(glow);
-        });
-        stepDone(FrameStep::HorizontalBlurLeft);
-        bindTarget(RenderTarget::HorizontalBlurRight);
-        clear();
-        inScene([&] {
-            texture(glow, "renderTexture0", RenderTarget::GlowSource);
-            glow->SetFloat("t01", 0.003f);
-            glow->SetTechnique("myglow");
-            quadPass(glow);
-        });
-        stepDone(FrameStep::HorizontalBlurRight);
-        addTargets(RenderTarget::HorizontalBlur, RenderTarget::HorizontalBlurLeft, RenderTarget::HorizontalBlurRight, true);
-        stepDone(FrameStep::HorizontalSum);
-    }
+    // One direction of the separable glow blur: each side, then their sum, each a step.
+    struct BlurDirection {
+        const char* along;   // the offset that spaces the taps: "t01" along x, "t02" along y
+        const char* across;  // the other offset, held at 0
+        float spacing;       // between taps, in texture units; the first side steps backwards
+        RenderTarget source, firstSide, secondSide, sum;
+        FrameStep firstStep, secondStep, sumStep;
+        // The second side's quad overwrites every pixel (blend ONE, ZERO), so the clear is not
+        // needed; the vertical blur leaves it out.
+        bool clearSecondSide;
+    };
 
-    // The same kernel along y on the horizontal sum.
-    void verticalBlur() {
+    static constexpr BlurDirection kHorizontalBlur{"t01", "t02", 0.003f, RenderTarget::GlowSource,
+                                                   RenderTarget::HorizontalBlurLeft, RenderTarget::HorizontalBlurRight,
+                                                   RenderTarget::HorizontalBlur, FrameStep::HorizontalBlurLeft,
+                                                   FrameStep::HorizontalBlurRight, FrameStep::HorizontalSum, true};
+    static constexpr BlurDirection kVerticalBlur{"t02", "t01", 0.002f, RenderTarget::HorizontalBlur,
+                                                 RenderTarget::VerticalBlurAbove, RenderTarget::VerticalBlurBelow,
+                                                 RenderTarget::Glow, FrameStep::VerticalBlurAbove,
+                                                 FrameStep::VerticalBlurBelow, FrameStep::VerticalSum, false};
+
+    void blur(const BlurDirection& direction) {
         ID3DXEffect* glow = resources_.glowEffect;
-        bindTarget(RenderTarget::VerticalBlurAbove);
+        bindTarget(direction.firstSide);
         clear();
         inScene([&] {
-            texture(glow, "renderTexture0", RenderTarget::HorizontalBlur);
+            texture(glow, "renderTexture0", direction.source);
             glow->SetFloat("w0", 0.5f);
             glow->SetFloat("w1", 0.25f);
             glow->SetFloat("w2", 0.125f);
-            glow->SetFloat("t01", 0.0f);
-            glow->SetFloat("t02", -0.002f);
+            glow->SetFloat(direction.across, 0.0f);
+            glow->SetFloat(direction.along, -direction.spacing);
             glow->SetTechnique("myglow");
             quadPass(glow);
         });
-        stepDone(FrameStep::VerticalBlurAbove);
-        // Not cleared: the quad overwrites every pixel (blend ONE, ZERO).
-        bindTarget(RenderTarget::VerticalBlurBelow);
+        stepDone(direction.firstStep);
+        bindTarget(direction.secondSide);
+        if (direction.clearSecondSide) clear();
         inScene([&] {
-            glow->SetFloat("t02", 0.002f);
+            texture(glow, "renderTexture0", direction.source);
+            glow->SetFloat(direction.along, direction.spacing);
             glow->SetTechnique("myglow");
             quadPass(glow);
         });
-        stepDone(FrameStep::VerticalBlurBelow);
-        addTargets(RenderTarget::Glow, RenderTarget::VerticalBlurAbove, RenderTarget::VerticalBlurBelow, true);
-        stepDone(FrameStep::VerticalSum);
+        stepDone(direction.secondStep);
+        addTargets(direction.sum, direction.firstSide, direction.secondSide, true);
+        stepDone(direction.sumStep);
     }
 
     void addTargets(RenderTarget target, RenderTarget first, RenderTarget second, bool selectTechnique) {
