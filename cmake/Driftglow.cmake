@@ -22,10 +22,11 @@ function(driftglow_warnings target)
   endif()
 endfunction()
 
-# driftglow_library(name FOLDERS dir... [LINK libs...])
-# A static library from every .cpp in the given folders (relative to the repository root).
+# driftglow_library(name FOLDERS dir... [INTERNALS dir] [LINK libs...])
+# A static library from every .cpp in the given folders (relative to the repository root). Its
+# internal headers are included relative to INTERNALS, a path only the library itself has.
 function(driftglow_library name)
-  cmake_parse_arguments(ARG "" "" "FOLDERS;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "INTERNALS" "FOLDERS;LINK" ${ARGN})
   set(sources)
   foreach(folder IN LISTS ARG_FOLDERS)
     file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
@@ -41,6 +42,9 @@ function(driftglow_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${ARG_LINK})
+  if(ARG_INTERNALS)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/${ARG_INTERNALS})
+  endif()
   driftglow_warnings(${name})
 endfunction()
 

@@ -10,7 +10,8 @@
 #include "platform/d3d9/formats.h"
 #include "platform/d3d9/render_states.h"
 #include "platform/d3d9/test_hooks.h"
-#include "platform/display/display.h"
+#include "platform/display/monitors.h"
+#include "platform/display/native_windows.h"
 
 namespace driftglow::d3d9 {
 namespace {
@@ -35,7 +36,7 @@ HRESULT CompletePresentation(Direct3D& direct3d, UINT adapter, HWND focusWindow,
             unsigned width = 0;
             unsigned height = 0;
             // A window the backend does not know yet is taken as covering its monitor.
-            if (!display::CurrentBackend().WindowClientSize(window, width, height)) {
+            if (!display::CurrentWindows().WindowClientSize(window, width, height)) {
                 width = monitor->current.width;
                 height = monitor->current.height;
             }
@@ -120,6 +121,7 @@ Device::Device(Direct3D* direct3d, UINT adapter, HWND focusWindow, DWORD behavio
 }
 
 Device::~Device() {
+    presenter_.reset();
     context_->MakeCurrent();
     context_->BindDrawFramebuffer(0);
     glDeleteFramebuffers(1, &framebuffer_);
@@ -132,6 +134,7 @@ Device::~Device() {
 void Device::OnPublicRelease() {
     ReleaseBindings();
     fvfDeclarations_.clear();
+    presenter_.reset();
     backBuffer_.reset();
     autoDepthStencil_.reset();
 }
@@ -171,6 +174,7 @@ void Device::CreateImplicitSurfaces(const D3DPRESENT_PARAMETERS& presentation) {
         depthStencil = std::make_unique<Surface>(*this, Surface::Kind::Depth, depth, true);
     }
     ReleaseBindings();
+    presenter_.reset();
     backBuffer_ = std::move(backBuffer);
     autoDepthStencil_ = std::move(depthStencil);
 }
@@ -201,7 +205,7 @@ void Device::ResetState() {
 void Device::FollowWindowState() {
     if (presentation_.Windowed) return;
     const HWND window = presentation_.hDeviceWindow ? presentation_.hDeviceWindow : focusWindow_;
-    const bool obscured = display::CurrentBackend().WindowObscured(window);
+    const bool obscured = display::CurrentWindows().WindowObscured(window);
     if (obscured && cooperation_ == Cooperation::Operational) {
         cooperation_ = Cooperation::Lost;
         lostWithWindow_ = true;
@@ -281,41 +285,15 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) {
 
 namespace {
 
-// The back buffer as the display backend sees it at Present.
-class BackBufferImage final : public display::PresentedImage {
-public:
-    BackBufferImage(const Surface& surface, const D3DPRESENT_PARAMETERS& presentation, bool software)
-        : surface_(surface), presentation_(presentation), software_(software) {}
-    unsigned Width() const override { return surface_.Desc().Width; }
-    unsigned Height() const override { return surface_.Desc().Height; }
-    display::Frame Read() const override {
-        display::Frame frame;
-        frame.width = Width();
-        frame.height = Height();
-        surface_.ReadArgb(frame.pixels);
-        // The screen has no alpha: what the back buffer holds there is not shown.
-        for (std::uint32_t& pixel : frame.pixels) pixel |= 0xFF000000u;
-        return frame;
+int SwapInterval(UINT presentationInterval) {
+    switch (presentationInterval) {
+    case D3DPRESENT_INTERVAL_IMMEDIATE: return 0;
+    case D3DPRESENT_INTERVAL_TWO: return 2;
+    case D3DPRESENT_INTERVAL_THREE: return 3;
+    case D3DPRESENT_INTERVAL_FOUR: return 4;
+    default: return 1;
     }
-    unsigned GlTexture() const override { return surface_.GlTexture(); }
-    bool KeepAspect() const override { return !presentation_.Windowed; }
-    int SwapInterval() const override {
-        switch (presentation_.PresentationInterval) {
-        case D3DPRESENT_INTERVAL_IMMEDIATE: return 0;
-        case D3DPRESENT_INTERVAL_TWO: return 2;
-        case D3DPRESENT_INTERVAL_THREE: return 3;
-        case D3DPRESENT_INTERVAL_FOUR: return 4;
-        default: return 1;
-        }
-    }
-
-    bool SoftwareRendered() const override { return software_; }
-
-private:
-    const Surface& surface_;
-    const D3DPRESENT_PARAMETERS& presentation_;
-    bool software_;
-};
+}
 
 }  // namespace
 
@@ -325,7 +303,14 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND hDestWindowOverride, cons
     try {
         HWND window = hDestWindowOverride ? hDestWindowOverride
                                           : (presentation_.hDeviceWindow ? presentation_.hDeviceWindow : focusWindow_);
-        display::CurrentBackend().Present(window, BackBufferImage(*backBuffer_, presentation_, context_->Info().software));
+        context_->MakeCurrent();
+        if (!presenter_) presenter_ = std::make_unique<Presenter>(*context_);
+        const D3DSURFACE_DESC& desc = backBuffer_->Desc();
+        presenter_->Present(window, PresentedPicture{backBuffer_->GlTexture(), desc.Width, desc.Height,
+                                                     !presentation_.Windowed,
+                                                     SwapInterval(presentation_.PresentationInterval),
+                                                     context_->Info().software});
+        dirty_ |= kDirtyFramebuffer | kDirtyColorMask;
         return D3D_OK;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;

@@ -18,6 +18,7 @@
 #include "platform/d3d9/com_object.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/gl_context.h"
+#include "platform/d3d9/present.h"
 #include "platform/d3d9/program_binding.h"
 #include "platform/d3d9/surface.h"
 #include "platform/d3d9/texture.h"
@@ -180,6 +181,7 @@ private:
     GLuint streamingBuffer_ = 0;
     std::array<GLuint, kSamplerStageCount> samplers_{};
     std::unique_ptr<Surface> backBuffer_;
+    std::unique_ptr<Presenter> presenter_;
     std::unique_ptr<Surface> autoDepthStencil_;
 
     std::array<DWORD, kRenderStateCount> renderStates_{};

@@ -45,7 +45,7 @@ Direct3D* Direct3D::Create() {
 }
 
 Direct3D::Direct3D(GlInfo info) : info_(std::move(info)) {
-    for (const display::Monitor& monitor : display::CurrentBackend().Monitors()) {
+    for (const display::Monitor& monitor : display::CurrentMonitors().Monitors()) {
         if (monitor.attached && monitor.handle != nullptr) adapters_.push_back(monitor);
     }
 }

@@ -1,12 +1,12 @@
-// Choice of the process's display backend and lookups over its monitors.
+// Choice of the process's display backend, its narrow parts, and lookups over its monitors.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "platform/display/display.h"
-#include "platform/display/headless_backend.h"
-#include "platform/display/x11_backend.h"
+#include "platform/display/backend.h"
+#include "headless/headless_backend.h"
+#include "x11/x11_backend.h"
 
 namespace driftglow::display {
 namespace {
@@ -33,9 +33,14 @@ Backend& CurrentBackend() {
     return *backend;
 }
 
+MonitorSource& CurrentMonitors() { return CurrentBackend(); }
+NativeWindows& CurrentWindows() { return CurrentBackend(); }
+EventSource& CurrentEvents() { return CurrentBackend(); }
+Surfaces& CurrentSurfaces() { return CurrentBackend(); }
+
 const Monitor* FindMonitor(HMONITOR handle) {
     if (handle == nullptr) return nullptr;
-    for (const Monitor& monitor : CurrentBackend().Monitors()) {
+    for (const Monitor& monitor : CurrentMonitors().Monitors()) {
         if (monitor.handle == handle) return &monitor;
     }
     return nullptr;

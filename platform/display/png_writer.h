@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/display/display.h"
+#include "platform/display/frame.h"
 
 namespace driftglow::display {
 

@@ -1,8 +1,8 @@
 // Test controls of the display layer; they act on the headless backend only.
 #include "platform/display/testing.h"
 
-#include "platform/display/gl_availability.h"
-#include "platform/display/headless_backend.h"
+#include "egl/gl_availability.h"
+#include "headless/headless_backend.h"
 
 namespace driftglow::display::testing {
 namespace {

@@ -5,7 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/display/display.h"
+#include "platform/display/frame.h"
+#include "platform/display/monitors.h"
+#include "platform/display/window_events.h"
 
 namespace driftglow::display::testing {
 

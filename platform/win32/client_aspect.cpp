@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/display/display.h"
+#include "platform/display/native_windows.h"
 #include "platform/win32/window_table.h"
 
 namespace driftglow::win32 {
@@ -17,7 +17,7 @@ void KeepClientAspect(HWND window, unsigned width, unsigned height) {
     hints.minHeight = std::max(1u, hints.minWidth * height / width);
     hints.aspectWidth = width;
     hints.aspectHeight = height;
-    display::CurrentBackend().SetNativeSizeHints(window, hints);
+    display::CurrentWindows().SetNativeSizeHints(window, hints);
 }
 
 }  // namespace driftglow::win32

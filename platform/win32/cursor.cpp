@@ -1,6 +1,6 @@
 // The pointer: ShowCursor's display counter and SetCursor's shape, both mapped onto showing or
 // hiding the display's pointer over our windows.
-#include "platform/display/display.h"
+#include "platform/display/native_windows.h"
 #include "platform/win32/windowing.h"
 
 namespace {
@@ -10,7 +10,7 @@ HCURSOR currentCursor = nullptr;
 bool shapeSet = false;
 
 void ApplyPointer() {
-    driftglow::display::CurrentBackend().SetPointerVisible(displayCount >= 0 && (!shapeSet || currentCursor != nullptr));
+    driftglow::display::CurrentWindows().SetPointerVisible(displayCount >= 0 && (!shapeSet || currentCursor != nullptr));
 }
 
 }  // namespace

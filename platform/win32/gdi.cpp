@@ -5,7 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/display/display.h"
+#include "platform/display/monitors.h"
+#include "platform/display/surfaces.h"
 #include "platform/win32/gdi_context.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/message_queue.h"
@@ -103,12 +104,12 @@ HDC OpenContext(HWND window, const RECT* paintArea) {
     cairo_rectangle_int_t area{};
     if (window == nullptr) {
         const RECT screen = VirtualScreen();
-        surface = display::CurrentBackend().DrawingSurface(nullptr, 0, 0);
+        surface = display::CurrentSurfaces().DrawingSurface(nullptr, 0, 0);
         area = cairo_rectangle_int_t{screen.left, screen.top, screen.right - screen.left, screen.bottom - screen.top};
     } else {
         RECT client{};
         if (!GetClientRect(window, &client)) return nullptr;
-        surface = display::CurrentBackend().DrawingSurface(window, static_cast<unsigned>(client.right),
+        surface = display::CurrentSurfaces().DrawingSurface(window, static_cast<unsigned>(client.right),
                                                            static_cast<unsigned>(client.bottom));
         area = cairo_rectangle_int_t{0, 0, client.right, client.bottom};
         if (paintArea != nullptr) {
@@ -137,7 +138,7 @@ void CloseContext(HDC dc) {
     cairo_surface_flush(cairo_get_target(context.cairo));
     cairo_destroy(context.cairo);
     cairo_region_destroy(context.clip);
-    display::CurrentBackend().FlushDrawing(context.window);
+    display::CurrentSurfaces().FlushDrawing(context.window);
     all.contexts.erase(found);
 }
 
@@ -271,11 +272,11 @@ BOOL WINAPI UpdateWindow(HWND hWnd) {
 }
 
 int WINAPI GetDeviceCaps(HDC, int index) {
-    const auto& monitors = display::CurrentBackend().Monitors();
+    const auto& monitors = display::CurrentMonitors().Monitors();
     const display::Monitor* primary = monitors.empty() ? nullptr : &monitors.front();
     switch (index) {
     case LOGPIXELSX:
-    case LOGPIXELSY: return display::CurrentBackend().DesktopDpi();
+    case LOGPIXELSY: return display::CurrentMonitors().DesktopDpi();
     case HORZRES: return primary ? static_cast<int>(primary->rect.right - primary->rect.left) : 0;
     case VERTRES: return primary ? static_cast<int>(primary->rect.bottom - primary->rect.top) : 0;
     case BITSPIXEL: return primary && primary->current.format != 22 ? 16 : 32;

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/display/display.h"
+#include "platform/display/monitors.h"
 #include "platform/win32/gdi_context.h"
 
 #include <pango/pangocairo.h>
@@ -31,7 +31,7 @@ PangoLayout* MakeLayout(const DeviceContext& dc, const std::string& text) {
     const GdiObject* font = FindGdiObject(dc.font);
     PangoFontDescription* description = pango_font_description_from_string("Sans");
     // The font's height is in pixels at the desktop's DPI.
-    const double pixels = (font ? font->width : 11) * display::CurrentBackend().DesktopDpi() / 96.0;
+    const double pixels = (font ? font->width : 11) * display::CurrentMonitors().DesktopDpi() / 96.0;
     pango_font_description_set_absolute_size(description, pixels * PANGO_SCALE);
     pango_layout_set_font_description(layout, description);
     pango_font_description_free(description);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "platform/display/display.h"
+#include "platform/display/native_windows.h"
 #include "platform/win32/gtk_dialog_parts.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/message_box_buttons.h"
@@ -173,7 +173,7 @@ struct GtkDialogView::State {
             }
         }
         GdkDisplay* display = gdk_display_get_default();
-        const unsigned long nativeOwner = display::CurrentBackend().NativeWindowId(owner);
+        const unsigned long nativeOwner = display::CurrentWindows().NativeWindowId(owner);
         if (!GDK_IS_X11_DISPLAY(display) || nativeOwner == 0) return;
         GdkWindow* foreign = gdk_x11_window_foreign_new_for_display(display, nativeOwner);
         if (foreign == nullptr) return;

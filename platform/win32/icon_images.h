@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/display/display.h"
+#include "platform/display/frame.h"
 #include "platform/win32/windowing.h"
 
 namespace driftglow::win32 {

@@ -338,7 +338,7 @@ void HandleDisplayEvent(const display::WindowEvent& event) {
 void ReadDisplayEvents() {
     if (TakeQuitSignals()) PostQuitMessage(0);
     std::vector<display::WindowEvent> events;
-    display::CurrentBackend().ReadEvents(events);
+    display::CurrentEvents().ReadEvents(events);
     for (const display::WindowEvent& event : events) HandleDisplayEvent(event);
 }
 
@@ -495,7 +495,7 @@ DWORD WINAPI MsgWaitForMultipleObjects(DWORD nCount, const HANDLE*, BOOL, DWORD 
         const DWORD wait = UntilNextTimer(left);
         pollfd descriptors[2];
         nfds_t count = 0;
-        if (const int display = display::CurrentBackend().EventDescriptor(); display >= 0) {
+        if (const int display = display::CurrentEvents().EventDescriptor(); display >= 0) {
             descriptors[count++] = pollfd{display, POLLIN, 0};
         }
         if (const int quit = QuitSignalDescriptor(); quit >= 0) descriptors[count++] = pollfd{quit, POLLIN, 0};

@@ -3,7 +3,7 @@
 // windowing.h; the window code and the modal loops use these.
 #pragma once
 
-#include "platform/display/display.h"
+#include "platform/display/window_events.h"
 #include "platform/win32/window_table.h"
 
 namespace driftglow::win32 {

@@ -6,14 +6,14 @@
 #include <cstring>
 #include <string>
 
-#include "platform/display/display.h"
+#include "platform/display/monitors.h"
 #include "platform/win32/windowing.h"
 
 namespace {
 
 using driftglow::display::Monitor;
 
-const std::vector<Monitor>& Monitors() { return driftglow::display::CurrentBackend().Monitors(); }
+const std::vector<Monitor>& Monitors() { return driftglow::display::CurrentMonitors().Monitors(); }
 
 long OverlapArea(const RECT& a, const RECT& b) {
     const long w = std::min(a.right, b.right) - std::max(a.left, b.left);

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/display/display.h"
+#include "platform/display/frame.h"
+#include "platform/display/monitors.h"
 #include "platform/win32/windowing.h"
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 bool screenSaverRunning = false;
 
 RECT VirtualScreen() {
-    const auto& monitors = driftglow::display::CurrentBackend().Monitors();
+    const auto& monitors = driftglow::display::CurrentMonitors().Monitors();
     RECT all{};
     bool first = true;
     for (const auto& monitor : monitors) {
@@ -28,7 +29,7 @@ RECT VirtualScreen() {
 }
 
 RECT PrimaryScreen() {
-    for (const auto& monitor : driftglow::display::CurrentBackend().Monitors()) {
+    for (const auto& monitor : driftglow::display::CurrentMonitors().Monitors()) {
         if (monitor.primary) return monitor.rect;
     }
     return VirtualScreen();
@@ -74,7 +75,7 @@ int WINAPI GetSystemMetrics(int nIndex) {
     case SM_CXVIRTUALSCREEN: return VirtualScreen().right - VirtualScreen().left;
     case SM_CYVIRTUALSCREEN: return VirtualScreen().bottom - VirtualScreen().top;
     case SM_CMONITORS: {
-        const auto& monitors = driftglow::display::CurrentBackend().Monitors();
+        const auto& monitors = driftglow::display::CurrentMonitors().Monitors();
         return static_cast<int>(std::count_if(monitors.begin(), monitors.end(), [](const auto& m) { return m.attached; }));
     }
     case SM_SAMEDISPLAYFORMAT: return 1;

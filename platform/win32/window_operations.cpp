@@ -3,7 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/display/display.h"
+#include "platform/display/monitors.h"
+#include "platform/display/native_windows.h"
 #include "platform/win32/message_queue.h"
 #include "platform/win32/window_menu.h"
 
@@ -21,11 +22,11 @@ void UpdateNativeState(const Window& window) {
     bool fullScreen = false;
     if ((window.style & WS_CAPTION) != WS_CAPTION) {
         const RECT rect = ScreenWindowRect(window);
-        for (const display::Monitor& monitor : display::CurrentBackend().Monitors()) {
+        for (const display::Monitor& monitor : display::CurrentMonitors().Monitors()) {
             fullScreen = fullScreen || SameRect(rect, monitor.rect);
         }
     }
-    display::CurrentBackend().SetNativeState(window.handle, window.topmost, fullScreen, ScreenClientRect(window));
+    display::CurrentWindows().SetNativeState(window.handle, window.topmost, fullScreen, ScreenClientRect(window));
 }
 
 void ApplyWindowPos(HWND handle, WINDOWPOS position) {
@@ -51,7 +52,7 @@ void ApplyWindowPos(HWND handle, WINDOWPOS position) {
     if (position.flags & SWP_FRAMECHANGED) window->frame = FrameFor(window->style, window->exStyle, window->menu != nullptr);
     const RECT client = ClientArea(*window);
 
-    display::Backend& backend = display::CurrentBackend();
+    display::NativeWindows& nativeWindows = display::CurrentWindows();
     if (!(position.flags & SWP_NOZORDER) && window->parent == nullptr &&
         (position.hwndInsertAfter == HWND_TOPMOST || position.hwndInsertAfter == HWND_NOTOPMOST)) {
         window->topmost = position.hwndInsertAfter == HWND_TOPMOST;
@@ -64,13 +65,13 @@ void ApplyWindowPos(HWND handle, WINDOWPOS position) {
     if (!SameRect(clientBefore, client)) {
         const long width = std::max(0L, static_cast<long>(client.right - client.left));
         const long height = std::max(0L, static_cast<long>(client.bottom - client.top));
-        backend.SetWindowClientSize(handle, static_cast<unsigned>(width), static_cast<unsigned>(height));
-        backend.MoveNativeWindow(handle, client);
+        nativeWindows.SetWindowClientSize(handle, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        nativeWindows.MoveNativeWindow(handle, client);
     }
     if (position.flags & SWP_SHOWWINDOW) window->style |= WS_VISIBLE;
     if (position.flags & SWP_HIDEWINDOW) window->style &= ~WS_VISIBLE;
     if (position.flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) {
-        backend.ShowNativeWindow(handle, (window->style & WS_VISIBLE) != 0, window->iconic);
+        nativeWindows.ShowNativeWindow(handle, (window->style & WS_VISIBLE) != 0, window->iconic);
     }
     if ((sized || (position.flags & (SWP_SHOWWINDOW | SWP_FRAMECHANGED))) && !(position.flags & SWP_NOREDRAW)) {
         InvalidateWindow(*window, nullptr, true);
@@ -109,7 +110,7 @@ void DestroyWindowTree(HWND handle) {
     CallProcedure(handle, WM_NCDESTROY, 0, 0);
     ForgetQueuedMessages(handle);
     ForgetWindowMenu(handle);
-    display::CurrentBackend().DestroyNativeWindow(handle);
+    display::CurrentWindows().DestroyNativeWindow(handle);
     RemoveWindow(handle);
 }
 

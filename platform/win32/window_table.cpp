@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/display/display.h"
+#include "platform/display/native_windows.h"
 #include "platform/win32/text_case.h"
 
 namespace driftglow::win32 {
@@ -73,7 +73,7 @@ Window* FindOrAdoptWindow(HWND handle) {
     if (handle == nullptr) return nullptr;
     if (Window* window = FindWindowRecord(handle)) return window;
     RECT client{};
-    if (!display::CurrentBackend().ForeignWindowRect(handle, client)) return nullptr;
+    if (!display::CurrentWindows().ForeignWindowRect(handle, client)) return nullptr;
     auto window = std::make_unique<Window>();
     window->handle = handle;
     window->foreign = true;

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/display/display.h"
+#include "platform/display/monitors.h"
+#include "platform/display/native_windows.h"
 #include "platform/win32/icon_images.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/message_queue.h"
@@ -38,15 +39,15 @@ LONG_PTR PositionParam(const RECT& client) {
 
 void SyncNativeGeometry(const Window& window) {
     const RECT client = ClientArea(window);
-    display::Backend& backend = display::CurrentBackend();
-    backend.SetWindowClientSize(window.handle, static_cast<unsigned>(std::max(0L, static_cast<long>(client.right - client.left))),
+    display::NativeWindows& nativeWindows = display::CurrentWindows();
+    nativeWindows.SetWindowClientSize(window.handle, static_cast<unsigned>(std::max(0L, static_cast<long>(client.right - client.left))),
                                 static_cast<unsigned>(std::max(0L, static_cast<long>(client.bottom - client.top))));
 }
 
 // The monitor rectangle a maximised window fills: the monitor that holds most of it.
 RECT MaximizedRect(const Window& window) {
     const RECT rect = ScreenWindowRect(window);
-    const auto& monitors = display::CurrentBackend().Monitors();
+    const auto& monitors = display::CurrentMonitors().Monitors();
     RECT best = monitors.empty() ? RECT{0, 0, kDefaultWidth, kDefaultHeight} : monitors.front().rect;
     long bestArea = -1;
     for (const display::Monitor& monitor : monitors) {
@@ -167,7 +168,7 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     spec.client = ClientArea(window);
     spec.title = window.text;
     if (parent == nullptr && window.windowClass) spec.icons = IconImages(IconResourceId(window.windowClass->info.hIcon));
-    if (!display::CurrentBackend().CreateNativeWindow(handle, spec)) {
+    if (!display::CurrentWindows().CreateNativeWindow(handle, spec)) {
         RemoveWindow(handle);
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
@@ -233,12 +234,12 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
     if (minimize && !window->iconic) {
         window->iconic = true;
         window->style |= WS_MINIMIZE;
-        display::CurrentBackend().ShowNativeWindow(hWnd, true, true);
+        display::CurrentWindows().ShowNativeWindow(hWnd, true, true);
         CallProcedure(hWnd, WM_SIZE, SIZE_MINIMIZED, 0);
     } else if (restore && (window->iconic || maximize)) {
         window->iconic = false;
         window->style &= ~WS_MINIMIZE;
-        display::CurrentBackend().ShowNativeWindow(hWnd, true, false);
+        display::CurrentWindows().ShowNativeWindow(hWnd, true, false);
         if (maximize) {
             window->style |= WS_MAXIMIZE;
             const RECT area = MaximizedRect(*window);
@@ -271,7 +272,7 @@ BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    if (window->foreign) display::CurrentBackend().ForeignWindowRect(hWnd, window->rect);
+    if (window->foreign) display::CurrentWindows().ForeignWindowRect(hWnd, window->rect);
     const RECT client = ClientArea(*window);
     *lpRect = RECT{0, 0, client.right - client.left, client.bottom - client.top};
     return TRUE;
@@ -283,7 +284,7 @@ BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    if (window->foreign) display::CurrentBackend().ForeignWindowRect(hWnd, window->rect);
+    if (window->foreign) display::CurrentWindows().ForeignWindowRect(hWnd, window->rect);
     *lpRect = ScreenWindowRect(*window);
     return TRUE;
 }
@@ -346,7 +347,7 @@ LONG_PTR WINAPI SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
         window->style = style;
         // The frame follows at SWP_FRAMECHANGED; visibility follows the bit at once.
         if (visibleBefore != Visible(*window)) {
-            display::CurrentBackend().ShowNativeWindow(hWnd, Visible(*window), window->iconic);
+            display::CurrentWindows().ShowNativeWindow(hWnd, Visible(*window), window->iconic);
         }
         break;
     }
@@ -387,13 +388,13 @@ HWND WINAPI GetWindow(HWND hWnd, UINT uCmd) {
     return window->owner;
 }
 
-HWND WINAPI GetDesktopWindow() { return display::CurrentBackend().DesktopWindow(); }
+HWND WINAPI GetDesktopWindow() { return display::CurrentWindows().DesktopWindow(); }
 
 BOOL WINAPI SetWindowTextA(HWND hWnd, LPCSTR lpString) {
     Window* window = Live(hWnd);
     if (window == nullptr || window->foreign) return FALSE;
     window->text = lpString ? lpString : "";
-    display::CurrentBackend().SetNativeTitle(hWnd, window->text);
+    display::CurrentWindows().SetNativeTitle(hWnd, window->text);
     return TRUE;
 }
 

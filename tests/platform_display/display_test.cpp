@@ -4,13 +4,18 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 
-#include "platform/display/display.h"
+#include "platform/display/backend.h"
+#include "platform/display/frame.h"
+#include "platform/display/monitors.h"
+#include "platform/display/native_windows.h"
+#include "platform/display/surfaces.h"
 #include "platform/display/egl_context.h"
 #include "platform/display/testing.h"
 
@@ -25,18 +30,19 @@ const std::filesystem::path kCaptureFolder = [] {
     return folder;
 }();
 
-// A 3x2 picture as a device would present it.
-class FixedImage final : public PresentedImage {
-public:
-    unsigned Width() const override { return 3; }
-    unsigned Height() const override { return 2; }
-    Frame Read() const override {
-        return Frame{3, 2, {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF102030u, 0xFF405060u, 0xFF708090u}};
-    }
-    unsigned GlTexture() const override { return 0; }
-    bool KeepAspect() const override { return false; }
-    int SwapInterval() const override { return 1; }
-};
+// Hands a 3x2 picture over as a software device does; one pixel has no alpha, which the screen
+// does not show.
+void PresentFixedPicture(HWND window) {
+    Surfaces& surfaces = CurrentSurfaces();
+    Placement place;
+    ASSERT_TRUE(surfaces.PlacePicture(window, 3, 2, false, place));
+    ASSERT_TRUE(surfaces.TakesPictures(true));
+    std::uint32_t* pixels = surfaces.PictureBuffer(window, place.width, place.height);
+    ASSERT_NE(pixels, nullptr);
+    const std::uint32_t picture[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0x00102030u, 0xFF405060u, 0xFF708090u};
+    std::copy(std::begin(picture), std::end(picture), pixels);
+    surfaces.ShowPicture(window, place, 1);
+}
 
 class DisplayTest : public ::testing::Test {
 protected:
@@ -45,7 +51,7 @@ protected:
 
 TEST_F(DisplayTest, HeadlessIsTheBackendAndItsMonitorIsRealistic) {
     EXPECT_STREQ(CurrentBackend().Name(), "headless");
-    const auto& monitors = CurrentBackend().Monitors();
+    const auto& monitors = CurrentMonitors().Monitors();
     ASSERT_EQ(monitors.size(), 1u);
     const Monitor& monitor = monitors[0];
     EXPECT_TRUE(monitor.primary);
@@ -71,7 +77,7 @@ TEST_F(DisplayTest, ScriptedMonitorsGetDistinctHandlesUnlessDetached) {
     Monitor detached = attached;
     detached.attached = false;
     testing::SetMonitors({attached, detached, attached});
-    const auto& monitors = CurrentBackend().Monitors();
+    const auto& monitors = CurrentMonitors().Monitors();
     ASSERT_EQ(monitors.size(), 3u);
     EXPECT_NE(monitors[0].handle, nullptr);
     EXPECT_EQ(monitors[1].handle, nullptr);
@@ -83,21 +89,20 @@ TEST_F(DisplayTest, WindowSizesAreRememberedUntilForgotten) {
     const HWND window = reinterpret_cast<HWND>(std::uintptr_t{0x9000});
     unsigned width = 0;
     unsigned height = 0;
-    EXPECT_FALSE(CurrentBackend().WindowClientSize(window, width, height));
-    CurrentBackend().SetWindowClientSize(window, 320, 200);
-    ASSERT_TRUE(CurrentBackend().WindowClientSize(window, width, height));
+    EXPECT_FALSE(CurrentWindows().WindowClientSize(window, width, height));
+    CurrentWindows().SetWindowClientSize(window, 320, 200);
+    ASSERT_TRUE(CurrentWindows().WindowClientSize(window, width, height));
     EXPECT_EQ(width, 320u);
     EXPECT_EQ(height, 200u);
-    CurrentBackend().ForgetWindow(window);
-    EXPECT_FALSE(CurrentBackend().WindowClientSize(window, width, height));
+    CurrentWindows().ForgetWindow(window);
+    EXPECT_FALSE(CurrentWindows().WindowClientSize(window, width, height));
 }
 
 TEST_F(DisplayTest, EveryNthFrameIsWrittenAsPng) {
     const HWND window = reinterpret_cast<HWND>(std::uintptr_t{0x9100});
     std::filesystem::create_directories(kCaptureFolder);
     const unsigned before = testing::PresentedFrameCount();
-    const FixedImage presented;
-    for (int i = 0; i < 2; ++i) CurrentBackend().Present(window, presented);
+    for (int i = 0; i < 2; ++i) PresentFixedPicture(window);
     EXPECT_EQ(testing::PresentedFrameCount(), before + 2);
     const auto kept = testing::LastFrame(window);
     ASSERT_TRUE(kept.has_value());

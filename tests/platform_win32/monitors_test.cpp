@@ -23,7 +23,7 @@ protected:
         monitors.push_back(second);
         monitors.push_back(detached);
         display::testing::SetMonitors(monitors);
-        const auto& scripted = display::CurrentBackend().Monitors();
+        const auto& scripted = display::CurrentMonitors().Monitors();
         primary_ = scripted[0].handle;
         secondary_ = scripted[1].handle;
     }

@@ -1,5 +1,5 @@
 // The x11 test fixture.
-#include "platform/display/display.h"
+#include "platform/display/backend.h"
 #include "tests/platform_display/x11/x11_fixture.h"
 
 #include <X11/Xutil.h>

@@ -1,5 +1,5 @@
 // The headless backend: a scripted desktop with one realistic monitor by default.
-#include "platform/display/headless_backend.h"
+#include "headless/headless_backend.h"
 
 #include <cairo.h>
 #include <epoxy/egl.h>
@@ -76,6 +76,7 @@ void HeadlessBackend::SetWindowClientSize(HWND window, unsigned width, unsigned 
 void HeadlessBackend::ForgetWindow(HWND window) {
     windowSizes_.erase(window);
     lastFrames_.erase(window);
+    comingFrames_.erase(window);
 }
 
 HeadlessBackend::~HeadlessBackend() {
@@ -181,8 +182,26 @@ Frame HeadlessBackend::DrawnPixels(HWND window) {
     return frame;
 }
 
-void HeadlessBackend::Present(HWND window, const PresentedImage& image) {
-    Frame frame = image.Read();
+bool HeadlessBackend::PlacePicture(HWND, unsigned width, unsigned height, bool, Placement& placement) const {
+    placement = Placement{0, 0, width, height, width, height};
+    return true;
+}
+
+std::uint32_t* HeadlessBackend::PictureBuffer(HWND window, unsigned width, unsigned height) {
+    Frame& frame = comingFrames_[window];
+    frame.width = width;
+    frame.height = height;
+    frame.pixels.resize(static_cast<std::size_t>(width) * height);
+    return frame.pixels.data();
+}
+
+void HeadlessBackend::ShowPicture(HWND window, const Placement&, int) {
+    const auto coming = comingFrames_.find(window);
+    if (coming == comingFrames_.end()) return;
+    Frame frame = std::move(coming->second);
+    comingFrames_.erase(coming);
+    // The screen has no alpha: what the picture holds there is not shown.
+    for (std::uint32_t& pixel : frame.pixels) pixel |= 0xFF000000u;
     ++frameCount_;
     if (!captureFolder_.empty() && frameCount_ % captureEvery_ == 0) {
         char name[64];

@@ -1,6 +1,6 @@
 // The x11 backend: one X window per HWND on the EGL config's visual, XRandR monitors, X events
-// as window events, GDI through cairo on the windows, and Present as a blit of the back buffer
-// onto the window's EGL surface followed by eglSwapBuffers.
+// as window events, GDI through cairo on the windows, EGL window surfaces for a GPU's frames and
+// X images for a software renderer's.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/display.h"
+#include "platform/display/backend.h"
 #include "platform/display/frame_pacer.h"
-#include "platform/display/x11_connection.h"
+#include "x11/x11_connection.h"
 
 namespace driftglow::display {
 
@@ -33,7 +33,13 @@ public:
     bool WindowClientSize(HWND window, unsigned& width, unsigned& height) const override;
     void SetWindowClientSize(HWND window, unsigned width, unsigned height) override;
     void ForgetWindow(HWND window) override;
-    void Present(HWND window, const PresentedImage& image) override;
+    bool PlacePicture(HWND window, unsigned width, unsigned height, bool keepAspect,
+                      Placement& placement) const override;
+    bool TakesPictures(bool softwareRendered) const override;
+    std::uint32_t* PictureBuffer(HWND window, unsigned width, unsigned height) override;
+    void ShowPicture(HWND window, const Placement& placement, int interval) override;
+    bool MakeSurfaceCurrent(HWND window) override;
+    void SwapSurface(HWND window, int interval) override;
 
     bool CreateNativeWindow(HWND window, const NativeWindowSpec& spec) override;
     void DestroyNativeWindow(HWND window) override;
@@ -107,11 +113,9 @@ private:
     ::Window IdOf(HWND window) const;
     bool Convert(const XEvent& event, WindowEvent& converted);
     void ConvertStateChange(HWND handle, NativeWindow& window, WindowEvent& converted, bool& produced);
-    // Present's two ways (x11_present.cpp).
+    // Pictures and window surfaces (x11_pictures.cpp).
     bool PutsPictures() const;
     unsigned RefreshRate(const NativeWindow& window) const;
-    void PutPicture(NativeWindow& window, const PresentedImage& image);
-    void SwapPicture(NativeWindow& window, const PresentedImage& image, EGLContext context);
 
     Display* display_;
     int screen_;
@@ -136,6 +140,9 @@ private:
     void ReleaseSharedPicture();
     GC pictureGc_ = nullptr;
     std::vector<std::uint32_t> picturePixels_;
+    bool pictureShared_ = false;
+    unsigned pictureWidth_ = 0;
+    unsigned pictureHeight_ = 0;
     XShmSegmentInfo sharedSegment_{};
     XImage* sharedPicture_ = nullptr;
     bool sharedChecked_ = false;

@@ -1,5 +1,5 @@
 // X error handling of the x11 backend.
-#include "platform/display/x11_connection.h"
+#include "x11/x11_connection.h"
 
 #include <unistd.h>
 

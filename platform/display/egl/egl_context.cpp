@@ -3,8 +3,8 @@
 
 #include <epoxy/egl.h>
 
-#include "platform/display/display.h"
-#include "platform/display/gl_availability.h"
+#include "platform/display/backend.h"
+#include "egl/gl_availability.h"
 
 namespace driftglow::display {
 namespace {

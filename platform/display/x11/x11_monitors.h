@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/display/display.h"
-#include "platform/display/x11_connection.h"
+#include "platform/display/monitors.h"
+#include "x11/x11_connection.h"
 
 namespace driftglow::display::x11 {
 

@@ -1,6 +1,6 @@
 // The x11 backend: windows, their window-manager hints, events, drawing surfaces and monitors.
-// Presenting lives in x11_present.cpp.
-#include "platform/display/x11_backend.h"
+// Pictures and window surfaces live in x11_pictures.cpp.
+#include "x11/x11_backend.h"
 
 #include <unistd.h>
 
@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/display/gl_availability.h"
-#include "platform/display/x11_keys.h"
-#include "platform/display/x11_monitors.h"
+#include "egl/gl_availability.h"
+#include "x11/x11_keys.h"
+#include "x11/x11_monitors.h"
 
 namespace driftglow::display {
 namespace {

@@ -1,6 +1,6 @@
 // A top-level window's icon for window lists and task bars: _NET_WM_ICON, each size as its
 // width, height and 0xAARRGGBB pixels, top row first, one 32-bit item per long.
-#include "platform/display/x11_backend.h"
+#include "x11/x11_backend.h"
 
 namespace driftglow::display {
 

@@ -1,5 +1,5 @@
 // XRandR monitors and their modes.
-#include "platform/display/x11_monitors.h"
+#include "x11/x11_monitors.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // The keysym -> virtual key table.
-#include "platform/display/x11_keys.h"
+#include "x11/x11_keys.h"
 
 #include <X11/keysym.h>
 

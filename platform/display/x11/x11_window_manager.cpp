@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/display/x11_backend.h"
+#include "x11/x11_backend.h"
 
 namespace driftglow::display {
 namespace {

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "platform/display/display.h"
+#include "platform/display/backend.h"
 
 namespace driftglow::display {
 
@@ -24,8 +24,15 @@ public:
     bool WindowClientSize(HWND window, unsigned& width, unsigned& height) const override;
     void SetWindowClientSize(HWND window, unsigned width, unsigned height) override;
     void ForgetWindow(HWND window) override;
-    // Keeps the frame in memory and, when due, writes it as PNG.
-    void Present(HWND window, const PresentedImage& image) override;
+    // Pictures are kept at their own size, in memory, and when due written as PNG. There are no
+    // window surfaces.
+    bool PlacePicture(HWND window, unsigned width, unsigned height, bool keepAspect,
+                      Placement& placement) const override;
+    bool TakesPictures(bool) const override { return true; }
+    std::uint32_t* PictureBuffer(HWND window, unsigned width, unsigned height) override;
+    void ShowPicture(HWND window, const Placement& placement, int interval) override;
+    bool MakeSurfaceCurrent(HWND) override { return false; }
+    void SwapSurface(HWND, int) override {}
 
     bool CreateNativeWindow(HWND, const NativeWindowSpec&) override { return true; }
     void DestroyNativeWindow(HWND window) override;
@@ -74,6 +81,7 @@ private:
     std::vector<Monitor> monitors_;
     std::map<HWND, Size> windowSizes_;
     std::map<HWND, Frame> lastFrames_;
+    std::map<HWND, Frame> comingFrames_;
     unsigned frameCount_ = 0;
     std::string captureFolder_;
     unsigned captureEvery_ = 60;

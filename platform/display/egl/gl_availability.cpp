@@ -1,5 +1,5 @@
 // The test switch that makes OpenGL unavailable, and the guarded EGL platform display.
-#include "platform/display/gl_availability.h"
+#include "egl/gl_availability.h"
 
 #include <epoxy/egl.h>
 
