@@ -5,12 +5,9 @@
 #include <cstring>
 
 #include "app/jellyfish_app.h"
+#include "resource_ids.h"
 
 namespace {
-
-constexpr WORD kSheetIcon = 133;
-constexpr WORD kSettingsPage = 129, kSeaPage = 135, kHelpPage = 130;
-constexpr WORD kSettingsIcon = 140, kSeaIcon = 141, kHelpIcon = 142;
 
 // Settings page controls.
 constexpr int kGlowBox = 1006, kExitOnMouseBox = 1007, kJellyfishTrackbar = 1023, kJellyfishText = 1019,
@@ -144,16 +141,16 @@ int CALLBACK SettingsSheetCallback(HWND, UINT message, LPARAM lParam) {
 INT_PTR OpenSettingsSheet(HWND owner, UINT startPage) {
     const HINSTANCE instance = GetModuleHandleA(nullptr);
     PROPSHEETPAGEA pages[] = {
-        Page(kSettingsPage, kSettingsIcon, "Settings", SettingsPageProc, instance),
-        Page(kSeaPage, kSeaIcon, "Sea", SeaPageProc, instance),
-        Page(kHelpPage, kHelpIcon, "Help", HelpPageProc, instance),
+        Page(resource_id::SettingsPage, resource_id::SettingsPageIcon, "Settings", SettingsPageProc, instance),
+        Page(resource_id::SeaPage, resource_id::SeaPageIcon, "Sea", SeaPageProc, instance),
+        Page(resource_id::HelpPage, resource_id::HelpPageIcon, "Help", HelpPageProc, instance),
     };
     PROPSHEETHEADERA header{};
     header.dwSize = sizeof header;
     header.dwFlags = PSH_PROPSHEETPAGE | PSH_USEICONID | PSH_NOAPPLYNOW | PSH_USECALLBACK;
     header.hwndParent = owner;
     header.hInstance = instance;
-    header.pszIcon = MAKEINTRESOURCEA(kSheetIcon);
+    header.pszIcon = MAKEINTRESOURCEA(resource_id::SaverIcon);
     header.pszCaption = "Glimmerdeep Screensaver";
     header.nPages = 3;
     header.nStartPage = startPage;

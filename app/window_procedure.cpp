@@ -1,4 +1,4 @@
-// The running saver's window procedure: the commands of accelerator table 134, the window menu's
+// The running saver's window procedure: the commands of the saver's accelerators, the window menu's
 // two items, the mouse rules, painting between frames, and pausing rendering and the clock
 // around everything that blocks the message loop. After its own handling every message goes on
 // to the host's procedure.
@@ -6,23 +6,9 @@
 #include "app/settings_sheet.h"
 #include "host/app_timer.h"
 #include "platform/win32/client_aspect.h"
+#include "resource_ids.h"
 
 namespace {
-
-// Commands of accelerator table 134 (upper- and lower-case letters are separate entries).
-enum Command : WORD {
-    kSettingsUpper = 40001,
-    kHelpKeyUpper = 40002,
-    kEnd = 40004,
-    kFrameStatsUpper = 40005,
-    kFullScreenUpper = 40006,
-    kSettingsLower = 40008,
-    kHelpKeyLower = 40009,
-    kFullScreenLower = 40010,
-    kFrameStatsLower = 40011,
-    kTopmost = 40016,
-    kHelp = 40018,
-};
 
 // The full-screen saver ends on mouse movement only after this many counted moves.
 constexpr DWORD kMouseMoveTolerance = 5;
@@ -34,8 +20,9 @@ struct ToggleKey {
     unsigned bit;
 };
 constexpr ToggleKey kToggleKeys[] = {
-    {kFrameStatsUpper, 'S', 1u << 0}, {kFrameStatsLower, 'S', 1u << 0}, {kFullScreenUpper, 'F', 1u << 1},
-    {kFullScreenLower, 'F', 1u << 1}, {kTopmost, VK_F4, 1u << 2},       {kHelp, VK_F1, 1u << 3},
+    {resource_id::FrameStatsUpper, 'S', 1u << 0}, {resource_id::FrameStatsLower, 'S', 1u << 0},
+    {resource_id::FullScreenUpper, 'F', 1u << 1}, {resource_id::FullScreenLower, 'F', 1u << 1},
+    {resource_id::Topmost, VK_F4, 1u << 2},       {resource_id::Help, VK_F1, 1u << 3},
 };
 
 }  // namespace
@@ -133,8 +120,8 @@ LRESULT JellyfishApp::HandleWindowMessage(HWND window, UINT message, WPARAM wPar
             heldToggleKeys = 0;
             break;
         case WM_SYSCOMMAND:
-            if (wParam == kSettingsMenuItem) PostMessageA(window, WM_COMMAND, kSettingsUpper, 0);
-            if (wParam == kTopmostMenuItem) PostMessageA(window, WM_COMMAND, kTopmost, 0);
+            if (wParam == kSettingsMenuItem) PostMessageA(window, WM_COMMAND, resource_id::SettingsUpper, 0);
+            if (wParam == kTopmostMenuItem) PostMessageA(window, WM_COMMAND, resource_id::Topmost, 0);
             break;
         case WM_MOUSEMOVE:
             // The host counts this move after the check.
@@ -173,28 +160,28 @@ LRESULT JellyfishApp::HandleWindowMessage(HWND window, UINT message, WPARAM wPar
 
 void JellyfishApp::RunCommand(HWND window, WORD command) {
     switch (command) {
-        case kSettingsUpper:
-        case kSettingsLower:
+        case resource_id::SettingsUpper:
+        case resource_id::SettingsLower:
             RunSettingsCommand();
             break;
-        case kEnd:
+        case resource_id::EndSaver:
             Pause();
             HandleUserActivity();
             break;
-        case kFrameStatsUpper:
-        case kFrameStatsLower:
+        case resource_id::FrameStatsUpper:
+        case resource_id::FrameStatsLower:
             showFrameStats = !showFrameStats;
             break;
-        case kFullScreenUpper:
-        case kFullScreenLower:
+        case resource_id::FullScreenUpper:
+        case resource_id::FullScreenLower:
             Pause();
             ToggleFullScreen();
             Resume();
             break;
-        case kTopmost:
+        case resource_id::Topmost:
             ToggleTopmost(window);
             break;
-        case kHelp:
+        case resource_id::Help:
             showHelp = !showHelp;
             break;
         default:

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "host/saver_host.h"
+#include "resource_ids.h"
 
 namespace {
 
-constexpr WORD kSeveralAdaptersDialog = 201, kOneAdapterDialog = 200;
 constexpr int kMonitorTabs = 2000, kTabLabel = 2001, kAdapterName = 2002, kRenderingText = 2003, kHelpButton = 2004,
               kDisableHardwareBox = 2005, kUsageGroup = 2006, kDisplaySaverButton = 2007, kDisplayNothingButton = 2008,
               kModeGroup = 2009, kModeLabel = 2010, kModeList = 2011, kAutomaticText = 2012, kModeNote = 2013,
@@ -112,7 +112,7 @@ AdapterRecord* MonitorAdapter(SaverHost& host, UINT monitor) {
 }  // namespace
 
 INT_PTR SaverHost::ShowDisplaySettings(HWND owner) {
-    const WORD id = adapterCount > 1 && !bestMonitorOnly ? kSeveralAdaptersDialog : kOneAdapterDialog;
+    const WORD id = adapterCount > 1 && !bestMonitorOnly ? resource_id::SeveralAdaptersDialog : resource_id::OneAdapterDialog;
     const INT_PTR result = DialogBoxParamA(moduleInstance, MAKEINTRESOURCEA(id), owner, DisplaySettingsDialogProc, 0);
     return result == IDOK ? IDOK : IDCANCEL;
 }

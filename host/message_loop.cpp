@@ -3,16 +3,16 @@
 // the error display. It ends when the quit message was taken (EndSaver posts it, and the layer
 // posts it for SIGTERM and SIGINT).
 #include "host/saver_host.h"
+#include "resource_ids.h"
 
 namespace {
 
 constexpr DWORD kIdleWaitMilliseconds = 5;
-constexpr WORD kAcceleratorTableId = 134;
 
 }  // namespace
 
 void SaverHost::RunMessageLoop() {
-    const HACCEL accelerators = LoadAcceleratorsA(moduleInstance, MAKEINTRESOURCEA(kAcceleratorTableId));
+    const HACCEL accelerators = LoadAcceleratorsA(moduleInstance, MAKEINTRESOURCEA(resource_id::SaverAccelerators));
     MSG message{};
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
     while (message.message != WM_QUIT) {

@@ -3,11 +3,11 @@
 // start-up, which waits for the preview window's first timer tick; a preview follows the size
 // of its window.
 #include "host/saver_host.h"
+#include "resource_ids.h"
 
 namespace {
 
 constexpr char kWindowClassName[] = "GlimmerdeepWndClass";
-constexpr WORD kSaverIconId = 133;
 // The windowed saver's client area.
 constexpr RECT kWindowedClientArea{50, 50, 370, 290};
 
@@ -23,7 +23,7 @@ void RegisterSaverClass(HINSTANCE instance) {
     windowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
     windowClass.lpfnWndProc = SaverWindowProcedure;
     windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(kSaverIconId));
+    windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(resource_id::SaverIcon));
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = kWindowClassName;

@@ -3,6 +3,7 @@
 
 #include "render/release_and_clear.h"
 #include "render/resource_data.h"
+#include "resource_ids.h"
 
 #include <cstring>
 
@@ -31,12 +32,14 @@ void createEffects(IDirect3DDevice9* device, DeviceResources& resources, Jellyfi
         WORD id;
         ID3DXEffect*& effect;
     };
-    const Slot slots[] = {{120, resources.compositeEffect}, {121, resources.snowEffect}, {122, resources.bodyEffect},
-                          {123, resources.strandEffect},    {124, resources.blendEffect}, {125, resources.glowEffect},
-                          {126, resources.addEffect}};
+    using namespace resource_id;
+    const Slot slots[] = {{CompositeEffect, resources.compositeEffect}, {SnowEffect, resources.snowEffect},
+                          {BodyEffect, resources.bodyEffect},           {StrandEffect, resources.strandEffect},
+                          {BlendEffect, resources.blendEffect},         {GlowEffect, resources.glowEffect},
+                          {AddEffect, resources.addEffect}};
     for (const Slot& slot : slots) {
         if (slot.effect == nullptr) slot.effect = createEffect(device, slot.id);
-        if (slot.id == 121 && scene.snowRenderer) scene.snowRenderer->effect = slot.effect;
+        if (slot.id == SnowEffect && scene.snowRenderer) scene.snowRenderer->effect = slot.effect;
     }
 }
 
@@ -59,7 +62,7 @@ void createSnowObjects(IDirect3DDevice9* device, JellyfishScene& scene) {
     if (!scene.snowRenderer) return;
     SnowRenderer& snow = *scene.snowRenderer;
     snow.createDeviceObjects(device);
-    const WORD ids[] = {117, 118, 119};
+    const WORD ids[] = {resource_id::SnowTexture0, resource_id::SnowTexture1, resource_id::SnowTexture2};
     for (int i = 0; i < 3; ++i) createTexture(device, ids[i], snow.snowTextures[i]);
 }
 
@@ -106,10 +109,10 @@ void restoreJellyfish(const DeviceResources& resources, Jellyfish& jellyfish) {
 void createDeviceResources(IDirect3DDevice9* device, DeviceResources& resources, JellyfishScene& scene) {
     createDeclarations(device, resources);
     createEffects(device, resources, scene);
-    createTexture(device, 111, resources.strandSpriteTexture);
-    createTexture(device, 113, resources.bellTexture);
-    createTexture(device, 115, resources.armTexture);
-    createTexture(device, 116, resources.rimTexture);
+    createTexture(device, resource_id::StrandSpriteTexture, resources.strandSpriteTexture);
+    createTexture(device, resource_id::BellTexture, resources.bellTexture);
+    createTexture(device, resource_id::ArmTexture, resources.armTexture);
+    createTexture(device, resource_id::RimTexture, resources.rimTexture);
     if (!scene.meshSetsLoaded && scene.meshSets[0]) {
         MeshSet* sets[kMeshSetCount];
         for (unsigned i = 0; i < kMeshSetCount; ++i) sets[i] = scene.meshSet(i);

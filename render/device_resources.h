@@ -23,13 +23,14 @@ struct DeviceResources {
     ID3DXFont* overlayFont = nullptr;
     IDirect3DVertexDeclaration9* strandDeclaration = nullptr;
     IDirect3DVertexDeclaration9* bodyDeclaration = nullptr;
-    ID3DXEffect* compositeEffect = nullptr;  // "RESF" 120
-    ID3DXEffect* snowEffect = nullptr;       // 121
-    ID3DXEffect* bodyEffect = nullptr;       // 122
-    ID3DXEffect* strandEffect = nullptr;     // 123
-    ID3DXEffect* blendEffect = nullptr;      // 124
-    ID3DXEffect* glowEffect = nullptr;       // 125
-    ID3DXEffect* addEffect = nullptr;        // 126
+    // The "RESF" resources of the same names (resource_ids.h).
+    ID3DXEffect* compositeEffect = nullptr;
+    ID3DXEffect* snowEffect = nullptr;
+    ID3DXEffect* bodyEffect = nullptr;
+    ID3DXEffect* strandEffect = nullptr;
+    ID3DXEffect* blendEffect = nullptr;
+    ID3DXEffect* glowEffect = nullptr;
+    ID3DXEffect* addEffect = nullptr;
     IDirect3DTexture9* strandSpriteTexture = nullptr;
     IDirect3DTexture9* bellTexture = nullptr;
     IDirect3DTexture9* armTexture = nullptr;

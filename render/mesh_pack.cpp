@@ -2,6 +2,7 @@
 #include "render/mesh_pack.h"
 
 #include "render/resource_data.h"
+#include "resource_ids.h"
 
 namespace {
 
@@ -69,8 +70,8 @@ void buildMeshSets(IDirect3DDevice9* device, MeshSet* const meshSets[kMeshSetCou
 }
 
 void loadMeshPack(IDirect3DDevice9* device, MeshSet* const meshSets[kMeshSetCount]) {
-    const ResourceData table = findResourceData("RESM", 105);
-    const ResourceData pack = findResourceData("RESM", 106);
+    const ResourceData table = findResourceData("RESM", resource_id::MeshPackTable);
+    const ResourceData pack = findResourceData("RESM", resource_id::MeshPack);
     readMeshPack(device, table.bytes, table.size, pack.bytes, pack.size, meshSets);
     buildMeshSets(device, meshSets);
 }

@@ -1,4 +1,5 @@
-// Reading the mesh pack ("RESM" 106, laid out by its table "RESM" 105) into the seven mesh sets.
+// Reading the mesh pack ("RESM" MeshPack, laid out by its table "RESM" MeshPackTable) into the
+// seven mesh sets.
 //
 // The table holds one record per group: the length of the group's concatenated X files and the
 // length of its size list that follows them. Groups 0 to 8 go, in order, to: keyframes of mesh
@@ -21,8 +22,8 @@ struct MeshSetShape {
 constexpr MeshSetShape kMeshSetShapes[kMeshSetCount] = {{10, 64, 32}, {10, 12, 12}, {10, 0, 0}, {10, 0, 0},
                                                          {10, 0, 0},   {10, 0, 0},   {10, 0, 0}};
 
-// The pack table ("RESM" 105) decoded: per group, the length of its concatenated X files and the
-// length of the size list that follows them.
+// The pack table ("RESM" MeshPackTable) decoded: per group, the length of its concatenated X
+// files and the length of the size list that follows them.
 struct MeshPackTable {
     struct Group {
         DWORD dataLength;

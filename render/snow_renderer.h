@@ -36,7 +36,7 @@ public:
     void setParticleCount(IDirect3DDevice9* device, std::uint32_t n);
 
     IDirect3DVertexBuffer9* vertexBuffer = nullptr;
-    // From "RESJ" 117, 118 and 119; released by the renderer.
+    // From "RESJ" SnowTexture0, SnowTexture1 and SnowTexture2; released by the renderer.
     IDirect3DTexture9* snowTextures[3] = {};
     // The snow effect, not released here.
     ID3DXEffect* effect = nullptr;

@@ -1,9 +1,11 @@
 # Resource tables: tools/rescomp compiles a resource script and embedded files into a C++ table
-# that the Win32 layer's FindResourceA and LoadStringA read.
+# that the Win32 layer's FindResourceA and LoadStringA read, and the script's named ids into a
+# header.
 
 # driftglow_resource_library(target SCRIPT script TABLE symbol [EMBED type id file ...] [DEPENDS target...])
 # A static library that defines driftglow::win32::<symbol>. Relative paths are taken from the
-# calling folder; DEPENDS names the targets that generate embedded files.
+# calling folder; an id is a number or a name from the script's IDS block; DEPENDS names the
+# targets that generate embedded files.
 function(driftglow_resource_library target)
   cmake_parse_arguments(ARG "" "SCRIPT;TABLE" "EMBED;DEPENDS" ${ARGN})
   get_filename_component(script ${ARG_SCRIPT} ABSOLUTE)
@@ -35,8 +37,27 @@ function(driftglow_resource_library target)
   driftglow_warnings(${target})
 endfunction()
 
+# driftglow_resource_ids(target SCRIPT script HEADER name)
+# An interface library whose users include generated/<name>: the ids named in the script's IDS
+# block as resource_id::<name>, and the X-macro DRIFTGLOW_RESOURCE_IDS(X).
+function(driftglow_resource_ids target)
+  cmake_parse_arguments(ARG "" "SCRIPT;HEADER" "" ${ARGN})
+  get_filename_component(script ${ARG_SCRIPT} ABSOLUTE)
+  set(output ${PROJECT_BINARY_DIR}/generated/${ARG_HEADER})
+  add_custom_command(OUTPUT ${output}
+    COMMAND driftglow_rescomp --script ${script} --ids ${output}
+    DEPENDS driftglow_rescomp ${script}
+    COMMENT "Writing the resource ids ${ARG_HEADER}"
+    VERBATIM)
+  add_custom_target(${target}_header DEPENDS ${output})
+  add_library(${target} INTERFACE)
+  target_include_directories(${target} INTERFACE ${PROJECT_BINARY_DIR}/generated)
+  add_dependencies(${target} ${target}_header)
+endfunction()
+
 # driftglow_embed(TYPE ID FILE [DEPENDS target...])
-# Adds a file to the executable's resources as TYPE ("RESF", or a number) and numeric ID.
+# Adds a file to the executable's resources as TYPE ("RESF", or a number) and ID (a number or a
+# name from the resource script's IDS block).
 # A relative FILE is taken from the repository root; DEPENDS names the target that makes it.
 function(driftglow_embed type id file)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tools/rescomp/id_header.h"
 #include "tools/rescomp/resource_script.h"
 
 namespace {
@@ -36,6 +37,34 @@ TEST(ResourceScriptTest, AcceleratorTablesBecomeTheBinaryResource) {
     EXPECT_EQ(rescomp::AcceleratorResource(script->accelerators[0]), expected);
 }
 
+TEST(ResourceScriptTest, NamedIdsStandForTheirNumbersAndBecomeTheHeader) {
+    std::string error;
+    const auto script = rescomp::ParseResourceScript(
+        "IDS\nKeys 134\nSettings_2 40001\nPage 129\nEND\n"
+        "ACCELERATORS Keys\n\"A\" Settings_2\nVK_F1 40018\nEND\n"
+        "DIALOG Page 0 0 10 10\nEND\n",
+        error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->ids.size(), 3u);
+    EXPECT_EQ(script->ids[1].name, "Settings_2");
+    EXPECT_EQ(script->ids[1].id, 40001);
+    ASSERT_EQ(script->accelerators.size(), 1u);
+    EXPECT_EQ(script->accelerators[0].id, 134);
+    ASSERT_EQ(script->accelerators[0].items.size(), 2u);
+    EXPECT_EQ(script->accelerators[0].items[0].command, 40001);
+    EXPECT_EQ(script->accelerators[0].items[1].command, 40018);
+    ASSERT_EQ(script->dialogs.size(), 1u);
+    EXPECT_EQ(script->dialogs[0].id, 129);
+
+    const std::string header = rescomp::WriteIdHeader(script->ids);
+    const size_t keys = header.find("X(Keys, 134)"), settings = header.find("X(Settings_2, 40001)"),
+                 page = header.find("X(Page, 129)");
+    ASSERT_NE(page, std::string::npos) << header;
+    EXPECT_LT(keys, settings) << header;
+    EXPECT_LT(settings, page) << header;
+    EXPECT_NE(header.find("namespace resource_id"), std::string::npos) << header;
+}
+
 TEST(ResourceScriptTest, RefusesBrokenScriptsNamingTheLine) {
     const struct {
         const char* text;
@@ -58,6 +87,15 @@ TEST(ResourceScriptTest, RefusesBrokenScriptsNamingTheLine) {
         {"ACCELERATORS 134\n\"ab\" 1\nEND\n", "line 2:"},
         {"ACCELERATORS 134\n\"a\" 1 META\nEND\n", "line 2:"},
         {"ACCELERATORS 134\n\"a\" 1\n", "without END"},
+        {"IDS\nKeys 134\n", "IDS without END"},
+        {"IDS\nKeys 134\nKeys 135\nEND\n", "line 3:"},
+        {"IDS\n2Keys 134\nEND\n", "line 2:"},
+        {"IDS\nKeys 65536\nEND\n", "line 2:"},
+        {"IDS\nKeys\nEND\n", "line 2:"},
+        {"IDS\n\"Keys\" 134\nEND\n", "line 2:"},
+        {"ACCELERATORS Keys\n\"a\" 1\nEND\nIDS\nKeys 134\nEND\n", "line 1:"},
+        {"IDS\nKeys 134\nEND\nACCELERATORS Keys\n\"a\" Unknown\nEND\n", "line 5:"},
+        {"DIALOG Page 0 0 10 10\nEND\n", "line 1:"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -1,6 +1,6 @@
 // The icon generator, run by the build: driftglow_icons <output folder> writes
-//   icon133.ico icon140.ico icon141.ico icon142.ico   the resources (16, 24, 32 and 48 pixels)
-//   driftglow-<size>.png                              the desktop icon, for the hicolor theme
+//   saver.ico settings_page.ico sea_page.ico help_page.ico   the resources (16, 24, 32 and 48 pixels)
+//   driftglow-<size>.png                                     the desktop icon, for the hicolor theme
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -37,16 +37,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
-    const std::vector<std::pair<int, IconArt>> resources{{133, IconArt::Saver},
-                                                         {140, IconArt::JellyfishPage},
-                                                         {141, IconArt::SeaPage},
-                                                         {142, IconArt::HelpPage}};
+    const std::vector<std::pair<std::string, IconArt>> resources{{"saver", IconArt::Saver},
+                                                                 {"settings_page", IconArt::JellyfishPage},
+                                                                 {"sea_page", IconArt::SeaPage},
+                                                                 {"help_page", IconArt::HelpPage}};
     const std::vector<int> resourceSizes{16, 24, 32, 48};
-    for (const auto& [id, art] : resources) {
+    for (const auto& [name, art] : resources) {
         std::vector<std::vector<std::uint8_t>> pngs(resourceSizes.size());
         for (std::size_t i = 0; i < resourceSizes.size(); ++i)
             if (!Png(art, resourceSizes[i], pngs[i])) return 1;
-        if (!WriteFile(folder + "/icon" + std::to_string(id) + ".ico", EncodeIco(pngs, resourceSizes)))
+        if (!WriteFile(folder + "/" + name + ".ico", EncodeIco(pngs, resourceSizes)))
             return 1;
     }
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {

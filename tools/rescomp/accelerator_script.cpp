@@ -28,18 +28,18 @@ constexpr std::uint16_t kLastEntryFlag = 0x80;
 
 }  // namespace
 
-std::optional<AcceleratorTable> ReadAcceleratorStart(std::string_view line, std::string& problem) {
+std::optional<AcceleratorTable> ReadAcceleratorStart(std::string_view line, const IdNames& names, std::string& problem) {
     const std::optional<std::vector<Word>> words = SplitWords(line, problem);
     if (!words) return std::nullopt;
-    const std::optional<std::uint16_t> id = words->size() == 2 ? ReadId((*words)[1].text) : std::nullopt;
+    const std::optional<std::uint16_t> id = words->size() == 2 ? ReadIdOrName((*words)[1].text, names) : std::nullopt;
     if (!id) {
-        problem = "expected ACCELERATORS and an id from 0 to 65535";
+        problem = "expected ACCELERATORS and an id from 0 to 65535 or a name from IDS";
         return std::nullopt;
     }
     return AcceleratorTable{*id, {}};
 }
 
-std::optional<AcceleratorItem> ReadAcceleratorItem(std::string_view line, std::string& problem) {
+std::optional<AcceleratorItem> ReadAcceleratorItem(std::string_view line, const IdNames& names, std::string& problem) {
     const std::optional<std::vector<Word>> words = SplitWords(line, problem);
     if (!words) return std::nullopt;
     if (words->size() < 2) {
@@ -64,9 +64,9 @@ std::optional<AcceleratorItem> ReadAcceleratorItem(std::string_view line, std::s
         item.key = named->key;
         item.flags = kVirtualKeyFlag;
     }
-    const std::optional<std::uint16_t> command = ReadId((*words)[1].text);
+    const std::optional<std::uint16_t> command = ReadIdOrName((*words)[1].text, names);
     if (!command) {
-        problem = "expected a command id from 0 to 65535";
+        problem = "expected a command id from 0 to 65535 or a name from IDS";
         return std::nullopt;
     }
     item.command = *command;

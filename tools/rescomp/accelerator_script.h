@@ -1,9 +1,11 @@
 // Accelerator tables of the resource script and their binary resource.
 //
-//   ACCELERATORS 134
-//   "A" 40001            a character entry: the typed character, so case matters
-//   VK_ESCAPE 40004      a virtual-key entry; SHIFT, CONTROL and ALT may follow the command
+//   ACCELERATORS SaverKeys
+//   "A" SettingsUpper    a character entry: the typed character, so case matters
+//   VK_ESCAPE EndSaver   a virtual-key entry; SHIFT, CONTROL and ALT may follow the command
 //   END
+//
+// The table's id and the commands are numbers or names from the script's IDS block.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tools/rescomp/script_text.h"
 
 namespace rescomp {
 
@@ -28,9 +32,9 @@ struct AcceleratorTable {
 };
 
 // "ACCELERATORS id".
-std::optional<AcceleratorTable> ReadAcceleratorStart(std::string_view line, std::string& problem);
+std::optional<AcceleratorTable> ReadAcceleratorStart(std::string_view line, const IdNames& names, std::string& problem);
 // One entry line.
-std::optional<AcceleratorItem> ReadAcceleratorItem(std::string_view line, std::string& problem);
+std::optional<AcceleratorItem> ReadAcceleratorItem(std::string_view line, const IdNames& names, std::string& problem);
 
 // The RT_ACCELERATOR resource: 8 bytes per entry (flags, key, command, padding, each 16-bit
 // little-endian), the last entry's flags marked with 0x80.

@@ -134,15 +134,16 @@ bool ReadControl(const std::vector<Word>& words, DialogTemplate& dialog, std::st
 
 }  // namespace
 
-std::optional<DialogItem> ReadDialogStart(std::string_view line, std::string& problem) {
+std::optional<DialogItem> ReadDialogStart(std::string_view line, const IdNames& names, std::string& problem) {
     const std::optional<std::vector<Word>> words = SplitWords(line, problem);
     if (!words) {
         return std::nullopt;
     }
-    const std::optional<std::uint16_t> id = words->size() == 6 && !(*words)[1].quoted ? ReadId((*words)[1].text) : std::nullopt;
+    const std::optional<std::uint16_t> id =
+        words->size() == 6 && !(*words)[1].quoted ? ReadIdOrName((*words)[1].text, names) : std::nullopt;
     std::int16_t rectangle[4];
     if (!id) {
-        problem = "expected DIALOG id x y width height";
+        problem = "expected DIALOG id x y width height (the id a number or a name from IDS)";
         return std::nullopt;
     }
     if (!ReadRectangle(*words, 2, rectangle, problem)) {

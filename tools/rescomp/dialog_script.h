@@ -1,6 +1,7 @@
 // Dialogs in the resource script, compiled to extended dialog templates:
 //
-//   DIALOG 129 0 0 245 164                      id, then x, y, width, height in dialog units
+//   DIALOG SettingsPage 0 0 245 164             id (a number or a name from IDS), then x, y,
+//                                               width, height in dialog units
 //   STYLE DS_SETFONT DS_FIXEDSYS WS_CHILD        style names or 0x numbers, or-ed together
 //   CAPTION "Settings"
 //   FONT 8 "MS Shell Dlg"                        points and typeface
@@ -19,6 +20,7 @@
 #include <string_view>
 
 #include "platform/win32/templates/dialog_template.h"
+#include "tools/rescomp/script_text.h"
 
 namespace rescomp {
 
@@ -28,7 +30,7 @@ struct DialogItem {
 };
 
 // The dialog's "DIALOG id x y w h" line.
-std::optional<DialogItem> ReadDialogStart(std::string_view line, std::string& problem);
+std::optional<DialogItem> ReadDialogStart(std::string_view line, const IdNames& names, std::string& problem);
 
 // One STYLE, CAPTION, FONT or CONTROL line of a dialog.
 bool ReadDialogLine(std::string_view line, driftglow::dialog_template::DialogTemplate& dialog, std::string& problem);

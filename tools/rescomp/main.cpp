@@ -1,8 +1,9 @@
 // driftglow_rescomp: compiles the resource script and the embedded files into a C++ resource
-// table. Usage:
-//   driftglow_rescomp --script FILE --table NAME --output FILE [--embed TYPE ID FILE]...
-// TYPE is a name of letters and digits ("RESF") or a number (2 for bitmaps); ID is 0 to 65535.
-// The script's dialogs become RT_DIALOG (5) entries holding extended dialog templates.
+// table, and writes the header of the script's named ids. Usage:
+//   driftglow_rescomp --script FILE [--table NAME --output FILE [--embed TYPE ID FILE]...] [--ids FILE]
+// TYPE is a name of letters and digits ("RESF") or a number (2 for bitmaps); ID is 0 to 65535 or
+// a name from the script's IDS block. The script's dialogs become RT_DIALOG (5) entries holding
+// extended dialog templates.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tools/rescomp/id_header.h"
 #include "tools/rescomp/resource_script.h"
 #include "tools/rescomp/table_writer.h"
 
@@ -29,18 +31,15 @@ std::optional<std::string> ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-std::optional<unsigned> ReadNumber(const std::string& text) {
-    if (text.empty() || text.size() > 5 || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); })) {
-        return std::nullopt;
-    }
-    const unsigned value = static_cast<unsigned>(std::stoul(text));
-    return value <= 0xFFFF ? std::optional<unsigned>(value) : std::nullopt;
-}
+// One --embed: its type, its id (a number or a name of the script) and its file.
+struct EmbedArgument {
+    std::string type, id, path;
+};
 
-bool ReadEmbedded(const std::string& type, const std::string& id, const std::string& path,
-                  rescomp::EmbeddedData& data) {
-    const std::optional<unsigned> number = ReadNumber(id);
-    const std::optional<unsigned> typeNumber = ReadNumber(type);
+bool ReadEmbedded(const EmbedArgument& argument, const rescomp::IdNames& names, rescomp::EmbeddedData& data) {
+    const auto& [type, id, path] = argument;
+    const std::optional<std::uint16_t> number = rescomp::ReadIdOrName(id, names);
+    const std::optional<std::uint16_t> typeNumber = rescomp::ReadId(type);
     const bool typeIsName = !type.empty() && std::all_of(type.begin(), type.end(), [](unsigned char c) { return std::isalnum(c); }) &&
                             !std::isdigit(static_cast<unsigned char>(type[0]));
     if (!number || (!typeNumber && !typeIsName)) {
@@ -63,31 +62,43 @@ bool ReadEmbedded(const std::string& type, const std::string& id, const std::str
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: driftglow_rescomp --script FILE --table NAME --output FILE [--embed TYPE ID FILE]...\n");
+    std::fprintf(stderr,
+                 "usage: driftglow_rescomp --script FILE [--table NAME --output FILE [--embed TYPE ID FILE]...] "
+                 "[--ids FILE]\n");
     return 2;
+}
+
+bool WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream output(path, std::ios::binary | std::ios::trunc);
+    output << text;
+    if (!output.flush()) {
+        std::fprintf(stderr, "driftglow_rescomp: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string scriptPath, tableName, outputPath;
-    std::vector<rescomp::EmbeddedData> embedded;
+    std::string scriptPath, tableName, outputPath, idsPath;
+    std::vector<EmbedArgument> embedArguments;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--embed" && i + 3 < argc) {
-            rescomp::EmbeddedData data;
-            if (!ReadEmbedded(argv[i + 1], argv[i + 2], argv[i + 3], data)) {
-                return 1;
-            }
-            embedded.push_back(std::move(data));
+            embedArguments.push_back({argv[i + 1], argv[i + 2], argv[i + 3]});
             i += 3;
         } else if (i + 1 < argc && (option == "--script" || option == "--table" || option == "--output")) {
             (option == "--script" ? scriptPath : option == "--table" ? tableName : outputPath) = argv[++i];
+        } else if (i + 1 < argc && option == "--ids") {
+            idsPath = argv[++i];
         } else {
             return Usage();
         }
     }
-    if (scriptPath.empty() || tableName.empty() || outputPath.empty()) {
+    const bool writesTable = !tableName.empty() || !outputPath.empty() || !embedArguments.empty();
+    if (scriptPath.empty() || (writesTable && (tableName.empty() || outputPath.empty())) ||
+        (!writesTable && idsPath.empty())) {
         return Usage();
     }
     const std::optional<std::string> scriptText = ReadFile(scriptPath);
@@ -100,6 +111,20 @@ int main(int argc, char** argv) {
     if (!script) {
         std::fprintf(stderr, "%s: %s\n", scriptPath.c_str(), error.c_str());
         return 1;
+    }
+    if (!idsPath.empty() && !WriteFile(idsPath, rescomp::WriteIdHeader(script->ids))) {
+        return 1;
+    }
+    if (!writesTable) {
+        return 0;
+    }
+    std::vector<rescomp::EmbeddedData> embedded;
+    for (const EmbedArgument& argument : embedArguments) {
+        rescomp::EmbeddedData data;
+        if (!ReadEmbedded(argument, script->ids, data)) {
+            return 1;
+        }
+        embedded.push_back(std::move(data));
     }
     for (const rescomp::DialogItem& dialog : script->dialogs) {
         embedded.push_back({"", kDialogType, dialog.id, driftglow::dialog_template::Encode(dialog.dialog)});
@@ -117,12 +142,5 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    const std::string source = rescomp::WriteResourceTable(*script, embedded, tableName);
-    std::ofstream output(outputPath, std::ios::binary | std::ios::trunc);
-    output << source;
-    if (!output.flush()) {
-        std::fprintf(stderr, "driftglow_rescomp: cannot write %s\n", outputPath.c_str());
-        return 1;
-    }
-    return 0;
+    return WriteFile(outputPath, rescomp::WriteResourceTable(*script, embedded, tableName)) ? 0 : 1;
 }

@@ -23,6 +23,23 @@ std::optional<StringItem> ReadStringItem(std::string_view line, std::string& pro
     return StringItem{*id, std::move(*text)};
 }
 
+// One "name id" line of the IDS block.
+std::optional<NamedId> ReadNamedId(std::string_view line, const IdNames& names, std::string& problem) {
+    const std::optional<std::vector<Word>> words = SplitWords(line, problem);
+    if (!words) return std::nullopt;
+    const std::optional<std::uint16_t> id =
+        words->size() == 2 && !(*words)[1].quoted ? ReadId((*words)[1].text) : std::nullopt;
+    if (!id || (*words)[0].quoted || !IsIdName((*words)[0].text)) {
+        problem = "expected a name (letters, digits and _, not first a digit) and an id from 0 to 65535";
+        return std::nullopt;
+    }
+    if (ReadIdOrName((*words)[0].text, names)) {
+        problem = "the name " + (*words)[0].text + " is given twice";
+        return std::nullopt;
+    }
+    return NamedId{(*words)[0].text, *id};
+}
+
 // Sorts by id; the first id that appears twice, if any.
 template <typename Item>
 std::optional<std::uint16_t> SortAndFindRepeat(std::vector<Item>& items) {
@@ -35,7 +52,7 @@ std::optional<std::uint16_t> SortAndFindRepeat(std::vector<Item>& items) {
     return std::nullopt;
 }
 
-enum class Block { None, StringTable, Dialog, Accelerators };
+enum class Block { None, Ids, StringTable, Dialog, Accelerators };
 
 }  // namespace
 
@@ -57,24 +74,26 @@ std::optional<ResourceScript> ParseResourceScript(std::string_view text, std::st
         }
         std::string problem;
         if (block == Block::None) {
-            if (line == "STRINGTABLE") {
+            if (line == "IDS") {
+                block = Block::Ids;
+            } else if (line == "STRINGTABLE") {
                 block = Block::StringTable;
             } else if (line.starts_with("DIALOG ")) {
-                std::optional<DialogItem> dialog = ReadDialogStart(line, problem);
+                std::optional<DialogItem> dialog = ReadDialogStart(line, script.ids, problem);
                 if (!dialog) {
                     return fail(problem);
                 }
                 script.dialogs.push_back(std::move(*dialog));
                 block = Block::Dialog;
             } else if (line.starts_with("ACCELERATORS")) {
-                std::optional<AcceleratorTable> table = ReadAcceleratorStart(line, problem);
+                std::optional<AcceleratorTable> table = ReadAcceleratorStart(line, script.ids, problem);
                 if (!table) {
                     return fail(problem);
                 }
                 script.accelerators.push_back(std::move(*table));
                 block = Block::Accelerators;
             } else {
-                return fail("expected STRINGTABLE, DIALOG or ACCELERATORS, found \"" + std::string(line) + "\"");
+                return fail("expected IDS, STRINGTABLE, DIALOG or ACCELERATORS, found \"" + std::string(line) + "\"");
             }
             continue;
         }
@@ -95,8 +114,16 @@ std::optional<ResourceScript> ParseResourceScript(std::string_view text, std::st
             }
             continue;
         }
+        if (block == Block::Ids) {
+            std::optional<NamedId> named = ReadNamedId(line, script.ids, problem);
+            if (!named) {
+                return fail(problem);
+            }
+            script.ids.push_back(std::move(*named));
+            continue;
+        }
         if (block == Block::Accelerators) {
-            std::optional<AcceleratorItem> item = ReadAcceleratorItem(line, problem);
+            std::optional<AcceleratorItem> item = ReadAcceleratorItem(line, script.ids, problem);
             if (!item) {
                 return fail(problem);
             }
@@ -110,9 +137,10 @@ std::optional<ResourceScript> ParseResourceScript(std::string_view text, std::st
         script.strings.push_back(std::move(*item));
     }
     if (block != Block::None) {
-        return fail(block == Block::StringTable ? "STRINGTABLE without END"
-                    : block == Block::Dialog    ? "DIALOG without END"
-                                                : "ACCELERATORS without END");
+        return fail(block == Block::Ids           ? "IDS without END"
+                    : block == Block::StringTable ? "STRINGTABLE without END"
+                    : block == Block::Dialog      ? "DIALOG without END"
+                                                  : "ACCELERATORS without END");
     }
     if (const auto repeated = SortAndFindRepeat(script.strings)) {
         error = "string id " + std::to_string(*repeated) + " appears twice";

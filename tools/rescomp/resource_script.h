@@ -1,17 +1,22 @@
 // The resource script: a text file of our own format that lists the program's resources.
 //
 //   # a comment
+//   IDS                                 names for ids, each defined once, before its first use
+//   SettingsPage 129
+//   END
 //   STRINGTABLE
 //   2100 "There was an unspecified problem with this screen saver."
 //   END
-//   DIALOG 129 0 0 245 164
+//   DIALOG SettingsPage 0 0 245 164
 //   ...                                 (see dialog_script.h)
 //   END
 //   ACCELERATORS 134
 //   ...                                 (see accelerator_script.h)
 //   END
 //
-// Texts are in double quotes with the escapes \" \\ \n \t and \xHH; ids are 0 to 65535.
+// Texts are in double quotes with the escapes \" \\ \n \t and \xHH; ids are 0 to 65535. Dialogs,
+// accelerator tables and accelerator commands may give their ids by name; the names also become
+// the header of resource ids (id_header.h) and name the embedded files.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +36,7 @@ struct StringItem {
 };
 
 struct ResourceScript {
+    IdNames ids;                      // in the order of the script
     std::vector<StringItem> strings;  // sorted by id
     std::vector<DialogItem> dialogs;  // sorted by id
     std::vector<AcceleratorTable> accelerators;  // sorted by id

@@ -85,6 +85,19 @@ std::optional<std::uint16_t> ReadId(std::string_view text) {
     return static_cast<std::uint16_t>(value);
 }
 
+bool IsIdName(std::string_view text) {
+    const auto wordCharacter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    return !text.empty() && !std::isdigit(static_cast<unsigned char>(text.front())) &&
+           std::all_of(text.begin(), text.end(), wordCharacter);
+}
+
+std::optional<std::uint16_t> ReadIdOrName(std::string_view text, const IdNames& names) {
+    if (!IsIdName(text)) return ReadId(text);
+    const auto named = std::find_if(names.begin(), names.end(), [&](const NamedId& entry) { return entry.name == text; });
+    if (named == names.end()) return std::nullopt;
+    return named->id;
+}
+
 std::optional<std::int64_t> ReadNumber(std::string_view text) {
     const std::string copy(text);
     if (copy.empty() || copy.size() > 12) {

@@ -1,5 +1,5 @@
-// Pieces of the resource script's lines: blanks, quoted texts with their escapes, numbers, and
-// lines split into words.
+// Pieces of the resource script's lines: blanks, quoted texts with their escapes, numbers, ids
+// by number or name, and lines split into words.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,18 @@ std::optional<std::string> ReadQuoted(std::string_view text, std::string& proble
 
 // An id from 0 to 65535.
 std::optional<std::uint16_t> ReadId(std::string_view text);
+
+// A name the script gives an id in its IDS block: a letter or underscore, then letters, digits
+// and underscores.
+struct NamedId {
+    std::string name;
+    std::uint16_t id;
+};
+using IdNames = std::vector<NamedId>;
+bool IsIdName(std::string_view text);
+
+// An id from 0 to 65535, or a name of `names`.
+std::optional<std::uint16_t> ReadIdOrName(std::string_view text, const IdNames& names);
 
 // A signed decimal number or a 0x hexadecimal one that fits in 32 bits.
 std::optional<std::int64_t> ReadNumber(std::string_view text);
