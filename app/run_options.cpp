@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "driftglow_version.h"
-#include "platform/win32/command_line.h"
+#include "platform/win32/layer_extensions.h"
 #include "platform/win32/windows.h"
 
 namespace {

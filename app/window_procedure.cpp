@@ -5,7 +5,7 @@
 #include "app/jellyfish_app.h"
 #include "app/settings_sheet.h"
 #include "host/app_timer.h"
-#include "platform/win32/client_aspect.h"
+#include "platform/win32/layer_extensions.h"
 #include "resource_ids.h"
 
 namespace {

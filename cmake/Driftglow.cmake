@@ -44,19 +44,48 @@ function(driftglow_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LINK})
   if(ARG_INTERNALS)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/${ARG_INTERNALS})
+    foreach(folder IN LISTS ARG_FOLDERS)
+      if(folder MATCHES "^${ARG_INTERNALS}/")
+        set_property(GLOBAL APPEND PROPERTY DRIFTGLOW_INTERNAL_FOLDERS ${folder})
+      endif()
+    endforeach()
   endif()
   driftglow_warnings(${name})
 endfunction()
 
-# driftglow_test_suite(name [LINK libs...])
-# One GoogleTest executable from every .cpp of the calling folder, registered with CTest.
+# driftglow_check_layer_boundaries()
+# A build step that refuses any include of a library's internals by their path from the root,
+# which would get round the private include path. Runs again whenever a source changes.
+function(driftglow_check_layer_boundaries)
+  get_property(internal GLOBAL PROPERTY DRIFTGLOW_INTERNAL_FOLDERS)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS LIST_DIRECTORIES false
+       ${PROJECT_SOURCE_DIR}/*.cpp ${PROJECT_SOURCE_DIR}/*.h)
+  list(FILTER sources EXCLUDE REGEX "^${PROJECT_BINARY_DIR}/|/build[^/]*/")
+  set(list_file ${PROJECT_BINARY_DIR}/layer_boundary_sources.txt)
+  list(JOIN sources "\n" listed)
+  file(GENERATE OUTPUT ${list_file} CONTENT "${listed}\n")
+  set(stamp ${PROJECT_BINARY_DIR}/layer_boundaries.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DSOURCES_FILE=${list_file} "-DINTERNAL_FOLDERS=${internal}" -DSTAMP=${stamp}
+            -P ${PROJECT_SOURCE_DIR}/cmake/check_layer_boundaries.cmake
+    DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/cmake/check_layer_boundaries.cmake
+    COMMENT "Checking that no include reaches into a library's internals" VERBATIM)
+  add_custom_target(layer_boundaries ALL DEPENDS ${stamp})
+endfunction()
+
+# driftglow_test_suite(name [INTERNALS dir] [LINK libs...])
+# One GoogleTest executable from every .cpp of the calling folder, registered with CTest. A suite
+# that tests a library's internals names the library's INTERNALS folder too.
 function(driftglow_test_suite name)
-  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "INTERNALS" "LINK" ${ARGN})
   find_package(GTest REQUIRED)
   include(GoogleTest)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(ARG_INTERNALS)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/${ARG_INTERNALS})
+  endif()
   driftglow_warnings(${name})
   gtest_discover_tests(${name} TEST_PREFIX "${name}:" DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "DRIFTGLOW_DISPLAY=headless")
 endfunction()

@@ -3,7 +3,7 @@
 #include "platform/d3dx9/bmp_reader.h"
 #include "platform/d3dx9/d3dx9_tex.h"
 #include "platform/d3dx9/mip_chain.h"
-#include "platform/win32/path_mapping.h"
+#include "platform/win32/layer_extensions.h"
 
 #include <cstring>
 #include <fstream>

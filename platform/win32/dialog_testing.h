@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "platform/win32/dialog_model.h"
+#include "dialogs/dialog_model.h"
 
 namespace driftglow::win32::testing {
 

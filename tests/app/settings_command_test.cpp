@@ -11,7 +11,7 @@
 #include "host/app_timer.h"
 #include "platform/display/testing.h"
 #include "platform/win32/dialog_testing.h"
-#include "platform/win32/modal_loop.h"
+#include "platform/win32/layer_extensions.h"
 #include "scene/swimmer_population.h"
 #include "tests/app/message_pump.h"
 #include "tests/app/settings_registry.h"

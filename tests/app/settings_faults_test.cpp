@@ -22,7 +22,7 @@
 #include "app/jellyfish_app.h"
 #include "app/settings_sheet.h"
 #include "platform/win32/dialog_testing.h"
-#include "platform/win32/registry_hive.h"
+#include "registry/registry_hive.h"
 #include "tests/app/settings_registry.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/command_line.h"
+#include "platform/win32/layer_extensions.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/testing.h"
 

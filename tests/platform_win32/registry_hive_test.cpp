@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/registry.h"
-#include "platform/win32/registry_hive.h"
+#include "registry/registry_hive.h"
 
 namespace {
 

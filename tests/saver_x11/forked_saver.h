@@ -12,7 +12,7 @@
 #include <string>
 
 #include "host/saver_host.h"
-#include "platform/win32/modal_loop.h"
+#include "platform/win32/layer_extensions.h"
 #include "platform/win32/testing.h"
 #include "scoped_test_state.h"
 #include "x_server.h"

@@ -4,10 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/command_line.h"
+#include "platform/win32/layer_extensions.h"
 #include "platform/win32/entry/win_main.h"
 #include "platform/win32/kernel.h"
-#include "platform/win32/modal_loop.h"
 
 int main(int argc, char** argv) {
     driftglow::win32::RouteQuitSignalsToQueue();

@@ -13,7 +13,7 @@
 #include <set>
 #include <string>
 
-#include "platform/win32/client_aspect.h"
+#include "platform/win32/layer_extensions.h"
 
 namespace driftglow::x11_testing {
 namespace {

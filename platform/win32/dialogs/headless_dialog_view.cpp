@@ -1,0 +1,116 @@
+// Dialogs without a display, and the test controls that act on them.
+#include "dialogs/headless_dialog_view.h"
+
+#include <cstdio>
+#include <deque>
+
+#include "platform/win32/dialog_testing.h"
+#include "kernel/layer_state.h"
+#include "dialogs/message_box_buttons.h"
+
+namespace driftglow::win32 {
+namespace {
+
+struct Scripts {
+    std::deque<std::function<void(HWND)>> modal;
+    std::deque<int> answers;
+    std::deque<UINT> menuChoices;
+};
+
+Scripts& scripts() {
+    static Scripts state;
+    return state;
+}
+
+dialogs::Control* LiveItem(HWND dialog, int id) {
+    const dialogs::Dialog* found = dialogs::FindDialog(dialog);
+    return found ? dialogs::FindItem(*found, id) : nullptr;
+}
+
+}  // namespace
+
+namespace dialogs {
+
+void HeadlessDialogView::RunModal(Dialog& dialog) {
+    if (scripts().modal.empty()) {
+        std::fprintf(stderr, "driftglow: no display to show \"%s\"; it is cancelled\n", dialog.layout.caption.c_str());
+    } else {
+        const std::function<void(HWND)> action = std::move(scripts().modal.front());
+        scripts().modal.pop_front();
+        action(dialog.handle);
+    }
+    if (!dialog.ended) {
+        UserCancel(dialog);
+    }
+    if (!dialog.ended) {
+        dialog.ended = true;
+        dialog.result = IDCANCEL;
+    }
+}
+
+int HeadlessDialogView::ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) {
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    layerState().messageBoxes.push_back({owner, text, caption, type});
+    if (scripts().answers.empty()) {
+        return MessageBoxButtons(type)[static_cast<size_t>(DefaultMessageBoxButton(type))].result;
+    }
+    const int answer = scripts().answers.front();
+    scripts().answers.pop_front();
+    return answer;
+}
+
+UINT HeadlessDialogView::ShowPopupMenu(HWND, const std::vector<MenuItem>&, POINT) {
+    if (scripts().menuChoices.empty()) {
+        return 0;
+    }
+    const UINT choice = scripts().menuChoices.front();
+    scripts().menuChoices.pop_front();
+    return choice;
+}
+
+}  // namespace dialogs
+
+namespace testing {
+
+void ScriptModal(std::function<void(HWND dialog)> action) { scripts().modal.push_back(std::move(action)); }
+void AnswerMessageBox(int result) { scripts().answers.push_back(result); }
+void ChooseMenuItem(UINT id) { scripts().menuChoices.push_back(id); }
+size_t PendingScripts() { return scripts().modal.size() + scripts().answers.size() + scripts().menuChoices.size(); }
+
+void Click(HWND dialog, int id) {
+    if (dialogs::Control* control = LiveItem(dialog, id)) {
+        dialogs::UserClick(*control);
+    }
+}
+
+void MoveTrackbar(HWND dialog, int id, LONG position) {
+    if (dialogs::Control* control = LiveItem(dialog, id)) {
+        dialogs::UserMoveTrackbar(*control, position);
+    }
+}
+
+void PickListItem(HWND dialog, int id, int index) {
+    if (dialogs::Control* control = LiveItem(dialog, id)) {
+        dialogs::UserPickItem(*control, index);
+    }
+}
+
+void SelectTab(HWND dialog, int id, int index) {
+    if (dialogs::Control* control = LiveItem(dialog, id)) {
+        dialogs::UserSelectTab(*control, index);
+    }
+}
+
+void PressEscape(HWND dialog) {
+    if (dialogs::Dialog* found = dialogs::FindDialog(dialog)) {
+        dialogs::UserCancel(*found);
+    }
+}
+
+const dialogs::Control* InspectControl(HWND dialog, int id) { return LiveItem(dialog, id); }
+const dialogs::Dialog* InspectDialog(HWND dialog) { return dialogs::FindDialog(dialog); }
+
+void ResetDialogs() { scripts() = Scripts{}; }
+
+}  // namespace testing
+}  // namespace driftglow::win32

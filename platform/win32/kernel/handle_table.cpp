@@ -1,0 +1,37 @@
+// Kernel-object handles and CloseHandle.
+#include "kernel/handle_table.h"
+
+#include "platform/win32/kernel.h"
+
+namespace driftglow::win32 {
+namespace {
+
+HandleTable<std::shared_ptr<KernelObject>>& kernelHandles() {
+    static HandleTable<std::shared_ptr<KernelObject>> table(4);
+    return table;
+}
+
+}  // namespace
+
+HANDLE AddHandle(std::shared_ptr<KernelObject> object) {
+    return reinterpret_cast<HANDLE>(kernelHandles().Add(std::move(object)));
+}
+
+std::shared_ptr<KernelObject> FindHandle(HANDLE handle) {
+    return kernelHandles().Find(reinterpret_cast<ULONG_PTR>(handle)).value_or(nullptr);
+}
+
+std::size_t OpenKernelHandleCount() { return kernelHandles().Size(); }
+
+}  // namespace driftglow::win32
+
+BOOL WINAPI CloseHandle(HANDLE hObject) {
+    if (hObject == GetCurrentThread()) {
+        return TRUE;
+    }
+    if (!driftglow::win32::kernelHandles().Remove(reinterpret_cast<ULONG_PTR>(hObject))) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}
