@@ -3,7 +3,8 @@
 // each frame waited for with glFinish; the same GL passes issued raw on a context of their own;
 // then AdvanceScene for the same scene. After the runs it prints the layer / raw ratio per size,
 // from layer and raw frames interleaved in one loop (their median ratio, so the machine's noise
-// cancels), and per-step breakdowns of both paths (each step waited for).
+// cancels), and per-step breakdowns of both paths (each step waited for); `--summary=fast` prints
+// only the fast path's breakdowns, `--summary=none` nothing after the runs.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -45,6 +46,9 @@ void DrawScene(benchmark::State& state) {
         return;
     }
     runner.AdvanceUntil(kWarmUp);
+    // One frame first, untimed: a path's first frame sets up its targets.
+    runner.App().DrawScene();
+    glFinish();
     for (auto _ : state) {
         runner.App().DrawScene();
         glFinish();
@@ -165,7 +169,7 @@ void TimeStep(FrameStep step, void* context) {
     times->last = now;
 }
 
-void PrintBreakdown(UINT width, UINT height) {
+void PrintBreakdown(UINT width, UINT height, bool literal) {
     constexpr int kFrames = 5;
     StepTimes fast{kFastGroups, std::size(kFastGroups), {}, {}};
     StepTimes layer{kLiteralGroups, std::size(kLiteralGroups), {}, {}};
@@ -187,6 +191,14 @@ void PrintBreakdown(UINT width, UINT height) {
     if (!runner.Ready()) return;
     runner.AdvanceUntil(kWarmUp);
     drawFrames(runner, fast, FramePath::Fast);
+    std::printf("\nfast frame at %ux%u (ms per frame, each step waited for):\n", width, height);
+    double total = 0;
+    for (const Group& group : kFastGroups) {
+        std::printf("  %-12s %8.2f\n", group.name, fast.milliseconds[group.name] / kFrames);
+        total += fast.milliseconds[group.name] / kFrames;
+    }
+    std::printf("  %-12s %8.2f\n", "total", total);
+    if (!literal) return;
     drawFrames(runner, layer, FramePath::Literal);
     const driftglow::bench::FrameCapture capture = CaptureFrame(runner);
     RawFrame rawFrame(capture);
@@ -195,13 +207,6 @@ void PrintBreakdown(UINT width, UINT height) {
         raw.last = Clock::now();
         rawFrame.Draw(TimeStep, &raw);
     }
-    std::printf("\nfast frame at %ux%u (ms per frame, each step waited for):\n", width, height);
-    double total = 0;
-    for (const Group& group : kFastGroups) {
-        std::printf("  %-12s %8.2f\n", group.name, fast.milliseconds[group.name] / kFrames);
-        total += fast.milliseconds[group.name] / kFrames;
-    }
-    std::printf("  %-12s %8.2f\n", "total", total);
     std::printf("literal frame at %ux%u (ms per frame, each step waited for):\n", width, height);
     std::printf("  %-12s %8s %8s %7s\n", "step", "layer", "raw", "ratio");
     for (const char* name : {"strands", "bodies", "glow source", "blurs", "merge", "snow", "composite"}) {
@@ -210,17 +215,41 @@ void PrintBreakdown(UINT width, UINT height) {
     }
 }
 
+// What is printed after the runs: `--summary=all` (the default) the ratios and both paths'
+// breakdowns, `--summary=fast` the fast frame's breakdowns alone, `--summary=none` nothing.
+enum class Summary { All, Fast, None };
+
+bool ReadSummary(int argc, char** argv, Summary& summary) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--summary=all") summary = Summary::All;
+        else if (argument == "--summary=fast") summary = Summary::Fast;
+        else if (argument == "--summary=none") summary = Summary::None;
+        else {
+            std::fprintf(stderr, "unknown option %s (--summary=all|fast|none, or a benchmark option)\n", argv[i]);
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("DRIFTGLOW_DISPLAY", "headless", 1);
     benchmark::Initialize(&argc, argv);
+    Summary summary = Summary::All;
+    if (!ReadSummary(argc, argv, summary)) return 2;
     benchmark::RunSpecifiedBenchmarks();
-    for (const auto& [width, height] : {std::pair<UINT, UINT>{800, 600}, {1280, 720}}) {
-        PrintInterleavedRatio(width, height);
+    if (summary == Summary::All) {
+        for (const auto& [width, height] : {std::pair<UINT, UINT>{800, 600}, {1280, 720}}) {
+            PrintInterleavedRatio(width, height);
+        }
     }
-    for (const auto& [width, height] : {std::pair<UINT, UINT>{800, 600}, {1280, 720}, {1920, 1080}}) {
-        PrintBreakdown(width, height);
+    if (summary != Summary::None) {
+        for (const auto& [width, height] : {std::pair<UINT, UINT>{800, 600}, {1280, 720}, {1920, 1080}}) {
+            PrintBreakdown(width, height, summary == Summary::All);
+        }
     }
     benchmark::Shutdown();
     return 0;
