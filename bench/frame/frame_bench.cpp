@@ -1,16 +1,19 @@
 // The frame benchmark. DrawScene of the whole saver scene (8 jellyfish, 10000 particles) on the
 // off-screen device at 800x600, 1280x720 and 1920x1080, on the fast path and the literal one,
-// each frame waited for with glFinish; the same GL passes issued raw on a context of their own;
-// then AdvanceScene for the same scene. After the runs it prints the layer / raw ratio per size,
-// from layer and raw frames interleaved in one loop (their median ratio, so the machine's noise
-// cancels), and per-step breakdowns of both paths (each step waited for); `--summary=fast` prints
-// only the fast path's breakdowns, `--summary=none` nothing after the runs.
+// each frame waited for with glFinish; the fast frame's CPU steps on one thread; the same GL
+// passes issued raw on a context of their own; then AdvanceScene for the same scene. After the
+// runs it prints the layer / raw ratio per size, from layer and raw frames interleaved in one loop
+// (their median ratio, so the machine's noise cancels), and per-step breakdowns of both paths
+// (each step waited for); `--summary=fast` prints only the fast path's breakdowns,
+// `--summary=none` nothing after the runs.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
+#include <tbb/global_control.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -75,6 +78,34 @@ void RawPasses(benchmark::State& state) {
     for (auto _ : state) raw->Draw();
 }
 
+// The fast frame's CPU steps on one thread (argument 0 the sprites, 1 the post-process with its
+// upload): their CPU time is the work they cost, which a busy machine disturbs far less than the
+// wall-clock time of both cores.
+void FastSteps(benchmark::State& state) {
+    const tbb::global_control oneThread(tbb::global_control::max_allowed_parallelism, 1);
+    SceneRunner runner(Scene(static_cast<UINT>(state.range(0)), static_cast<UINT>(state.range(1)), true));
+    if (!runner.Ready()) {
+        state.SkipWithError("no off-screen device");
+        return;
+    }
+    runner.AdvanceUntil(kWarmUp);
+    JellyfishApp& app = runner.App();
+    app.DrawScene();
+    glFinish();
+    FastFrame& fast = *app.resources.fastFrame;
+    IDirect3DSurface9* backBuffer = nullptr;
+    runner.Device()->GetRenderTarget(0, &backBuffer);
+    for (auto _ : state) {
+        if (state.range(2) == 0) {
+            fast.drawSprites(app.scene);
+        } else {
+            fast.compose(runner.Device(), 0.2f, backBuffer, [] {});
+            glFinish();
+        }
+    }
+    backBuffer->Release();
+}
+
 void AdvanceScene(benchmark::State& state) {
     SceneOptions options;
     options.width = 64;
@@ -97,6 +128,11 @@ BENCHMARK(DrawScene)
     ->ArgsProduct({{800}, {600}, {1, 0}})
     ->ArgsProduct({{1280}, {720}, {1, 0}})
     ->ArgsProduct({{1920}, {1080}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(FastSteps)
+    ->ArgNames({"w", "h", "compose"})
+    ->ArgsProduct({{800}, {600}, {0, 1}})
+    ->ArgsProduct({{1920}, {1080}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(RawPasses)->ArgNames({"w", "h"})->Args({800, 600})->Args({1280, 720})->Unit(benchmark::kMillisecond);
 BENCHMARK(AdvanceScene)->Unit(benchmark::kMicrosecond);
@@ -152,28 +188,40 @@ constexpr Group kFastGroups[] = {{"sprites", StrandMask, StrandMask},
 struct StepTimes {
     const Group* groups;
     std::size_t groupCount;
-    Clock::time_point last;
-    std::map<std::string, double> milliseconds;
+    Clock::time_point last{};
+    std::clock_t lastCpu = 0;
+    std::map<std::string, double> milliseconds{};
+    // The process's CPU time in every thread (ours, the thread pool's and the GL driver's): on a
+    // shared machine it varies less than the wall-clock time.
+    std::map<std::string, double> cpuMilliseconds{};
 };
+
+void StartTiming(StepTimes& times) {
+    times.last = Clock::now();
+    times.lastCpu = std::clock();
+}
 
 void TimeStep(FrameStep step, void* context) {
     glFinish();
     auto* times = static_cast<StepTimes*>(context);
     const Clock::time_point now = Clock::now();
+    const std::clock_t cpu = std::clock();
     for (std::size_t g = 0; g < times->groupCount; ++g) {
         const Group& group = times->groups[g];
         if (step >= group.first && step <= group.last) {
             times->milliseconds[group.name] += std::chrono::duration<double, std::milli>(now - times->last).count();
+            times->cpuMilliseconds[group.name] += 1000.0 * static_cast<double>(cpu - times->lastCpu) / CLOCKS_PER_SEC;
         }
     }
     times->last = now;
+    times->lastCpu = cpu;
 }
 
 void PrintBreakdown(UINT width, UINT height, bool literal) {
     constexpr int kFrames = 5;
-    StepTimes fast{kFastGroups, std::size(kFastGroups), {}, {}};
-    StepTimes layer{kLiteralGroups, std::size(kLiteralGroups), {}, {}};
-    StepTimes raw{kLiteralGroups, std::size(kLiteralGroups), {}, {}};
+    StepTimes fast{kFastGroups, std::size(kFastGroups)};
+    StepTimes layer{kLiteralGroups, std::size(kLiteralGroups)};
+    StepTimes raw{kLiteralGroups, std::size(kLiteralGroups)};
     const auto drawFrames = [&](SceneRunner& runner, StepTimes& times, FramePath path) {
         JellyfishApp& app = runner.App();
         // One frame first, untimed: a path's first frame sets up its targets.
@@ -181,7 +229,7 @@ void PrintBreakdown(UINT width, UINT height, bool literal) {
                   FrameSettings{static_cast<float>(app.appTime), app.glow, app.backgroundLight, path});
         for (int frame = 0; frame < kFrames; ++frame) {
             glFinish();
-            times.last = Clock::now();
+            StartTiming(times);
             drawScene(runner.Device(), app.resources, app.scene,
                       FrameSettings{static_cast<float>(app.appTime), app.glow, app.backgroundLight, path}, TimeStep,
                       &times);
@@ -191,20 +239,24 @@ void PrintBreakdown(UINT width, UINT height, bool literal) {
     if (!runner.Ready()) return;
     runner.AdvanceUntil(kWarmUp);
     drawFrames(runner, fast, FramePath::Fast);
-    std::printf("\nfast frame at %ux%u (ms per frame, each step waited for):\n", width, height);
-    double total = 0;
+    std::printf("\nfast frame at %ux%u (ms per frame, each step waited for; CPU time of all threads):\n", width,
+                height);
+    std::printf("  %-12s %8s %8s\n", "step", "wall", "cpu");
+    double total = 0, totalCpu = 0;
     for (const Group& group : kFastGroups) {
-        std::printf("  %-12s %8.2f\n", group.name, fast.milliseconds[group.name] / kFrames);
-        total += fast.milliseconds[group.name] / kFrames;
+        const double wall = fast.milliseconds[group.name] / kFrames, cpu = fast.cpuMilliseconds[group.name] / kFrames;
+        std::printf("  %-12s %8.2f %8.2f\n", group.name, wall, cpu);
+        total += wall;
+        totalCpu += cpu;
     }
-    std::printf("  %-12s %8.2f\n", "total", total);
+    std::printf("  %-12s %8.2f %8.2f\n", "total", total, totalCpu);
     if (!literal) return;
     drawFrames(runner, layer, FramePath::Literal);
     const driftglow::bench::FrameCapture capture = CaptureFrame(runner);
     RawFrame rawFrame(capture);
     if (!rawFrame.Ready()) return;
     for (int frame = 0; frame < kFrames; ++frame) {
-        raw.last = Clock::now();
+        StartTiming(raw);
         rawFrame.Draw(TimeStep, &raw);
     }
     std::printf("literal frame at %ux%u (ms per frame, each step waited for):\n", width, height);
