@@ -13,8 +13,8 @@
 
 namespace {
 
-// Rows per band: enough bands for every core to share the work, few enough to keep each
-// band's pass over the sprite list cheap.
+// Rows per band: enough bands for every core to share the work, tall enough that few sprites
+// reach into two of them.
 constexpr unsigned kBandRows = 32;
 
 // The targets GL draws, in the order of bodies_.
@@ -90,43 +90,46 @@ bool FastFrame::prepare(IDirect3DDevice9* device, const D3DSURFACE_DESC& backBuf
 }
 
 void FastFrame::drawSprites(const JellyfishScene& scene) {
-    // Each jellyfish, and each share of the snow, is projected on its own core; the sprites are
-    // then joined in drawing order.
+    // Each jellyfish, and each share of the snow, is projected and sorted into bands on its own
+    // core; each band then draws the parts in order.
     constexpr std::size_t kSnowShares = 8;
     const std::size_t jellyfishCount = scene.jellyfish.size();
     const bool snow = scene.snow && scene.snowRenderer;
     const std::span<const SnowVertex> particles = snow ? scene.snow->vertices() : std::span<const SnowVertex>{};
     strandParts_.resize(jellyfishCount);
+    strandBins_.resize(jellyfishCount);
     snowParts_.resize(kSnowShares);
+    snowBins_.resize(kSnowShares);
     tbb::parallel_for(std::size_t{0}, jellyfishCount + kSnowShares, [&](std::size_t task) {
         if (task < jellyfishCount) {
             strandParts_[task].clear();
             projectStrands(*scene.jellyfish[task]->body, width_, height_, strandParts_[task]);
+            strandBins_[task].assign(strandParts_[task], height_, kBandRows);
             return;
         }
         const std::size_t share = task - jellyfishCount;
         snowParts_[share].clear();
-        if (!snow) return;
-        const SnowView view{scene.snowRenderer->viewProjection, scene.snowRenderer->viewPosition, scene.snow->time(),
-                            scene.snow->scale()};
-        const std::size_t begin = particles.size() * share / kSnowShares;
-        const std::size_t end = particles.size() * (share + 1) / kSnowShares;
-        projectSnow(particles.subspan(begin, end - begin), view, width_, height_, snowParts_[share]);
+        if (snow) {
+            const SnowView view{scene.snowRenderer->viewProjection, scene.snowRenderer->viewPosition,
+                                scene.snow->time(), scene.snow->scale()};
+            const std::size_t begin = particles.size() * share / kSnowShares;
+            const std::size_t end = particles.size() * (share + 1) / kSnowShares;
+            projectSnow(particles.subspan(begin, end - begin), view, width_, height_, snowParts_[share]);
+        }
+        snowBins_[share].assign(snowParts_[share], height_, kBandRows);
     });
-    strandSprites_.clear();
-    for (const std::vector<StrandSprite>& part : strandParts_) strandSprites_.insert(strandSprites_.end(), part.begin(), part.end());
-    snowSprites_.clear();
-    for (const std::vector<SnowSprite>& part : snowParts_) snowSprites_.insert(snowSprites_.end(), part.begin(), part.end());
-    forEachBand(height_, kBandRows, [&](unsigned begin, unsigned end) {
+    forEachBand(height_, kBandRows, [&](unsigned band, unsigned begin, unsigned end) {
         const std::size_t first = static_cast<std::size_t>(begin) * width_;
         const std::size_t count = static_cast<std::size_t>(end - begin) * width_;
         std::fill_n(strandMask_.pixels.begin() + static_cast<std::ptrdiff_t>(first), count, 0u);
         std::fill_n(strandGlow_.pixels.begin() + static_cast<std::ptrdiff_t>(first), count, 0u);
         std::fill_n(particles_.pixels.begin() + static_cast<std::ptrdiff_t>(first), count, 0u);
         std::fill_n(depth_.begin() + static_cast<std::ptrdiff_t>(first), count, 0xFFFFFFu);
-        drawStrandMask(strandSprites_, strandMask_, depth_, begin, end);
-        drawStrandGlow(strandSprites_, strandTexture_, strandGlow_, begin, end);
-        drawSnow(snowSprites_, snowTextures_, particles_, begin, end);
+        for (const SpriteBins<StrandSprite>& part : strandBins_) {
+            drawStrandMask(part.band(band), strandMask_, depth_, begin, end);
+            drawStrandGlow(part.band(band), strandTexture_, strandGlow_, begin, end);
+        }
+        for (const SpriteBins<SnowSprite>& part : snowBins_) drawSnow(part.band(band), snowTextures_, particles_, begin, end);
     });
 }
 
@@ -150,14 +153,14 @@ bool FastFrame::readBodies(IDirect3DDevice9* device, const DeviceResources& reso
 bool FastFrame::compose(IDirect3DDevice9* device, float light, IDirect3DSurface9* backBuffer,
                         const std::function<void()>& blurred) {
     forEachBand(height_, kBandRows,
-                [&](unsigned begin, unsigned end) { postProcess_.blurRows(bodies_[2], begin, end); });
+                [&](unsigned, unsigned begin, unsigned end) { postProcess_.blurRows(bodies_[2], begin, end); });
     blurred();
     D3DLOCKED_RECT locked{};
     if (FAILED(composeSurface_->LockRect(&locked, nullptr, 0))) return false;
     const PostProcessLayers layers{&strandMask_, &strandGlow_, &bodies_[0], &bodies_[1], &particles_};
     auto* out = static_cast<std::uint8_t*>(locked.pBits);
     const auto pitch = static_cast<std::size_t>(locked.Pitch);
-    forEachBand(height_, kBandRows, [&](unsigned begin, unsigned end) {
+    forEachBand(height_, kBandRows, [&](unsigned, unsigned begin, unsigned end) {
         postProcess_.composeRows(layers, light, out, pitch, begin, end);
     });
     composeSurface_->UnlockRect();

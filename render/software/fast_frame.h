@@ -13,6 +13,7 @@
 #include "render/render_targets.h"
 #include "render/software/pixel_target.h"
 #include "render/software/post_process.h"
+#include "render/software/sprite_bins.h"
 #include "render/software/sprite_projection.h"
 
 #include <functional>
@@ -55,10 +56,10 @@ private:
     std::vector<std::uint32_t> depth_;
     SpriteTexture strandTexture_;
     SpriteTexture snowTextures_[3];
-    std::vector<StrandSprite> strandSprites_;
-    std::vector<SnowSprite> snowSprites_;
-    std::vector<std::vector<StrandSprite>> strandParts_;  // per jellyfish, before joining
+    std::vector<std::vector<StrandSprite>> strandParts_;  // per jellyfish
     std::vector<std::vector<SnowSprite>> snowParts_;      // per share of the particles
+    std::vector<SpriteBins<StrandSprite>> strandBins_;    // the parts sorted into bands
+    std::vector<SpriteBins<SnowSprite>> snowBins_;
     PostProcess postProcess_;
     IDirect3DSurface9* readSurface_ = nullptr;
     IDirect3DSurface9* composeSurface_ = nullptr;

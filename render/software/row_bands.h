@@ -2,14 +2,16 @@
 // owns its rows, so sprites drawn into a band keep their order there without locks.
 #pragma once
 
-#include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
-// Calls work(firstRow, endRow) for bands of at most `bandRows` rows covering [0, rows).
+#include <algorithm>
+
+// Calls work(band, firstRow, endRow) for the bands of `bandRows` rows covering [0, rows), band k
+// starting at row k * bandRows.
 template <typename Work>
 void forEachBand(unsigned rows, unsigned bandRows, Work&& work) {
-    if (rows == 0) return;
-    tbb::parallel_for(tbb::blocked_range<unsigned>(0, rows, bandRows),
-                      [&](const tbb::blocked_range<unsigned>& band) { work(band.begin(), band.end()); },
-                      tbb::simple_partitioner());
+    const unsigned bands = (rows + bandRows - 1) / bandRows;
+    tbb::parallel_for(0u, bands, [&](unsigned band) {
+        work(band, band * bandRows, std::min(rows, (band + 1) * bandRows));
+    });
 }
