@@ -21,10 +21,11 @@ constexpr unsigned kBandRows = 32;
 constexpr RenderTarget kBodyLayers[] = {RenderTarget::BodyFrontFaces, RenderTarget::BodyBackFaces,
                                         RenderTarget::GlowSource};
 
-// Every level of a managed texture; formats without alpha read as opaque.
-SpriteTexture readSpriteTexture(IDirect3DTexture9* texture) {
+// Every level of a managed texture; formats without alpha read as opaque. None when a level
+// cannot be read.
+SpriteTexture::Levels readLevels(IDirect3DTexture9* texture) {
     if (texture == nullptr) return {};
-    std::vector<PixelTarget> levels;
+    SpriteTexture::Levels levels;
     for (DWORD level = 0; level < texture->GetLevelCount(); ++level) {
         D3DSURFACE_DESC desc{};
         D3DLOCKED_RECT locked{};
@@ -44,7 +45,7 @@ SpriteTexture readSpriteTexture(IDirect3DTexture9* texture) {
         texture->UnlockRect(level);
         levels.push_back(std::move(pixels));
     }
-    return SpriteTexture(levels);
+    return levels;
 }
 
 }  // namespace
@@ -60,11 +61,11 @@ void FastFrame::releaseSurfaces() {
 
 bool FastFrame::prepare(IDirect3DDevice9* device, const D3DSURFACE_DESC& backBuffer, const DeviceResources& resources,
                         const JellyfishScene& scene) {
-    if (strandTexture_.empty()) strandTexture_ = readSpriteTexture(resources.strandSpriteTexture);
-    if (scene.snowRenderer) {
-        for (unsigned k = 0; k < 3; ++k) {
-            if (snowTextures_[k].empty()) snowTextures_[k] = readSpriteTexture(scene.snowRenderer->snowTextures[k]);
-        }
+    if (strandTexture_.empty()) strandTexture_ = SpriteTexture(readLevels(resources.strandSpriteTexture));
+    if (scene.snowRenderer && snowTextures_.empty()) {
+        std::vector<SpriteTexture::Levels> specks;
+        for (IDirect3DTexture9* speck : scene.snowRenderer->snowTextures) specks.push_back(readLevels(speck));
+        snowTextures_ = SpriteTexture(specks);
     }
     if (readSurface_ != nullptr && width_ == backBuffer.Width && height_ == backBuffer.Height &&
         format_ == backBuffer.Format) {

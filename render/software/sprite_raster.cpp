@@ -23,8 +23,8 @@ std::uint32_t addSaturated(std::uint32_t a, std::uint32_t b) {
     return even | odd << 8;
 }
 
-std::uint32_t pack(const Colour& colour) {
-    return toByte(colour[0]) | toByte(colour[1]) << 8 | toByte(colour[2]) << 16 | toByte(colour[3]) << 24;
+std::uint32_t pack(float blue, float green, float red, float alpha) {
+    return toByte(blue) | toByte(green) << 8 | toByte(red) << 16 | toByte(alpha) << 24;
 }
 
 // The part of a footprint inside the target and the band, with the texture coordinates at its
@@ -85,43 +85,58 @@ void drawStrandMask(std::span<const StrandSprite> sprites, PixelTarget& target, 
 
 void drawStrandGlow(std::span<const StrandSprite> sprites, const SpriteTexture& texture, PixelTarget& target,
                     unsigned rowBegin, unsigned rowEnd) {
-    constexpr Colour kTint{2.0f, 1.0f, 0.8f, 1.0f};
+    // The tint: blue doubled, red at 0.8.
+    const auto add = [&](const Clipped& c, int i, int j, float blue, float green, float red, float alpha) {
+        std::uint32_t& pixel = target.row(static_cast<unsigned>(c.y0 + j))[c.x0 + i];
+        pixel = addSaturated(pixel, pack(blue * 2.0f, green, red * 0.8f, alpha));
+    };
     for (const StrandSprite& sprite : sprites) {
         if (missesBand(sprite.footprint, rowBegin, rowEnd)) continue;
         const Clipped c = clip(sprite.footprint, target, rowBegin, rowEnd);
         if (c.empty()) continue;
         const float step = sprite.footprint.step;
-        texture.forSprite(1.0f / step).grid(c.s0, c.t0, step, c.x1 - c.x0, c.y1 - c.y0, [&](int i, int j, Colour colour) {
-            for (unsigned k = 0; k < 4; ++k) colour[k] *= kTint[k];
-            std::uint32_t& pixel = target.row(static_cast<unsigned>(c.y0 + j))[c.x0 + i];
-            pixel = addSaturated(pixel, pack(colour));
-        });
+        const SpriteTexture::Sampler sampler = texture.forSprite(1.0f / step);
+        if (texture.grey()) {
+            sampler.grid<1>(c.s0, c.t0, step, c.x1 - c.x0, c.y1 - c.y0, [&](int i, int j, const float (&v)[1]) {
+                add(c, i, j, v[0], v[0], v[0], 1.0f);
+            });
+        } else {
+            sampler.grid<4>(c.s0, c.t0, step, c.x1 - c.x0, c.y1 - c.y0, [&](int i, int j, const float (&v)[4]) {
+                add(c, i, j, v[0], v[1], v[2], v[3]);
+            });
+        }
     }
 }
 
-void drawSnow(std::span<const SnowSprite> sprites, const SpriteTexture (&specks)[3], PixelTarget& target,
+void drawSnow(std::span<const SnowSprite> sprites, const SpriteTexture& specks, PixelTarget& target,
               unsigned rowBegin, unsigned rowEnd) {
-    std::vector<Colour> sums;
     for (const SnowSprite& sprite : sprites) {
         if (missesBand(sprite.footprint, rowBegin, rowEnd)) continue;
         const Clipped c = clip(sprite.footprint, target, rowBegin, rowEnd);
         if (c.empty()) continue;
-        const int columns = c.x1 - c.x0, rows = c.y1 - c.y0;
+        const float weights[3] = {sprite.weights[0] * sprite.fade, sprite.weights[1] * sprite.fade,
+                                  sprite.weights[2] * sprite.fade};
         const float step = sprite.footprint.step;
-        sums.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), Colour{});
-        for (unsigned k = 0; k < 3; ++k) {
-            const float weight = sprite.weights[k] * sprite.fade;
-            specks[k].forSprite(1.0f / step).grid(c.s0, c.t0, step, columns, rows, [&](int i, int j, const Colour& speck) {
-                Colour& sum = sums[static_cast<std::size_t>(j) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(i)];
-                for (unsigned channel = 0; channel < 4; ++channel) sum[channel] += speck[channel] * weight;
+        const SpriteTexture::Sampler sampler = specks.forSprite(1.0f / step);
+        const auto add = [&](int i, int j, float blue, float green, float red, float alpha) {
+            std::uint32_t& pixel = target.row(static_cast<unsigned>(c.y0 + j))[c.x0 + i];
+            pixel = addSaturated(pixel, pack(blue, green, red, alpha));
+        };
+        if (specks.grey()) {
+            // Grey opaque specks: one sum for blue, green and red, and the weights' sum for alpha.
+            const float alpha = weights[0] + weights[1] + weights[2];
+            sampler.grid<3>(c.s0, c.t0, step, c.x1 - c.x0, c.y1 - c.y0, [&](int i, int j, const float (&v)[3]) {
+                const float grey = v[0] * weights[0] + v[1] * weights[1] + v[2] * weights[2];
+                add(i, j, grey, grey, grey, alpha);
             });
-        }
-        for (int j = 0; j < rows; ++j) {
-            std::uint32_t* row = target.row(static_cast<unsigned>(c.y0 + j)) + c.x0;
-            for (int i = 0; i < columns; ++i) {
-                row[i] = addSaturated(row[i], pack(sums[static_cast<std::size_t>(j) * static_cast<std::size_t>(columns) +
-                                                        static_cast<std::size_t>(i)]));
-            }
+        } else {
+            sampler.grid<12>(c.s0, c.t0, step, c.x1 - c.x0, c.y1 - c.y0, [&](int i, int j, const float (&v)[12]) {
+                float sums[4];
+                for (unsigned channel = 0; channel < 4; ++channel) {
+                    sums[channel] = v[channel] * weights[0] + v[4 + channel] * weights[1] + v[8 + channel] * weights[2];
+                }
+                add(i, j, sums[0], sums[1], sums[2], sums[3]);
+            });
         }
     }
 }

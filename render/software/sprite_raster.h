@@ -46,8 +46,9 @@ void drawStrandMask(std::span<const StrandSprite> sprites, PixelTarget& target, 
 // The strand glow: every sprite adds its tinted texture (blue doubled, red at 0.8), saturating.
 void drawStrandGlow(std::span<const StrandSprite> sprites, const SpriteTexture& texture, PixelTarget& target,
                     unsigned rowBegin, unsigned rowEnd);
-// The snow: every particle adds its weighted specks times its fade, saturating.
-void drawSnow(std::span<const SnowSprite> sprites, const SpriteTexture (&specks)[3], PixelTarget& target,
+// The snow: every particle adds its weighted specks times its fade, saturating. `specks` holds
+// the three speck images sampled together.
+void drawSnow(std::span<const SnowSprite> sprites, const SpriteTexture& specks, PixelTarget& target,
               unsigned rowBegin, unsigned rowEnd);
 
 // An 8-bit channel value of a colour in 0..1, rounded as the GPU stores it.

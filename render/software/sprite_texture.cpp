@@ -1,4 +1,4 @@
-// Trilinear sampling of a sprite's mip chain, clamped at the edges.
+// Trilinear sampling of sprite textures' mip chains, clamped at the edges.
 #include "render/software/sprite_texture.h"
 
 #include <algorithm>
@@ -6,7 +6,7 @@
 
 namespace {
 
-bool greyAndOpaque(const std::vector<PixelTarget>& levels) {
+bool greyAndOpaque(const SpriteTexture::Levels& levels) {
     for (const PixelTarget& level : levels) {
         for (std::uint32_t pixel : level.pixels) {
             const unsigned blue = channelOf(pixel, 0);
@@ -16,16 +16,31 @@ bool greyAndOpaque(const std::vector<PixelTarget>& levels) {
     return true;
 }
 
+// Square levels of the same sizes as the first image's.
+bool sameSquareSizes(const SpriteTexture::Levels& a, const SpriteTexture::Levels& first) {
+    return std::equal(a.begin(), a.end(), first.begin(), first.end(), [](const PixelTarget& x, const PixelTarget& y) {
+        return x.width == x.height && x.width == y.width && x.height == y.height;
+    });
+}
+
 }  // namespace
 
-SpriteTexture::SpriteTexture(const std::vector<PixelTarget>& levels) {
-    channels_ = greyAndOpaque(levels) ? 1 : 4;
-    for (const PixelTarget& source : levels) {
-        Level level{source.width, {}};
-        level.values.reserve(source.pixels.size() * channels_);
-        for (std::uint32_t pixel : source.pixels) {
-            for (unsigned c = 0; c < channels_; ++c) {
-                level.values.push_back(static_cast<float>(channelOf(pixel, c)) * (1.0f / 255.0f));
+SpriteTexture::SpriteTexture(const std::vector<Levels>& images) {
+    if (images.empty() || images.front().empty()) return;
+    for (const Levels& image : images) {
+        if (!sameSquareSizes(image, images.front())) return;
+    }
+    grey_ = std::all_of(images.begin(), images.end(), greyAndOpaque);
+    const unsigned channels = grey_ ? 1 : 4;
+    planes_ = channels * static_cast<unsigned>(images.size());
+    for (std::size_t k = 0; k < images.front().size(); ++k) {
+        const unsigned size = images.front()[k].width;
+        Level level{size, std::vector<float>(std::size_t{size} * size * planes_)};
+        for (std::size_t texel = 0; texel < std::size_t{size} * size; ++texel) {
+            float* planes = level.values.data() + texel * planes_;
+            for (const Levels& image : images) {
+                const std::uint32_t pixel = image[k].pixels[texel];
+                for (unsigned c = 0; c < channels; ++c) *planes++ = static_cast<float>(channelOf(pixel, c)) * (1.0f / 255.0f);
             }
         }
         levels_.push_back(std::move(level));

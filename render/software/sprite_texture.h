@@ -1,36 +1,42 @@
-// A sprite texture's mip chain on the CPU, sampled as the GPU samples a point sprite: linear
+// Sprite textures' mip chains on the CPU, sampled as the GPU samples a point sprite: linear
 // within a level, linear between the two levels around the sprite's level of detail, edges
 // clamped. A sprite's level of detail is fixed by its size, so a sampler is set up once per
-// sprite and then read at each covered pixel. Grey opaque textures (the strand and snow
-// sprites) keep one channel, a quarter of the work.
+// sprite and then read at each covered pixel.
+//
+// A texture holds one image or several of the same size sampled together (the snow's three
+// specks), as planes of floats per texel: one plane per grey opaque image (the strand and snow
+// sprites), four (blue, green, red, alpha) per image otherwise.
 #pragma once
 
 #include "render/software/pixel_target.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <vector>
 
-// Four channels in 0..1, in the pixel's byte order (blue, green, red, alpha).
-using Colour = std::array<float, 4>;
-
 class SpriteTexture {
 public:
+    // An image's levels: level 0 first, each level half the one before, square powers of two.
+    using Levels = std::vector<PixelTarget>;
+
     SpriteTexture() = default;
-    // Level 0 first, each level half the one before; levels must be square powers of two.
-    explicit SpriteTexture(const std::vector<PixelTarget>& levels);
+    explicit SpriteTexture(const Levels& levels) : SpriteTexture(std::vector<Levels>{levels}) {}
+    // Images whose levels are not square or differ in size cannot be sampled together: the
+    // texture is then empty.
+    explicit SpriteTexture(const std::vector<Levels>& images);
 
     bool empty() const { return levels_.empty(); }
+    // Whether every image is grey and opaque, one plane each; otherwise four planes an image.
+    bool grey() const { return grey_; }
 
     // Sampling of one sprite of `pixels` size: the level pair and the weight between them.
     class Sampler {
     public:
         // The samples at texture coordinates (s0 + i step, t0 + j step) for i < columns, j < rows,
-        // row by row: visit(i, j, colour). Coordinates run across the sprite from (0, 0) at the
-        // top left to (1, 1) at the bottom right. The filter's weights along each axis are worked
-        // out once.
-        template <typename Visit>
+        // row by row: visit(i, j, planes), `Planes` values (the texture's planes). Coordinates run
+        // across the sprite from (0, 0) at the top left to (1, 1) at the bottom right. The filter's
+        // weights along each axis are worked out once.
+        template <unsigned Planes, typename Visit>
         void grid(float s0, float t0, float step, int columns, int rows, Visit&& visit) const;
 
     private:
@@ -44,7 +50,7 @@ public:
 private:
     struct Level {
         unsigned size;
-        std::vector<float> values;  // `channels_` a texel, rows top first
+        std::vector<float> values;  // `planes_` a texel, rows top first
     };
     // Along one axis of a level: the two texels a coordinate falls between and the second's share.
     struct AxisTap {
@@ -59,28 +65,31 @@ private:
         return {static_cast<unsigned>(std::clamp(first, 0, last)), static_cast<unsigned>(std::clamp(first + 1, 0, last)),
                 u - whole};
     }
-    // The bilinear sample of channel c of a level with `channels` channels.
-    static float bilinear(const Level& level, unsigned channels, unsigned c, AxisTap x, AxisTap y) {
-        const float* values = level.values.data();
-        const auto texel = [&](unsigned column, unsigned row) {
-            return values[(static_cast<std::size_t>(row) * level.size + column) * channels + c];
-        };
-        const float t00 = texel(x.first, y.first), t10 = texel(x.second, y.first);
-        const float t01 = texel(x.first, y.second), t11 = texel(x.second, y.second);
-        const float top = t00 + (t10 - t00) * x.share;
-        const float bottom = t01 + (t11 - t01) * x.share;
-        return top + (bottom - top) * y.share;
+    // The bilinear samples of every plane of a level with `Planes` planes.
+    template <unsigned Planes>
+    static void bilinear(const Level& level, AxisTap x, AxisTap y, float (&out)[Planes]) {
+        const float* top = level.values.data() + static_cast<std::size_t>(y.first) * level.size * Planes;
+        const float* bottom = level.values.data() + static_cast<std::size_t>(y.second) * level.size * Planes;
+        const float *t00 = top + x.first * Planes, *t10 = top + x.second * Planes;
+        const float *t01 = bottom + x.first * Planes, *t11 = bottom + x.second * Planes;
+        for (unsigned p = 0; p < Planes; ++p) {
+            const float upper = t00[p] + (t10[p] - t00[p]) * x.share;
+            const float lower = t01[p] + (t11[p] - t01[p]) * x.share;
+            out[p] = upper + (lower - upper) * y.share;
+        }
     }
 
-    unsigned channels_ = 4;  // 1 for grey opaque textures
+    unsigned planes_ = 0;
+    bool grey_ = false;
     std::vector<Level> levels_;
 };
 
-template <typename Visit>
+template <unsigned Planes, typename Visit>
 void SpriteTexture::Sampler::grid(float s0, float t0, float step, int columns, int rows, Visit&& visit) const {
-    if (texture_ == nullptr || texture_->levels_.empty()) {
+    if (texture_ == nullptr || texture_->levels_.empty() || texture_->planes_ != Planes) {
+        const float none[Planes] = {};
         for (int j = 0; j < rows; ++j) {
-            for (int i = 0; i < columns; ++i) visit(i, j, Colour{});
+            for (int i = 0; i < columns; ++i) visit(i, j, none);
         }
         return;
     }
@@ -88,7 +97,6 @@ void SpriteTexture::Sampler::grid(float s0, float t0, float step, int columns, i
     constexpr int kTile = 32;
     const Level& nearLevel = texture_->levels_[near_];
     const Level& farLevel = texture_->levels_[far_];
-    const unsigned channels = texture_->channels_;
     AxisTap nearColumns[kTile], farColumns[kTile], nearRows[kTile], farRows[kTile];
     for (int tileRow = 0; tileRow < rows; tileRow += kTile) {
         const int tileRows = std::min(kTile, rows - tileRow);
@@ -106,15 +114,14 @@ void SpriteTexture::Sampler::grid(float s0, float t0, float step, int columns, i
             }
             for (int j = 0; j < tileRows; ++j) {
                 for (int i = 0; i < tileColumns; ++i) {
-                    float a[4];
-                    for (unsigned c = 0; c < channels; ++c) {
-                        a[c] = bilinear(nearLevel, channels, c, nearColumns[i], nearRows[j]);
-                        if (blend_ != 0.0f) {
-                            a[c] += (bilinear(farLevel, channels, c, farColumns[i], farRows[j]) - a[c]) * blend_;
-                        }
+                    float sample[Planes];
+                    bilinear(nearLevel, nearColumns[i], nearRows[j], sample);
+                    if (blend_ != 0.0f) {
+                        float far[Planes];
+                        bilinear(farLevel, farColumns[i], farRows[j], far);
+                        for (unsigned p = 0; p < Planes; ++p) sample[p] += (far[p] - sample[p]) * blend_;
                     }
-                    visit(tileColumn + i, tileRow + j,
-                          channels == 1 ? Colour{a[0], a[0], a[0], 1.0f} : Colour{a[0], a[1], a[2], a[3]});
+                    visit(tileColumn + i, tileRow + j, sample);
                 }
             }
         }
