@@ -9,7 +9,7 @@
 #include "platform/d3d9/direct3d.h"
 #include "platform/d3d9/formats.h"
 #include "platform/d3d9/render_states.h"
-#include "platform/d3d9/test_hooks.h"
+#include "platform/d3d9/creation_check.h"
 #include "platform/display/monitors.h"
 #include "platform/display/native_windows.h"
 
@@ -62,7 +62,7 @@ HRESULT CompletePresentation(Direct3D& direct3d, UINT adapter, HWND focusWindow,
     if (parameters.EnableAutoDepthStencil && !direct3d.SupportsDepthFormat(parameters.AutoDepthStencilFormat)) {
         return D3DERR_INVALIDCALL;
     }
-    return ScriptedCreationResult(parameters.BackBufferWidth, parameters.BackBufferHeight, parameters.BackBufferFormat);
+    return RunCreationCheck(parameters.BackBufferWidth, parameters.BackBufferHeight, parameters.BackBufferFormat);
 }
 
 // DRIFTGLOW_TRACE=reset reports every successful Reset on stderr, so that a run can show how

@@ -12,6 +12,7 @@
 #include "platform/display/testing.h"
 #include "platform/win32/testing.h"
 #include "tests/app/settings_registry.h"
+#include "tests/support/message_pump.h"
 
 namespace {
 
@@ -27,14 +28,6 @@ public:
     }
     int resizes = 0;
 };
-
-void Pump() {
-    MSG message{};
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
 
 // What the message loop does when the queue is empty, then the size of the frame presented.
 Size NextFrame(ResizeCountingApp& app) {
@@ -65,7 +58,7 @@ TEST(PreviewResizeTest, TheDeviceIsResetOncePerSizeChangeAndFramesHaveTheNewSize
     displaytest::MoveForeignWindow(parent, {100, 100, 300, 250});
     displaytest::MoveForeignWindow(parent, {100, 100, 340, 280});
     displaytest::MoveForeignWindow(parent, {100, 100, 420, 340});
-    Pump();
+    DispatchQueuedMessages();
     EXPECT_EQ(NextFrame(app), (Size{320, 240}));
     EXPECT_EQ(app.resizes, 1);
     EXPECT_EQ(app.backBufferDesc.Width, 320u);
@@ -75,20 +68,20 @@ TEST(PreviewResizeTest, TheDeviceIsResetOncePerSizeChangeAndFramesHaveTheNewSize
     // Frames without a change, and a move that keeps the size, reset nothing.
     EXPECT_EQ(NextFrame(app), (Size{320, 240}));
     displaytest::MoveForeignWindow(parent, {0, 0, 320, 240});
-    Pump();
+    DispatchQueuedMessages();
     EXPECT_EQ(NextFrame(app), (Size{320, 240}));
     EXPECT_EQ(app.resizes, 1);
 
     // Smaller again.
     displaytest::MoveForeignWindow(parent, {0, 0, 64, 48});
-    Pump();
+    DispatchQueuedMessages();
     EXPECT_EQ(NextFrame(app), (Size{64, 48}));
     EXPECT_EQ(app.resizes, 2);
 
     app.ReleaseAllDevices();
     app.TearDownScene();
     displaytest::RemoveForeignWindow(parent);
-    Pump();
+    DispatchQueuedMessages();
     wintest::Reset();
 }
 

@@ -13,7 +13,7 @@
 #include "platform/win32/dialog_testing.h"
 #include "platform/win32/layer_extensions.h"
 #include "scene/swimmer_population.h"
-#include "tests/app/message_pump.h"
+#include "tests/support/message_pump.h"
 #include "tests/app/settings_registry.h"
 #include "tools/snapshot/scene_runner.h"
 

@@ -9,7 +9,7 @@
 #include "platform/d3d9/testing.h"
 #include "platform/display/testing.h"
 #include "platform/win32/testing.h"
-#include "tests/app/message_pump.h"
+#include "tests/support/message_pump.h"
 #include "tests/app/settings_registry.h"
 #include "tools/snapshot/scene_runner.h"
 

@@ -16,6 +16,7 @@
 #include "platform/win32/dialog_testing.h"
 #include "platform/win32/testing.h"
 #include "tests/app/settings_registry.h"
+#include "tests/support/message_pump.h"
 
 namespace {
 
@@ -67,16 +68,7 @@ protected:
 
     // The host's loop without frames: accelerators first, then translation and dispatch.
     void Pump() {
-        MSG message{};
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                ended_ = true;
-                continue;
-            }
-            if (TranslateAcceleratorA(app_->mainWindow, accelerators_, &message)) continue;
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
+        if (DispatchQueuedMessages(app_ ? &app_->mainWindow : nullptr, accelerators_)) ended_ = true;
     }
 
     void Feed(Kind kind, auto fill) {

@@ -11,6 +11,7 @@
 #include "platform/display/testing.h"
 #include "platform/win32/testing.h"
 #include "platform/win32/windowing.h"
+#include "tests/support/message_pump.h"
 
 namespace {
 
@@ -65,8 +66,7 @@ protected:
                 DestroyWindow(host.monitors[m].window);
             }
         }
-        MSG message{};
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+        DispatchQueuedMessages();
     }
 };
 

@@ -12,6 +12,7 @@
 #include "platform/display/testing.h"
 #include "platform/win32/testing.h"
 #include "platform/win32/windowing.h"
+#include "tests/support/message_pump.h"
 
 namespace {
 
@@ -57,19 +58,7 @@ protected:
     }
 
     // Dispatches what is queued; true when the quit message was among it.
-    static bool Pump() {
-        bool quit = false;
-        MSG message{};
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                quit = true;
-                continue;
-            }
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-        return quit;
-    }
+    static bool Pump() { return DispatchQueuedMessages(); }
 
     // The mouse at client position (x, y) of `window`, as the display reports it.
     static void MoveMouse(HWND window, int x, int y) {

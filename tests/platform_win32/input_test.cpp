@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/platform_win32/window_test_support.h"
+#include "tests/support/message_pump.h"
 
 namespace driftglow::win32::testing {
 namespace {
@@ -133,12 +134,7 @@ TEST_F(InputTest, DoubleClicksOnlyForClassesThatAskAndOnlyInTime) {
 // The loop of the saver: accelerators first, then translate and dispatch.
 std::vector<WPARAM> CommandsFor(HWND window, HACCEL table) {
     std::vector<WPARAM> commands;
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (TranslateAcceleratorA(window, table, &message)) continue;
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
+    DispatchQueuedMessages(&window, table);
     for (const SeenMessage& seen : SeenMessages()) {
         if (seen.message == WM_COMMAND) commands.push_back(seen.wParam);
     }

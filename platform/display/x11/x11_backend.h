@@ -59,6 +59,12 @@ public:
     void FlushDrawing(HWND window) override;
     int DesktopDpi() const override { return dpi_; }
 
+    // How a software renderer's pictures reach the windows: as the backend chooses (shared memory
+    // where the server offers it), always sent by XPutImage, or blitted and swapped as a GPU's
+    // are. Tests try every way on one server.
+    enum class PictureWay { Chosen, Sent, Swapped };
+    void SetPictureWay(PictureWay way) { pictureWay_ = way; }
+
 private:
     struct NativeWindow {
         ::Window id = 0;
@@ -140,6 +146,7 @@ private:
     void ReleaseSharedPicture();
     GC pictureGc_ = nullptr;
     std::vector<std::uint32_t> picturePixels_;
+    PictureWay pictureWay_ = PictureWay::Chosen;
     bool pictureShared_ = false;
     unsigned pictureWidth_ = 0;
     unsigned pictureHeight_ = 0;

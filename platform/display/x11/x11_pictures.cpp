@@ -8,13 +8,10 @@
 
 #include <bit>
 
-#include "platform/display/testing.h"
 #include "x11/x11_backend.h"
 
 namespace driftglow::display {
 namespace {
-
-testing::SoftwarePictureWay softwarePictureWay = testing::SoftwarePictureWay::Chosen;
 
 // Pixels are read as 32-bit words in this machine's byte order.
 const int kNativeByteOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
@@ -30,7 +27,7 @@ bool X11Backend::PlacePicture(HWND handle, unsigned width, unsigned height, bool
 }
 
 bool X11Backend::TakesPictures(bool softwareRendered) const {
-    return softwareRendered && softwarePictureWay != testing::SoftwarePictureWay::Swapped && PutsPictures();
+    return softwareRendered && pictureWay_ != PictureWay::Swapped && PutsPictures();
 }
 
 // The refresh rate of the monitor under a top-level window's centre; children (previews, hack
@@ -58,7 +55,7 @@ std::uint32_t* X11Backend::PictureBuffer(HWND handle, unsigned width, unsigned h
     if (windows_.find(handle) == windows_.end() || width == 0 || height == 0) return nullptr;
     pictureWidth_ = width;
     pictureHeight_ = height;
-    pictureShared_ = softwarePictureWay != testing::SoftwarePictureWay::Sent && SharedPictureReady(width, height);
+    pictureShared_ = pictureWay_ != PictureWay::Sent && SharedPictureReady(width, height);
     if (pictureShared_) return reinterpret_cast<std::uint32_t*>(sharedPicture_->data);
     picturePixels_.resize(static_cast<std::size_t>(width) * height);
     return picturePixels_.data();
@@ -184,7 +181,5 @@ void X11Backend::SwapSurface(HWND handle, int interval) {
     eglSwapBuffers(egl_, window.surface);
     XFlush(display_);
 }
-
-void testing::SetSoftwarePictureWay(testing::SoftwarePictureWay way) { softwarePictureWay = way; }
 
 }  // namespace driftglow::display

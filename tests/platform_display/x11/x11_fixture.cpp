@@ -1,6 +1,7 @@
 // The x11 test fixture.
 #include "platform/display/backend.h"
 #include "tests/platform_display/x11/x11_fixture.h"
+#include "tests/support/message_pump.h"
 
 #include <X11/Xutil.h>
 
@@ -58,11 +59,7 @@ bool X11Test::PumpUntil(const std::function<bool(const MSG&)>& wanted, double se
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     std::size_t checked = 0;
     while (std::chrono::steady_clock::now() < end) {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
+        DispatchQueuedMessages();
         for (; checked < Seen().size(); ++checked) {
             if (wanted(Seen()[checked])) return true;
         }

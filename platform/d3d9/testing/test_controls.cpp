@@ -1,11 +1,11 @@
-// Test controls of the Direct3D 9 layer.
+// Test controls of the Direct3D 9 layer: scripted refusals go in through the creation check.
 #include "platform/d3d9/testing.h"
 
 #include <tuple>
 #include <vector>
 
 #include "platform/d3d9/device.h"
-#include "platform/d3d9/test_hooks.h"
+#include "platform/d3d9/creation_check.h"
 
 namespace driftglow::d3d9 {
 namespace {
@@ -22,8 +22,6 @@ std::vector<ScriptedFailure>& Failures() {
     return failures;
 }
 
-}  // namespace
-
 HRESULT ScriptedCreationResult(UINT width, UINT height, D3DFORMAT format) {
     for (const ScriptedFailure& failure : Failures()) {
         if (std::tie(failure.width, failure.height, failure.format) == std::tie(width, height, format)) {
@@ -33,13 +31,19 @@ HRESULT ScriptedCreationResult(UINT width, UINT height, D3DFORMAT format) {
     return D3D_OK;
 }
 
+}  // namespace
+
 namespace testing {
 
 void FailDeviceCreation(UINT width, UINT height, D3DFORMAT format, HRESULT result) {
     Failures().push_back(ScriptedFailure{width, height, format, result});
+    SetCreationCheck(ScriptedCreationResult);
 }
 
-void ClearDeviceCreationFailures() { Failures().clear(); }
+void ClearDeviceCreationFailures() {
+    Failures().clear();
+    SetCreationCheck(nullptr);
+}
 
 void MakeDeviceLost(IDirect3DDevice9* device) {
     if (Device* inner = AsDevice(device)) inner->SetCooperation(Device::Cooperation::Lost);

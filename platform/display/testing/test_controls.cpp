@@ -1,8 +1,10 @@
-// Test controls of the display layer; they act on the headless backend only.
+// Test controls of the display layer; they act on the headless backend, except the way the x11
+// backend presents pictures.
 #include "platform/display/testing.h"
 
 #include "egl/gl_availability.h"
 #include "headless/headless_backend.h"
+#include "x11/x11_backend.h"
 
 namespace driftglow::display::testing {
 namespace {
@@ -20,6 +22,16 @@ void SetMonitors(std::vector<Monitor> monitors) {
 void RestoreDefaultMonitors() { SetMonitors(HeadlessDefaultMonitors()); }
 
 void SetGlUnavailable(bool unavailable) { ForceGlUnavailable(unavailable); }
+
+void SetSoftwarePictureWay(SoftwarePictureWay way) {
+    auto* backend = dynamic_cast<X11Backend*>(&CurrentBackend());
+    if (backend == nullptr) return;
+    switch (way) {
+    case SoftwarePictureWay::Chosen: backend->SetPictureWay(X11Backend::PictureWay::Chosen); break;
+    case SoftwarePictureWay::Sent: backend->SetPictureWay(X11Backend::PictureWay::Sent); break;
+    case SoftwarePictureWay::Swapped: backend->SetPictureWay(X11Backend::PictureWay::Swapped); break;
+    }
+}
 
 unsigned PresentedFrameCount() {
     const HeadlessBackend* backend = Headless();
