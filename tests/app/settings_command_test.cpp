@@ -9,6 +9,7 @@
 
 #include "app/settings_sheet.h"
 #include "host/app_timer.h"
+#include "platform/testing/layer_reset.h"
 #include "platform/display/testing.h"
 #include "platform/win32/dialog_testing.h"
 #include "platform/win32/layer_extensions.h"
@@ -33,10 +34,7 @@ struct SavedMode {
 
 class SettingsCommandTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        wintest::ResetDialogs();
-        driftglow::display::testing::RestoreDefaultMonitors();
-    }
+    void SetUp() override { driftglow::testing::ResetLayer(); }
     void TearDown() override { wintest::ResetDialogs(); }
 
     // A full-screen saver over the scene, its first adapter with `saved` as its saved mode.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/jellyfish_app.h"
+#include "platform/testing/layer_reset.h"
 #include "platform/display/testing.h"
 #include "platform/win32/dialog_testing.h"
 #include "platform/win32/testing.h"
@@ -36,17 +37,14 @@ const Key kEsc{VK_ESCAPE, 0x1B}, kF1{VK_F1, 0}, kF4{VK_F4, 0}, kCapsLock{VK_CAPI
 class WindowProcedureTest : public testing::Test {
 protected:
     void SetUp() override {
-        wintest::Reset();
-        wintest::ResetDialogs();
-        displaytest::RestoreDefaultMonitors();
+        driftglow::testing::ResetLayer();
         accelerators_ = LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(134));
         ASSERT_NE(accelerators_, nullptr);
     }
     void TearDown() override {
         CloseWindows();
         DestroyAcceleratorTable(accelerators_);
-        wintest::ResetDialogs();
-        wintest::Reset();
+        driftglow::testing::ResetLayer();
     }
 
     // A new application object with the saver windows of `mode`.

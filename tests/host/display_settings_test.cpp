@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host/saver_host.h"
+#include "platform/testing/layer_reset.h"
 #include "platform/win32/dialog_testing.h"
 #include "platform/win32/testing.h"
 
@@ -38,13 +39,11 @@ class DisplaySettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("DRIFTGLOW_DISPLAY", "headless", 1);
-        testing::Reset();
-        testing::ResetDialogs();
+        driftglow::testing::ResetLayer();
     }
     void TearDown() override {
         EXPECT_EQ(testing::PendingScripts(), 0u);
-        testing::ResetDialogs();
-        testing::Reset();
+        driftglow::testing::ResetLayer();
     }
 
     // Monitors 0..n-1, each driven by the adapter of the same number, with two software modes.

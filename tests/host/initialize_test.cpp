@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/testing/layer_reset.h"
 #include "platform/display/testing.h"
 #include "platform/win32/testing.h"
 #include "recording_host.h"
@@ -16,14 +17,8 @@ namespace displaytest = driftglow::display::testing;
 
 class InitializeTest : public testing::Test {
 protected:
-    void SetUp() override { RestoreControls(); }
-    void TearDown() override { RestoreControls(); }
-
-    static void RestoreControls() {
-        wintest::Reset();
-        displaytest::RestoreDefaultMonitors();
-        displaytest::SetGlUnavailable(false);
-    }
+    void SetUp() override { driftglow::testing::ResetLayer(); }
+    void TearDown() override { driftglow::testing::ResetLayer(); }
 
     // Initialize in Configure mode, which neither opens windows nor claims the instance event.
     static HRESULT InitializeConfigure(RecordingHost& host) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/saver_host.h"
+#include "platform/testing/layer_reset.h"
 #include "platform/display/testing.h"
 #include "platform/win32/testing.h"
 #include "platform/win32/windowing.h"
@@ -41,13 +42,10 @@ bool SameRect(const RECT& a, const RECT& b) { return std::memcmp(&a, &b, sizeof 
 class MultiMonitorTest : public testing::Test {
 protected:
     void SetUp() override {
-        wintest::Reset();
+        driftglow::testing::ResetLayer();
         displaytest::SetMonitors(TwoMonitors());
     }
-    void TearDown() override {
-        displaytest::RestoreDefaultMonitors();
-        wintest::Reset();
-    }
+    void TearDown() override { driftglow::testing::ResetLayer(); }
 
     // FullScreen up to the adapters: monitors, windows, Direct3D.
     static void StartFullScreen(SaverHost& host) {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/testing/layer_reset.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/testing.h"
 #include "platform/display/testing.h"
@@ -12,10 +13,7 @@ namespace {
 
 class AdapterTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        display::testing::RestoreDefaultMonitors();
-        display::testing::SetGlUnavailable(false);
-    }
+    void TearDown() override { driftglow::testing::ResetLayer(); }
     // The device type the renderer offers: SW on a software renderer, HAL otherwise.
     static D3DDEVTYPE OfferedType(IDirect3D9* direct3d) {
         D3DCAPS9 caps{};
