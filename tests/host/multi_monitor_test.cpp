@@ -17,7 +17,6 @@
 namespace {
 
 namespace displaytest = driftglow::display::testing;
-namespace wintest = driftglow::win32::testing;
 
 std::vector<driftglow::display::Monitor> TwoMonitors() {
     driftglow::display::Monitor left;
