@@ -1,6 +1,8 @@
 // Coverage, depth test and additive blending of point sprites on the CPU.
 #include "render/software/sprite_raster.h"
 
+#include "render/software/sprite_tiles.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -26,6 +28,22 @@ std::uint32_t addSaturated(std::uint32_t a, std::uint32_t b) {
 std::uint32_t pack(float blue, float green, float red, float alpha) {
     return toByte(blue) | toByte(green) << 8 | toByte(red) << 16 | toByte(alpha) << 24;
 }
+
+std::uint32_t* pixelAt(PixelTarget& target, int x, int y) {
+    return target.row(static_cast<unsigned>(y)) + x;
+}
+
+// Adds colour(k) to the pixels of a tile at (x, y), k counting the tile's pixels row after row,
+// saturating.
+template <typename Colour>
+void addTile(PixelTarget& target, int x, int y, int columns, int rows, Colour&& colour) {
+    for (int j = 0; j < rows; ++j) {
+        std::uint32_t* row = pixelAt(target, x, y + j);
+        for (int i = 0; i < columns; ++i) row[i] = addSaturated(row[i], colour(j * columns + i));
+    }
+}
+
+static_assert(SpriteTexture::kTileColumns * SpriteTexture::kTileRows <= static_cast<int>(kMaxGreyTile));
 
 // The part of a footprint inside the target and the band, with the texture coordinates at its
 // first pixel.
@@ -86,24 +104,30 @@ void drawStrandMask(std::span<const StrandSprite> sprites, PixelTarget& target, 
 void drawStrandGlow(std::span<const StrandSprite> sprites, const SpriteTexture& texture, PixelTarget& target,
                     unsigned rowBegin, unsigned rowEnd) {
     // The tint: blue doubled, red at 0.8.
-    const auto add = [&](const Clipped& c, int i, int j, float blue, float green, float red, float alpha) {
-        std::uint32_t& pixel = target.row(static_cast<unsigned>(c.y0 + j))[c.x0 + i];
-        pixel = addSaturated(pixel, pack(blue * 2.0f, green, red * 0.8f, alpha));
-    };
+    constexpr float kTint[4] = {2.0f, 1.0f, 0.8f, 1.0f};
     for (const StrandSprite& sprite : sprites) {
         if (missesBand(sprite.footprint, rowBegin, rowEnd)) continue;
         const Clipped c = clip(sprite.footprint, target, rowBegin, rowEnd);
         if (c.empty()) continue;
         const float step = sprite.footprint.step;
         const SpriteTexture::Sampler sampler = texture.forSprite(1.0f / step);
+        const int columns = c.x1 - c.x0, rows = c.y1 - c.y0;
         if (texture.grey()) {
-            sampler.grid<1>(c.s0, c.t0, step, c.x1 - c.x0, c.y1 - c.y0, [&](int i, int j, const float (&v)[1]) {
-                add(c, i, j, v[0], v[0], v[0], 1.0f);
-            });
+            sampler.grid<1>(c.s0, c.t0, step, columns, rows,
+                            [&](int i0, int j0, int tileColumns, int tileRows, const SpriteTexture::Tile<1>& tile) {
+                                const GreyTile grey{{tile[0]}, {1.0f}, 1,
+                                                    {kTint[0], kTint[1], kTint[2]}, kTint[3]};
+                                addGreyTile(grey, static_cast<std::size_t>(tileColumns), static_cast<std::size_t>(tileRows),
+                                            pixelAt(target, c.x0 + i0, c.y0 + j0), target.width);
+                            });
         } else {
-            sampler.grid<4>(c.s0, c.t0, step, c.x1 - c.x0, c.y1 - c.y0, [&](int i, int j, const float (&v)[4]) {
-                add(c, i, j, v[0], v[1], v[2], v[3]);
-            });
+            sampler.grid<4>(c.s0, c.t0, step, columns, rows,
+                            [&](int i0, int j0, int tileColumns, int tileRows, const SpriteTexture::Tile<4>& tile) {
+                                addTile(target, c.x0 + i0, c.y0 + j0, tileColumns, tileRows, [&](int k) {
+                                    return pack(tile[0][k] * kTint[0], tile[1][k] * kTint[1], tile[2][k] * kTint[2],
+                                                tile[3][k] * kTint[3]);
+                                });
+                            });
         }
     }
 }
@@ -118,25 +142,31 @@ void drawSnow(std::span<const SnowSprite> sprites, const SpriteTexture& specks, 
                                   sprite.weights[2] * sprite.fade};
         const float step = sprite.footprint.step;
         const SpriteTexture::Sampler sampler = specks.forSprite(1.0f / step);
-        const auto add = [&](int i, int j, float blue, float green, float red, float alpha) {
-            std::uint32_t& pixel = target.row(static_cast<unsigned>(c.y0 + j))[c.x0 + i];
-            pixel = addSaturated(pixel, pack(blue, green, red, alpha));
-        };
+        const int columns = c.x1 - c.x0, rows = c.y1 - c.y0;
         if (specks.grey()) {
             // Grey opaque specks: one sum for blue, green and red, and the weights' sum for alpha.
-            const float alpha = weights[0] + weights[1] + weights[2];
-            sampler.grid<3>(c.s0, c.t0, step, c.x1 - c.x0, c.y1 - c.y0, [&](int i, int j, const float (&v)[3]) {
-                const float grey = v[0] * weights[0] + v[1] * weights[1] + v[2] * weights[2];
-                add(i, j, grey, grey, grey, alpha);
-            });
+            sampler.grid<3>(c.s0, c.t0, step, columns, rows,
+                            [&](int i0, int j0, int tileColumns, int tileRows, const SpriteTexture::Tile<3>& tile) {
+                                const GreyTile grey{{tile[0], tile[1], tile[2]},
+                                                    {weights[0], weights[1], weights[2]},
+                                                    3,
+                                                    {1.0f, 1.0f, 1.0f},
+                                                    weights[0] + weights[1] + weights[2]};
+                                addGreyTile(grey, static_cast<std::size_t>(tileColumns), static_cast<std::size_t>(tileRows),
+                                            pixelAt(target, c.x0 + i0, c.y0 + j0), target.width);
+                            });
         } else {
-            sampler.grid<12>(c.s0, c.t0, step, c.x1 - c.x0, c.y1 - c.y0, [&](int i, int j, const float (&v)[12]) {
-                float sums[4];
-                for (unsigned channel = 0; channel < 4; ++channel) {
-                    sums[channel] = v[channel] * weights[0] + v[4 + channel] * weights[1] + v[8 + channel] * weights[2];
-                }
-                add(i, j, sums[0], sums[1], sums[2], sums[3]);
-            });
+            sampler.grid<12>(c.s0, c.t0, step, columns, rows,
+                             [&](int i0, int j0, int tileColumns, int tileRows, const SpriteTexture::Tile<12>& tile) {
+                                 addTile(target, c.x0 + i0, c.y0 + j0, tileColumns, tileRows, [&](int k) {
+                                     float sums[4];
+                                     for (unsigned channel = 0; channel < 4; ++channel) {
+                                         sums[channel] = tile[channel][k] * weights[0] + tile[4 + channel][k] * weights[1] +
+                                                         tile[8 + channel][k] * weights[2];
+                                     }
+                                     return pack(sums[0], sums[1], sums[2], sums[3]);
+                                 });
+                             });
         }
     }
 }

@@ -29,13 +29,20 @@ public:
     // Whether every image is grey and opaque, one plane each; otherwise four planes an image.
     bool grey() const { return grey_; }
 
+    // A sprite's samples are handed out in tiles of up to kTileColumns x kTileRows, packed row
+    // after row: tile[p][j * columns + i] is plane p of the sample in row j, column i of a tile
+    // `columns` wide. A vector of 16 floats past the samples may be read.
+    static constexpr int kTileColumns = 32, kTileRows = 16;
+    template <unsigned Planes>
+    using Tile = float[Planes][kTileColumns * kTileRows + 16];
+
     // Sampling of one sprite of `pixels` size: the level pair and the weight between them.
     class Sampler {
     public:
         // The samples at texture coordinates (s0 + i step, t0 + j step) for i < columns, j < rows,
-        // row by row: visit(i, j, planes), `Planes` values (the texture's planes). Coordinates run
-        // across the sprite from (0, 0) at the top left to (1, 1) at the bottom right. The filter's
-        // weights along each axis are worked out once.
+        // a tile at a time: visit(firstColumn, firstRow, tileColumns, tileRows, tile) with the
+        // texture's `Planes` planes. Coordinates run across the sprite from (0, 0) at the top left
+        // to (1, 1) at the bottom right. The filter's weights along each axis are worked out once.
         template <unsigned Planes, typename Visit>
         void grid(float s0, float t0, float step, int columns, int rows, Visit&& visit) const;
 
@@ -86,44 +93,38 @@ private:
 
 template <unsigned Planes, typename Visit>
 void SpriteTexture::Sampler::grid(float s0, float t0, float step, int columns, int rows, Visit&& visit) const {
-    if (texture_ == nullptr || texture_->levels_.empty() || texture_->planes_ != Planes) {
-        const float none[Planes] = {};
-        for (int j = 0; j < rows; ++j) {
-            for (int i = 0; i < columns; ++i) visit(i, j, none);
-        }
-        return;
-    }
-    // The axes' taps are kept on the stack, for tiles of up to kTile x kTile samples.
-    constexpr int kTile = 32;
-    const Level& nearLevel = texture_->levels_[near_];
-    const Level& farLevel = texture_->levels_[far_];
-    AxisTap nearColumns[kTile], farColumns[kTile], nearRows[kTile], farRows[kTile];
-    for (int tileRow = 0; tileRow < rows; tileRow += kTile) {
-        const int tileRows = std::min(kTile, rows - tileRow);
-        for (int j = 0; j < tileRows; ++j) {
+    Tile<Planes> tile;
+    const bool sampled = texture_ != nullptr && !texture_->levels_.empty() && texture_->planes_ == Planes;
+    const Level* nearLevel = sampled ? &texture_->levels_[near_] : nullptr;
+    const Level* farLevel = sampled ? &texture_->levels_[far_] : nullptr;
+    AxisTap nearColumns[kTileColumns], farColumns[kTileColumns], nearRows[kTileRows], farRows[kTileRows];
+    for (int tileRow = 0; tileRow < rows; tileRow += kTileRows) {
+        const int tileRows = std::min(kTileRows, rows - tileRow);
+        for (int j = 0; sampled && j < tileRows; ++j) {
             const float t = t0 + static_cast<float>(tileRow + j) * step;
-            nearRows[j] = axisTap(nearLevel, t);
-            farRows[j] = axisTap(farLevel, t);
+            nearRows[j] = axisTap(*nearLevel, t);
+            farRows[j] = axisTap(*farLevel, t);
         }
-        for (int tileColumn = 0; tileColumn < columns; tileColumn += kTile) {
-            const int tileColumns = std::min(kTile, columns - tileColumn);
-            for (int i = 0; i < tileColumns; ++i) {
+        for (int tileColumn = 0; tileColumn < columns; tileColumn += kTileColumns) {
+            const int tileColumns = std::min(kTileColumns, columns - tileColumn);
+            for (int i = 0; sampled && i < tileColumns; ++i) {
                 const float s = s0 + static_cast<float>(tileColumn + i) * step;
-                nearColumns[i] = axisTap(nearLevel, s);
-                farColumns[i] = axisTap(farLevel, s);
+                nearColumns[i] = axisTap(*nearLevel, s);
+                farColumns[i] = axisTap(*farLevel, s);
             }
             for (int j = 0; j < tileRows; ++j) {
                 for (int i = 0; i < tileColumns; ++i) {
-                    float sample[Planes];
-                    bilinear(nearLevel, nearColumns[i], nearRows[j], sample);
-                    if (blend_ != 0.0f) {
+                    float sample[Planes] = {};
+                    if (sampled) bilinear(*nearLevel, nearColumns[i], nearRows[j], sample);
+                    if (sampled && blend_ != 0.0f) {
                         float far[Planes];
-                        bilinear(farLevel, farColumns[i], farRows[j], far);
+                        bilinear(*farLevel, farColumns[i], farRows[j], far);
                         for (unsigned p = 0; p < Planes; ++p) sample[p] += (far[p] - sample[p]) * blend_;
                     }
-                    visit(tileColumn + i, tileRow + j, sample);
+                    for (unsigned p = 0; p < Planes; ++p) tile[p][j * tileColumns + i] = sample[p];
                 }
             }
+            visit(tileColumn, tileRow, tileColumns, tileRows, tile);
         }
     }
 }
