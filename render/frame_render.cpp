@@ -51,9 +51,11 @@ private:
     // GL draws the bodies and the glow source; the CPU the sprites and the post-process.
     void drawFast() {
         FastFrame& fast = *resources_.fastFrame;
+        // The GL layers first: a software renderer rasterises them on its own threads while the
+        // sprites, which fill other targets, are drawn on ours.
+        glLayers();
         fast.drawSprites(scene_);
         stepDone(FrameStep::StrandMask);
-        glLayers();
         const bool read = fast.readBodies(device_, resources_);
         stepDone(FrameStep::HorizontalBlurRight);
         // The states the literal frame leaves behind, for whatever is drawn over the frame.

@@ -40,8 +40,8 @@ enum class FrameStep : int {
 };
 
 // Called after each step but the first; the benchmark times the steps with it. The fast frame
-// reports StrandMask when all its sprites are drawn, the three GL layers as the literal frame
-// does, HorizontalBlurRight after their read-back, VerticalSum after the blur sweep and Composite
+// reports the three GL layers as the literal frame does, then StrandMask when all its sprites
+// are drawn, HorizontalBlurRight after the layers' read-back, VerticalSum after the blur sweep and Composite
 // after the composing sweep with the upload.
 using FrameStepObserver = void (*)(FrameStep step, void* context);
 
