@@ -169,8 +169,8 @@ public:
     char frameText[100]{};
     char backBufferFormatName[100]{};
     BYTE active = 1;
-    DWORD windowStyle = 0x90CE0000;
-    DWORD fullScreenStyle = 0x90000000;
+    DWORD windowStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
+    DWORD fullScreenStyle = WS_POPUP | WS_VISIBLE;
     // When set, the run mode is read from this line instead of the process's own: the entry
     // point hands over only the Windows switches, without the program's other options.
     const char* switchLine{};
