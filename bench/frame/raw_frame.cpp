@@ -12,7 +12,6 @@
 namespace driftglow::bench {
 namespace {
 
-constexpr unsigned kTargets = 16;
 
 // The text between "NAME <<<" and the next ">>>" of an effect.
 std::string ProgramText(const std::string& effect, const std::string& name) {
@@ -109,7 +108,7 @@ struct RawFrame::State {
     std::unique_ptr<display::EglContext> context;
     Program composite, snow, bodyT0, bodyT1, strand, blend, glow, add;
     GLuint vertexArray = 0, clampSampler = 0, borderSampler = 0, depth = 0;
-    GLuint targets[kTargets] = {}, framebuffers[kTargets] = {}, backBuffer = 0, backFramebuffer = 0;
+    GLuint targets[kRenderTargetCount] = {}, framebuffers[kRenderTargetCount] = {}, backBuffer = 0, backFramebuffer = 0;
     GLuint quad = 0, snowBuffer = 0, strandBuffer = 0;
     struct MeshBuffers {
         std::vector<GLuint> keyframes;
@@ -164,7 +163,7 @@ struct RawFrame::State {
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
         };
-        for (unsigned k = 0; k < kTargets; ++k) makeTarget(targets[k], framebuffers[k]);
+        for (unsigned k = 0; k < kRenderTargetCount; ++k) makeTarget(targets[k], framebuffers[k]);
         makeTarget(backBuffer, backFramebuffer);
         glViewport(0, 0, w, h);
 
@@ -199,8 +198,8 @@ struct RawFrame::State {
         if (!context) return;
         context->MakeCurrent();
         for (Program* p : {&composite, &snow, &bodyT0, &bodyT1, &strand, &blend, &glow, &add}) glDeleteProgram(p->id);
-        glDeleteTextures(kTargets, targets);
-        glDeleteFramebuffers(kTargets, framebuffers);
+        glDeleteTextures(kRenderTargetCount, targets);
+        glDeleteFramebuffers(kRenderTargetCount, framebuffers);
         glDeleteTextures(1, &backBuffer);
         glDeleteFramebuffers(1, &backFramebuffer);
         glDeleteRenderbuffers(1, &depth);
@@ -218,7 +217,7 @@ struct RawFrame::State {
         glDeleteVertexArrays(1, &vertexArray);
     }
 
-    void Bind(unsigned k) { glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[k]); }
+    void Bind(RenderTarget target) { glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[targetIndex(target)]); }
 
     void Clear() {
         glClearColor(0, 0, 0, 0);
@@ -303,12 +302,12 @@ struct RawFrame::State {
         glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
     }
 
-    void Source(GLuint unit, unsigned target) {
+    void Source(GLuint unit, RenderTarget target) {
         glActiveTexture(GL_TEXTURE0 + unit);
-        glBindTexture(GL_TEXTURE_2D, targets[target]);
+        glBindTexture(GL_TEXTURE_2D, targets[targetIndex(target)]);
     }
 
-    void Glow(unsigned source, float t01, float t02) {
+    void Glow(RenderTarget source, float t01, float t02) {
         glUseProgram(glow.id);
         glBindSampler(0, borderSampler);
         Source(0, source);
@@ -321,7 +320,7 @@ struct RawFrame::State {
         glBindSampler(0, clampSampler);
     }
 
-    void Add(unsigned first, unsigned second) {
+    void Add(RenderTarget first, RenderTarget second) {
         Source(0, first);
         Source(1, second);
         Quad(add);
@@ -371,7 +370,7 @@ void RawFrame::Draw(FrameStepObserver observer, void* context) {
     };
     // Front faces are clockwise on screen, as the layer maps Direct3D's convention.
     glFrontFace(GL_CW);
-    s.Bind(0);
+    s.Bind(RenderTarget::StrandMask);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
     glEnable(GL_DEPTH_TEST);
@@ -380,61 +379,63 @@ void RawFrame::Draw(FrameStepObserver observer, void* context) {
     s.Clear();
     s.Strands(0.0f);
     done(FrameStep::StrandMask);
-    s.Bind(1);
+    s.Bind(RenderTarget::StrandGlow);
     glDisable(GL_DEPTH_TEST);
     glBlendFunc(GL_ONE, GL_ONE);
     s.Clear();
     s.Strands(1.0f);
     done(FrameStep::StrandGlow);
-    s.Bind(2);
+    s.Bind(RenderTarget::BodyFrontFaces);
     glCullFace(GL_BACK);
     glBlendFunc(GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR);
     s.Clear();
     s.Bodies(s.bodyT0, false);
     done(FrameStep::BodyFrontFaces);
-    s.Bind(3);
+    s.Bind(RenderTarget::BodyBackFaces);
     glCullFace(GL_FRONT);
     s.Clear();
     s.Bodies(s.bodyT0, false);
     done(FrameStep::BodyBackFaces);
-    s.Bind(4);
+    s.Bind(RenderTarget::GlowSource);
     s.Clear();
     s.Bodies(s.capture.glow ? s.bodyT1 : s.bodyT0, true);
     done(FrameStep::GlowSource);
-    s.Bind(5);
+    s.Bind(RenderTarget::HorizontalBlurLeft);
     glBlendFunc(GL_ONE, GL_ZERO);
     s.Clear();
-    s.Glow(4, -0.003f, 0.0f);
+    s.Glow(RenderTarget::GlowSource, -0.003f, 0.0f);
     done(FrameStep::HorizontalBlurLeft);
-    s.Bind(6);
+    s.Bind(RenderTarget::HorizontalBlurRight);
     s.Clear();
-    s.Glow(4, 0.003f, 0.0f);
+    s.Glow(RenderTarget::GlowSource, 0.003f, 0.0f);
     done(FrameStep::HorizontalBlurRight);
-    s.Bind(7);
+    s.Bind(RenderTarget::HorizontalBlur);
     s.Clear();
-    s.Add(5, 6);
+    s.Add(RenderTarget::HorizontalBlurLeft, RenderTarget::HorizontalBlurRight);
     done(FrameStep::HorizontalSum);
-    s.Bind(8);
+    s.Bind(RenderTarget::MergedLayers);
     s.Clear();
-    for (GLuint unit = 0; unit < 4; ++unit) s.Source(unit, unit);
+    const RenderTarget layers[] = {RenderTarget::StrandMask, RenderTarget::StrandGlow, RenderTarget::BodyFrontFaces,
+                                   RenderTarget::BodyBackFaces};
+    for (GLuint unit = 0; unit < 4; ++unit) s.Source(unit, layers[unit]);
     s.Quad(s.blend);
     done(FrameStep::LayerMerge);
-    s.Bind(9);
+    s.Bind(RenderTarget::VerticalBlurAbove);
     s.Clear();
-    s.Glow(7, 0.0f, -0.002f);
+    s.Glow(RenderTarget::HorizontalBlur, 0.0f, -0.002f);
     done(FrameStep::VerticalBlurAbove);
-    s.Bind(10);
-    s.Glow(7, 0.0f, 0.002f);
+    s.Bind(RenderTarget::VerticalBlurBelow);
+    s.Glow(RenderTarget::HorizontalBlur, 0.0f, 0.002f);
     done(FrameStep::VerticalBlurBelow);
-    s.Bind(11);
+    s.Bind(RenderTarget::Glow);
     s.Clear();
-    s.Add(9, 10);
+    s.Add(RenderTarget::VerticalBlurAbove, RenderTarget::VerticalBlurBelow);
     done(FrameStep::VerticalSum);
-    s.Bind(12);
+    s.Bind(RenderTarget::LayersPlusGlow);
     s.Clear();
-    s.Add(8, 11);
+    s.Add(RenderTarget::MergedLayers, RenderTarget::Glow);
     done(FrameStep::GlowPlusLayers);
-    s.Bind(14);
+    s.Bind(RenderTarget::Particles);
     glBlendFunc(GL_ONE, GL_ONE);
     s.Clear();
     s.Snow();
@@ -442,8 +443,8 @@ void RawFrame::Draw(FrameStepObserver observer, void* context) {
     glBindFramebuffer(GL_FRAMEBUFFER, s.backFramebuffer);
     s.Clear();
     glDisable(GL_CULL_FACE);
-    s.Source(0, 12);
-    s.Source(1, 14);
+    s.Source(0, RenderTarget::LayersPlusGlow);
+    s.Source(1, RenderTarget::Particles);
     glUseProgram(s.composite.id);
     glUniform1f(s.composite.at("flight"), static_cast<float>(s.capture.light) * 0.01f);
     s.Quad(s.composite);
