@@ -99,38 +99,25 @@ void ComposeRow(const ComposeRowInputs& in, const ComposeRowConstants& c, std::s
     const Vector toUnit = hn::Set(f, 1.0f / 255.0f), particleWeight = hn::Set(f, c.particleWeight * (1.0f / 255.0f));
     const std::size_t lanes = hn::Lanes(f);
 
-    // One vector of output from pointers that are valid for a whole vector.
-    const auto compose = [&](const ComposeRowInputs& at, std::uint8_t* to) {
+    // One vector of output, from `offset` on in rows that are valid for a whole vector there.
+    const auto compose = [&](const ComposeRowInputs& at, std::size_t offset, std::uint8_t* to) {
         const auto side = [&](const std::uint8_t* const (&rows)[3][2], const float* weights, const float* between) {
-            Vector sum = Tap(rows[0][0], rows[0][1], weights[0], between[0]);
-            for (int k = 1; k < 3; ++k) sum = sum + Tap(rows[k][0], rows[k][1], weights[k], between[k]);
+            Vector sum = Tap(rows[0][0] + offset, rows[0][1] + offset, weights[0], between[0]);
+            for (int k = 1; k < 3; ++k) sum = sum + Tap(rows[k][0] + offset, rows[k][1] + offset, weights[k], between[k]);
             return Stored(sum);
         };
         const Vector glow = hn::Min(side(at.up, c.upWeights, c.upBetween) + side(at.down, c.downWeights, c.downBetween), full);
-        const Vector bodies = (Load(at.bodiesFront) + Load(at.bodiesBack)) * half;
-        const Vector strand = Load(at.strandMask) * Load(at.strandGlow) * tint * full;
+        const Vector bodies = (Load(at.bodiesFront + offset) + Load(at.bodiesBack + offset)) * half;
+        const Vector strand = Load(at.strandMask + offset) * Load(at.strandGlow + offset) * tint * full;
         const Vector merged = Stored(strand + hn::Max(bodies, strand));
         const Vector scene = hn::Min(merged + glow, full) * toUnit;
         const Vector colour = hn::MulAdd(scene, half, hn::MulAdd(scene, scene, (one - scene) * gradient)) +
-                              Load(at.particles) * particleWeight;
+                              Load(at.particles + offset) * particleWeight;
         Store(Stored(colour * full), to);
-    };
-    const auto shifted = [](const ComposeRowInputs& base, std::size_t offset) {
-        ComposeRowInputs at = base;
-        for (int k = 0; k < 3; ++k) {
-            for (int r = 0; r < 2; ++r) {
-                at.up[k][r] += offset;
-                at.down[k][r] += offset;
-            }
-        }
-        for (const std::uint8_t** layer : {&at.strandMask, &at.strandGlow, &at.bodiesFront, &at.bodiesBack, &at.particles}) {
-            *layer += offset;
-        }
-        return at;
     };
 
     std::size_t offset = 0;
-    for (; offset + lanes <= count; offset += lanes) compose(shifted(in, offset), out + offset);
+    for (; offset + lanes <= count; offset += lanes) compose(in, offset, out + offset);
     if (offset == count) return;
     // The last partial vector, from zero-padded copies of every row it reads.
     std::vector<RowTail> tails;
@@ -150,7 +137,7 @@ void ComposeRow(const ComposeRowInputs& in, const ComposeRowConstants& c, std::s
         tail(*layer);
     }
     HWY_ALIGN std::uint8_t spare[hn::MaxLanes(Floats())];
-    compose(at, spare);
+    compose(at, 0, spare);
     std::memcpy(out + offset, spare, count - offset);
 }
 
