@@ -3,6 +3,7 @@
 #include "bench/soak/process_usage.h"
 
 #include <dirent.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <epoxy/gl.h>
@@ -17,7 +18,11 @@ namespace {
 // Names above this are not looked at; the saver's device uses a few hundred.
 constexpr GLuint kHighestName = 1u << 16;
 
+// Free memory the allocator still holds (in the arenas of every thread that drew) goes back to
+// the system first, so that the reading is of memory in use: kept free blocks come and go with
+// the order of frees and would hide or fake a leak.
 long ResidentKilobytes() {
+    malloc_trim(0);
     std::FILE* statm = std::fopen("/proc/self/statm", "r");
     if (statm == nullptr) return -1;
     long pages = 0, resident = 0;
