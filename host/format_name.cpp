@@ -5,6 +5,7 @@
 
 namespace {
 
+// clang-format off
 #define DRIFTGLOW_NAMED_FORMATS(X)                                                              \
     X(UNKNOWN) X(R8G8B8) X(A8R8G8B8) X(X8R8G8B8) X(R5G6B5) X(X1R5G5B5) X(A1R5G5B5) X(A4R4G4B4) \
     X(R3G3B2) X(A8) X(A8R3G3B2) X(X4R4G4B4) X(A2B10G10R10) X(A8B8G8R8) X(X8B8G8R8) X(G16R16)   \
@@ -13,6 +14,7 @@ namespace {
     X(D24X8) X(D24X4S4) X(D16) X(L16) X(VERTEXDATA) X(INDEX16) X(INDEX32) X(Q16W16V16U16)       \
     X(R16F) X(G16R16F) X(A16B16G16R16F) X(R32F) X(G32R32F) X(A32B32G32R32F) X(CxV8U8)           \
     X(MULTI2_ARGB8) X(DXT1) X(DXT2) X(YUY2) X(DXT3) X(DXT4) X(DXT5) X(UYVY)
+// clang-format on
 
 struct NamedFormat {
     D3DFORMAT format;

@@ -6,6 +6,7 @@
 
 #include "platform/win32/win_types.h"
 
+// clang-format off
 //   name                              code        text id
 #define DRIFTGLOW_HOST_ERRORS(X)                                 \
     X(ErrDirectXMissing,              0x82000001u, 2101)         \
@@ -19,6 +20,7 @@
     X(ErrResourceSetupFailed,         0x8200000Du, 2100)         \
     X(ErrDeviceCreationFailed,        0x8200000Eu, 2103)         \
     X(ErrPreviewUnavailable,          0x8200000Fu, 2112)
+// clang-format on
 
 #define DRIFTGLOW_DECLARE_HOST_ERROR(name, code, textId) \
     constexpr HRESULT name = static_cast<HRESULT>(code);

@@ -11,6 +11,7 @@ DWORD FloatBits(float value) { return std::bit_cast<DWORD>(value); }
 }  // namespace
 
 bool IsKnownRenderState(DWORD state) {
+    // clang-format off
     switch (state) {
     case D3DRS_ZENABLE: case D3DRS_FILLMODE: case D3DRS_SHADEMODE: case D3DRS_ZWRITEENABLE:
     case D3DRS_ALPHATESTENABLE: case D3DRS_LASTPIXEL: case D3DRS_SRCBLEND: case D3DRS_DESTBLEND:
@@ -37,6 +38,7 @@ bool IsKnownRenderState(DWORD state) {
     case D3DRS_BLENDFACTOR: case D3DRS_SRGBWRITEENABLE: case D3DRS_DEPTHBIAS: case D3DRS_SEPARATEALPHABLENDENABLE:
     case D3DRS_SRCBLENDALPHA: case D3DRS_DESTBLENDALPHA: case D3DRS_BLENDOPALPHA:
         return true;
+    // clang-format on
     default:
         return (state >= D3DRS_WRAP0 && state <= D3DRS_WRAP7) || (state >= D3DRS_WRAP8 && state <= D3DRS_WRAP15);
     }

@@ -39,6 +39,7 @@ struct ChoiceCase {
 const std::vector<Mode> kCommonModes{{640, 480, X1}, {640, 480, R5}, {640, 480, X8}, {800, 600, R5},
                                      {800, 600, X8}, {1024, 768, R5}, {1024, 768, X8}};
 
+// clang-format off
 const ChoiceCase kChoiceCases[] = {
     {"the saved mode when the list has it", D3DDEVTYPE_HAL, {1024, 768, X8}, {800, 600, X8}, kCommonModes, 4},
     {"the saved mode also for a software kind", D3DDEVTYPE_SW, {1024, 768, X8}, {1024, 768, R5}, kCommonModes, 5},
@@ -67,6 +68,7 @@ const ChoiceCase kChoiceCases[] = {
     {"software: only 400-line modes leave the largest", D3DDEVTYPE_SW, {1024, 768, X8}, {},
      {{640, 400, R5}, {640, 400, X8}}, 1},
 };
+// clang-format on
 
 TEST(ModeChoice, FirstRuleThatFindsAModeWins) {
     for (const ChoiceCase& c : kChoiceCases) {
