@@ -209,8 +209,28 @@ std::string RunOptionsHelp() {
            "cannot be read ends the program with exit code 2.\n";
 }
 
+namespace {
+
+// What names a window of another program to draw into: the preview switch or hack mode; null
+// for none.
+const char* ForeignWindowNamer(const RunOptions& options) {
+    if (options.hackTarget == HackTarget::RootWindow) return "--root";
+    if (options.hackTarget == HackTarget::GivenWindow) return options.hackWindowOrigin;
+    const bool preview = !options.switches.empty() && (options.switches.front()[1] == 'p' || options.switches.front()[1] == 'P');
+    return preview ? "/p" : nullptr;
+}
+
+}  // namespace
+
 void FindHackWindow(RunOptions& options) {
     if (options.action != RunOptions::Action::Run) return;
+    // A display without a desktop window (Wayland) has no windows of other programs either.
+    if (const char* namer = ForeignWindowNamer(options); namer != nullptr && GetDesktopWindow() == nullptr) {
+        options.action = RunOptions::Action::Refuse;
+        options.problem = std::string(namer) +
+                          ": this display (Wayland) has no windows of other programs to draw into; use /s or /t";
+        return;
+    }
     if (options.hackTarget == HackTarget::RootWindow) {
         options.hackWindow = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(GetDesktopWindow()));
     } else if (options.hackTarget == HackTarget::GivenWindow &&

@@ -59,7 +59,9 @@ std::string RunOptionsHelp();
 std::optional<std::uint32_t> ParseWindowId(const std::string& text);
 
 // Hack mode on the display: the root window becomes the desktop window's id, and a given window
-// that does not exist refuses the command line. Nothing for the other modes.
+// that does not exist refuses the command line. On a display without windows of other programs
+// (no desktop window: Wayland) hack mode and the preview switch are refused. Nothing for the
+// other modes.
 void FindHackWindow(RunOptions& options);
 
 // The options of this process (its arguments after the program name, and XSCREENSAVER_WINDOW),

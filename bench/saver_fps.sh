@@ -13,10 +13,7 @@ seconds=${2:-20}
 source scripts/xvfb.sh
 start_test_session saver_fps
 kill "$xvfb_pid"
-ticks_per_second=$(getconf CLK_TCK)
-
-# cpu_ticks PID: user plus system time of the process and its threads, in clock ticks.
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+source bench/frame_trace.sh
 
 # measure NAME SCREEN ARGUMENTS...: one run on a server of its own; prints a table row.
 measure() {
@@ -39,13 +36,7 @@ measure() {
   wait "$saver_pid" || true
   kill "$xvfb_pid"
   wait "$xvfb_pid" 2>/dev/null || true
-  tail -n +"$((lines_before + 1))" "$trace" | awk -v name="$name" -v ticks=$((end_ticks - start_ticks)) \
-    -v hz="$ticks_per_second" -v start="$start_time" -v end="$end_time" '
-    /^frames:/ { fps += $2; n++; size = $4; path = $5 }
-    END {
-      if (n == 0) { printf "%-10s %-10s %-8s %8s %8s\n", name, "-", "-", "no frames", "-"; exit }
-      printf "%-10s %-10s %-8s %8.1f %8.2f\n", name, size, path, fps / n, ticks / hz / (end - start)
-    }'
+  trace_row "$name" "$trace" "$lines_before" $((end_ticks - start_ticks)) "$start_time" "$end_time"
 }
 
 printf "%-10s %-10s %-8s %8s %8s\n" run size path fps cores

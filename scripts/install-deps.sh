@@ -7,6 +7,7 @@ packages=(
   libegl-dev libegl-mesa0 libgl1-mesa-dri libepoxy-dev
   libx11-dev libxext-dev libxrandr-dev libxtst-dev xvfb xauth x11-apps x11-utils x11-xserver-utils xdotool openbox imagemagick libgtk-3-dev
   libcairo2-dev libpango1.0-dev
+  libwayland-dev wayland-protocols libxkbcommon-dev sway grim wtype
   libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev zlib1g-dev libtbb-dev libhwy-dev
   python3 libxml2-utils desktop-file-utils man-db xscreensaver xscreensaver-data xsecurelock
 )

@@ -17,6 +17,10 @@ rm -f "$build"/driftglow_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/driftglow_*.deb)
 dpkg-deb --info "$deb" | sed -n 's/^ \(Package\|Version\|Depends\):/  \1:/p'
+depends=$(dpkg-deb --field "$deb" Depends)
+for package in libwayland-client0 libwayland-egl1 libxkbcommon0; do
+  grep -qw -- "$package" <<<"$depends" || { echo "the package does not depend on $package, which the saver links"; exit 1; }
+done
 DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "./$deb" >/dev/null
 source scripts/xvfb.sh
 start_test_session packaging 640x480

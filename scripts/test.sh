@@ -23,6 +23,7 @@ scripts/test-dialogs.sh build/driftglow
 scripts/test-hack-mode.sh build/driftglow
 scripts/test-window-manager.sh build/driftglow
 scripts/test-display-changes.sh build/driftglow
+scripts/test-wayland.sh build/driftglow
 
 echo "== every suite under AddressSanitizer and UBSan"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDRIFTGLOW_WERROR=ON -DDRIFTGLOW_ASAN=ON -DDRIFTGLOW_BENCH=OFF

@@ -6,21 +6,35 @@
 
 #include "platform/display/backend.h"
 #include "headless/headless_backend.h"
+#include "wayland/wayland_backend.h"
 #include "x11/x11_backend.h"
 
 namespace driftglow::display {
 namespace {
 
-// DRIFTGLOW_DISPLAY=headless|x11 forces a backend; otherwise x11 when the display opens.
+bool Set(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+// DRIFTGLOW_DISPLAY=headless|x11|wayland forces a backend. Otherwise wayland when only a Wayland
+// compositor is named (with both, X11 through XWayland stays the choice), else x11 when the
+// display opens, else headless.
 std::unique_ptr<Backend> ChooseBackend() {
     const char* wanted = std::getenv("DRIFTGLOW_DISPLAY");
     const bool forced = wanted != nullptr && *wanted != '\0';
     if (forced && std::strcmp(wanted, "headless") == 0) return std::make_unique<HeadlessBackend>();
-    if (forced && std::strcmp(wanted, "x11") != 0) {
+    if (forced && std::strcmp(wanted, "x11") != 0 && std::strcmp(wanted, "wayland") != 0) {
         std::fprintf(stderr, "driftglow: display backend \"%s\" is unknown; using headless\n", wanted);
         return std::make_unique<HeadlessBackend>();
     }
     std::string error;
+    const bool wayland = forced ? std::strcmp(wanted, "wayland") == 0 : Set("WAYLAND_DISPLAY") && !Set("DISPLAY");
+    if (wayland) {
+        if (std::unique_ptr<Backend> backend = WaylandBackend::Open(error)) return backend;
+        std::fprintf(stderr, "driftglow: the wayland backend is not available (%s); using headless\n", error.c_str());
+        return std::make_unique<HeadlessBackend>();
+    }
     if (std::unique_ptr<Backend> x11 = X11Backend::Open(error)) return x11;
     if (forced) std::fprintf(stderr, "driftglow: the x11 backend is not available (%s); using headless\n", error.c_str());
     return std::make_unique<HeadlessBackend>();

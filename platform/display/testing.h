@@ -40,6 +40,10 @@ HWND AddForeignWindow(const RECT& client);
 void MoveForeignWindow(HWND window, const RECT& client);
 void RemoveForeignWindow(HWND window);
 
+// While set, the display has no desktop window and finds no windows of other programs, as on
+// Wayland.
+void SetForeignWindowsAbsent(bool absent);
+
 // A window out of view (iconified, or no longer full screen): full-screen devices on it are lost
 // until it is back, then resettable.
 void SetWindowObscured(HWND window, bool obscured);

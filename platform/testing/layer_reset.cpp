@@ -13,6 +13,7 @@ void ResetLayer() {
     win32::testing::ResetDialogs();
     display::testing::RestoreDefaultMonitors();
     display::testing::SetDesktopDpi(96);
+    display::testing::SetForeignWindowsAbsent(false);
     display::testing::SetGlUnavailable(false);
     display::testing::SetSoftwarePictureWay(display::testing::SoftwarePictureWay::Chosen);
     d3d9::testing::ClearDeviceCreationFailures();

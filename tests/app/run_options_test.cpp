@@ -261,4 +261,36 @@ TEST(RunOptionsTest, TheHackWindowIsFoundOnTheDisplay) {
     driftglow::display::testing::RemoveForeignWindow(given);
 }
 
+TEST(RunOptionsTest, WithoutWindowsOfOtherProgramsPreviewAndHackModeAreRefused) {
+    const HWND given = driftglow::display::testing::AddForeignWindow({10, 10, 330, 250});
+    const std::string id = std::to_string(reinterpret_cast<std::uintptr_t>(given));
+    driftglow::display::testing::SetForeignWindowsAbsent(true);
+    const std::string tail = ": this display (Wayland) has no windows of other programs to draw into; use /s or /t";
+    struct Case {
+        Args arguments;
+        const char* variable;
+        std::string problem;  // empty: the command line runs
+    };
+    const Case cases[] = {
+        {{"/p", "123"}, nullptr, "/p" + tail},
+        {{"-p:123"}, nullptr, "/p" + tail},
+        {{"--root"}, nullptr, "--root" + tail},
+        {{"-root"}, id.c_str(), "XSCREENSAVER_WINDOW" + tail},
+        {{"--window-id", id}, nullptr, "--window-id" + tail},
+        {{}, id.c_str(), "XSCREENSAVER_WINDOW" + tail},
+        {{"/s"}, nullptr, ""},
+        {{"/t", "--jellyfish", "3"}, nullptr, ""},
+        {{"/c"}, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments) + " XSCREENSAVER_WINDOW=" + (c.variable ? c.variable : "(unset)"));
+        RunOptions options = ParseRunOptions(c.arguments, c.variable);
+        FindHackWindow(options);
+        EXPECT_EQ(options.action, c.problem.empty() ? RunOptions::Action::Run : RunOptions::Action::Refuse);
+        EXPECT_EQ(options.problem, c.problem);
+    }
+    driftglow::display::testing::SetForeignWindowsAbsent(false);
+    driftglow::display::testing::RemoveForeignWindow(given);
+}
+
 }  // namespace

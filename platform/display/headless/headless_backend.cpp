@@ -93,12 +93,13 @@ void HeadlessBackend::DestroyNativeWindow(HWND window) {
 
 bool HeadlessBackend::ForeignWindowRect(HWND window, RECT& client) {
     const auto found = foreignWindows_.find(window);
-    if (found == foreignWindows_.end()) return false;
+    if (foreignAbsent_ || found == foreignWindows_.end()) return false;
     client = found->second;
     return true;
 }
 
 HWND HeadlessBackend::DesktopWindow() {
+    if (foreignAbsent_) return nullptr;
     if (desktop_ == nullptr) {
         RECT screen{};
         for (const Monitor& monitor : monitors_) {

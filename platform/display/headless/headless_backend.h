@@ -60,6 +60,7 @@ public:
     void MoveForeignWindow(HWND window, const RECT& client);
     void RemoveForeignWindow(HWND window);
     void SetDesktopDpi(int dpi) { dpi_ = dpi; }
+    void SetForeignWindowsAbsent(bool absent) { foreignAbsent_ = absent; }
     void SetWindowObscured(HWND window, bool obscured) {
         if (obscured) {
             obscured_.insert(window);
@@ -93,6 +94,7 @@ private:
     std::set<HWND> obscured_;
     int dpi_ = 96;
     bool pointerVisible_ = true;
+    bool foreignAbsent_ = false;
 };
 
 // The default monitor list of the headless backend.

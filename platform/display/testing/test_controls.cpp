@@ -62,6 +62,10 @@ void RemoveForeignWindow(HWND window) {
     if (HeadlessBackend* backend = Headless()) backend->RemoveForeignWindow(window);
 }
 
+void SetForeignWindowsAbsent(bool absent) {
+    if (HeadlessBackend* backend = Headless()) backend->SetForeignWindowsAbsent(absent);
+}
+
 void SetWindowObscured(HWND window, bool obscured) {
     if (HeadlessBackend* backend = Headless()) backend->SetWindowObscured(window, obscured);
 }

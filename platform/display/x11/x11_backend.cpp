@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "egl/gl_availability.h"
-#include "x11/x11_keys.h"
+#include "common/virtual_keys.h"
 #include "x11/x11_monitors.h"
 
 namespace driftglow::display {
@@ -377,8 +377,8 @@ bool X11Backend::Convert(const XEvent& event, WindowEvent& converted) {
         KeySym typed = 0;
         const int length = XLookupString(&key, text, sizeof text, &typed, nullptr);
         converted.kind = event.type == KeyPress ? WindowEvent::Kind::KeyDown : WindowEvent::Kind::KeyUp;
-        converted.virtualKey = x11::VirtualKeyOf(XkbKeycodeToKeysym(display_, static_cast<KeyCode>(key.keycode), 0, 0));
-        if (converted.virtualKey == 0) converted.virtualKey = x11::VirtualKeyOf(typed);
+        converted.virtualKey = VirtualKeyOfKeysym(XkbKeycodeToKeysym(display_, static_cast<KeyCode>(key.keycode), 0, 0));
+        if (converted.virtualKey == 0) converted.virtualKey = VirtualKeyOfKeysym(typed);
         converted.scanCode = key.keycode;
         converted.character = length == 1 ? text[0] : 0;
         modifiers(key.state);

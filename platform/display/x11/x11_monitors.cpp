@@ -4,13 +4,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/monitor_modes.h"
+
 namespace driftglow::display::x11 {
 namespace {
 
-constexpr DWORD kX8R8G8B8 = 22;
 constexpr DWORD kR5G6B5 = 23;
 constexpr DWORD kX1R5G5B5 = 24;
-constexpr unsigned kDefaultRate = 60;
+constexpr unsigned kDefaultRate = kDefaultRefreshRate;
 
 // The screen's own pixel format. The display mode never changes, so every mode is listed in this
 // format alone: a device in another one would only be converted, and a 16-bit back buffer on a
@@ -20,21 +21,6 @@ DWORD ScreenFormat(Display* display, int screen) {
     case 16: return kR5G6B5;
     case 15: return kX1R5G5B5;
     default: return kX8R8G8B8;
-    }
-}
-
-void AddMode(std::vector<Mode>& modes, unsigned width, unsigned height, unsigned rate, DWORD format) {
-    const Mode mode{width, height, rate, format};
-    const bool known = std::any_of(modes.begin(), modes.end(), [&](const Mode& m) {
-        return m.width == width && m.height == height && m.refreshRate == rate && m.format == format;
-    });
-    if (!known) modes.push_back(mode);
-}
-
-void AddUsualSizes(std::vector<Mode>& modes, unsigned maxWidth, unsigned maxHeight, DWORD format) {
-    const unsigned sizes[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}, {1920, 1080}};
-    for (const auto& size : sizes) {
-        if (size[0] <= maxWidth && size[1] <= maxHeight) AddMode(modes, size[0], size[1], kDefaultRate, format);
     }
 }
 
@@ -62,19 +48,6 @@ Monitor WholeScreen(Display* display, int screen) {
     return monitor;
 }
 
-// Primary first, named and given handles in that order.
-std::vector<Monitor> Finished(std::vector<Monitor> monitors) {
-    std::stable_partition(monitors.begin(), monitors.end(), [](const Monitor& monitor) { return monitor.primary; });
-    if (std::none_of(monitors.begin(), monitors.end(), [](const Monitor& monitor) { return monitor.primary; })) {
-        monitors.front().primary = true;
-    }
-    for (std::size_t i = 0; i < monitors.size(); ++i) {
-        monitors[i].deviceName = "\\\\.\\DISPLAY" + std::to_string(i + 1);
-        monitors[i].handle = reinterpret_cast<HMONITOR>(static_cast<std::uintptr_t>(0x10000 + i));
-    }
-    return monitors;
-}
-
 }  // namespace
 
 std::vector<Monitor> ReadMonitors(Display* display, int screen) {
@@ -82,7 +55,7 @@ std::vector<Monitor> ReadMonitors(Display* display, int screen) {
     const Window root = RootWindow(display, screen);
     if (!XRRQueryExtension(display, &eventBase, &errorBase) || !XRRQueryVersion(display, &major, &minor) ||
         major * 100 + minor < 105) {
-        return Finished({WholeScreen(display, screen)});
+        return FinishMonitorList({WholeScreen(display, screen)});
     }
     int count = 0;
     XRRMonitorInfo* infos = XRRGetMonitors(display, root, kTrue, &count);
@@ -127,7 +100,7 @@ std::vector<Monitor> ReadMonitors(Display* display, int screen) {
     if (resources) XRRFreeScreenResources(resources);
     if (infos) XRRFreeMonitors(infos);
     if (monitors.empty()) monitors.push_back(WholeScreen(display, screen));
-    return Finished(std::move(monitors));
+    return FinishMonitorList(std::move(monitors));
 }
 
 }  // namespace driftglow::display::x11

@@ -1,12 +1,12 @@
 // The keysym -> virtual key table.
-#include "x11/x11_keys.h"
+#include "common/virtual_keys.h"
 
 #include <X11/keysym.h>
 
 #include <algorithm>
 #include <iterator>
 
-namespace driftglow::display::x11 {
+namespace driftglow::display {
 namespace {
 
 struct KeyPair {
@@ -37,7 +37,7 @@ constexpr KeyPair kKeys[] = {
 
 }  // namespace
 
-unsigned VirtualKeyOf(unsigned long keysym) {
+unsigned VirtualKeyOfKeysym(unsigned long keysym) {
     if (keysym >= XK_a && keysym <= XK_z) return static_cast<unsigned>(keysym - XK_a + 'A');
     if (keysym >= XK_A && keysym <= XK_Z) return static_cast<unsigned>(keysym);
     if (keysym >= XK_0 && keysym <= XK_9) return static_cast<unsigned>(keysym);
@@ -47,4 +47,4 @@ unsigned VirtualKeyOf(unsigned long keysym) {
     return found == std::end(kKeys) ? 0 : found->virtualKey;
 }
 
-}  // namespace driftglow::display::x11
+}  // namespace driftglow::display

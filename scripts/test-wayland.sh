@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# The saver on Wayland, with the given executable (default: build/driftglow): Debian's sway,
+# headless with the pixman renderer and two 1024x768 outputs side by side, run by an unprivileged
+# user (sway refuses root), as is the saver. grim takes the screenshots, wtype types the keys.
+#   - /t: a toplevel titled "Glimmerdeep Screensaver" with the app id driftglow, drawing the
+#     scene; Escape ends it with exit code 0.
+#   - /s: both outputs covered by the saver (sway's grey background shows nowhere), the scene on
+#     the best adapter's output and still moving, the other black; a key outside the accelerator
+#     table leaves it running, Escape ends it with exit code 0; SIGTERM ends it within a second
+#     with exit code 0.
+#   - /p 123, --root and XSCREENSAVER_WINDOW name windows Wayland does not have: exit code 2 and
+#     a message.
+# The backend is chosen by WAYLAND_DISPLAY alone (DISPLAY unset). Screenshots are kept in
+# $DRIFTGLOW_WAYLAND_SHOTS (default: a temporary folder).
+set -euo pipefail
+exe=$(realpath "${1:-build/driftglow}")
+test_name=wayland
+user=driftglow-wayland
+work=$(mktemp -d)
+pids=()
+# The test user runs nothing but what this script starts: all of it ends with the script.
+end_session() {
+  for pid in "${pids[@]}" $(pgrep -u "$user" || true); do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap end_session EXIT
+fail() { echo "$test_name: $*" >&2; exit 1; }
+
+id "$user" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$user"
+chmod 755 "$work"
+mkdir -m 700 "$work/runtime" "$work/home"
+chown "$user" "$work/runtime" "$work/home"
+shots=${DRIFTGLOW_WAYLAND_SHOTS:-$work/home/shots}
+mkdir -p "$shots"
+chown "$user" "$shots"
+cat >"$work/sway.config" <<'EOF'
+output HEADLESS-1 mode 1024x768 position 0 0 bg #333333 solid_color
+output HEADLESS-2 mode 1024x768 position 1024 0 bg #333333 solid_color
+EOF
+chmod 644 "$work/sway.config"
+
+# as_user COMMAND...: runs the command as the test user in the compositor's session.
+as_user() {
+  runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
+    XDG_CONFIG_HOME="$work/home/config" WAYLAND_DISPLAY="${socket:-}" "$@"
+}
+as_user env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS=2 \
+  WAYLAND_DISPLAY= sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
+pids+=($!)
+socket=""
+for _ in $(seq 100); do
+  socket=$(find "$work/runtime" -name 'wayland-*' -type s -printf '%f\n' | head -n 1)
+  [ -n "$socket" ] && ls "$work/runtime"/sway-ipc.* >/dev/null 2>&1 && break
+  sleep 0.1
+done
+[ -n "$socket" ] || fail "sway did not start: $(cat "$work/sway.log")"
+swaysock=$(ls "$work/runtime"/sway-ipc.*)
+sway_tree() { as_user env SWAYSOCK="$swaysock" swaymsg -t get_tree; }
+
+# The saver as the test user; its process (not runuser's) in $saver.
+start_saver() {
+  as_user "$exe" "$@" >"$work/saver.log" 2>&1 &
+  runner=$!
+  pids+=("$runner")
+  saver=""
+  for _ in $(seq 50); do saver=$(pgrep -u "$user" -x driftglow || true); [ -n "$saver" ] && break; sleep 0.1; done
+  [ -n "$saver" ] || fail "$*: the saver did not start: $(cat "$work/saver.log")"
+}
+
+# Whether the process runs: a zombie has ended, only its parent has not reaped it yet.
+running() { local state; state=$(ps -o stat= -p "$1") && [[ $state != Z* ]]; }
+
+# expect_end NAME TENTHS: the saver ends within the time, with exit code 0 (runuser passes it on).
+expect_end() {
+  for _ in $(seq "$2"); do running "$saver" || break; sleep 0.1; done
+  running "$saver" && fail "$1: the saver still runs after $(($2 / 10)).$(($2 % 10)) s"
+  local code=0
+  wait "$runner" || code=$?
+  [ "$code" -eq 0 ] || fail "$1: exit code $code ($(cat "$work/saver.log"))"
+}
+
+# A key typed through a virtual keyboard; wtype waits first, so that the saver has taken the
+# keyboard the compositor announces for it before the key comes.
+type_key() { as_user timeout 10 wtype -s 400 -k "$1"; }
+
+# means OUTPUT FILE: a screenshot of the output into FILE (PNG), and its mean red, green and blue
+# from 0 to 1, and the share of pixels in sway's grey background.
+means() {
+  as_user timeout 10 grim -o "$1" "$2"
+  convert "$2" -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]\n' info:
+}
+grey_share() { convert "$1" -fill white -opaque '#333333' -fill black +opaque white -format '%[fx:mean]\n' info:; }
+
+# expect_scene OUTPUT FILE NAME: the output shows the scene, dark blue water (blue above red, far
+# from white), retaken for up to 20 s while the machine is busy.
+expect_scene() {
+  local r g b
+  for _ in $(seq 40); do
+    read -r r g b < <(means "$1" "$2")
+    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(b > r && b > 0.02 && (r + g + b) / 3 < 0.5) }' && return 0
+    sleep 0.5
+  done
+  fail "$3: $2 does not show the scene (means $r $g $b)"
+}
+
+echo "== /t: a toplevel drawing the scene"
+start_saver /t
+expect_scene HEADLESS-1 "$shots/t.png" "/t"
+tree=$(sway_tree)
+grep -q '"name": "Glimmerdeep Screensaver"' <<<"$tree" || fail "/t: no window titled Glimmerdeep Screensaver"
+grep -q '"app_id": "driftglow"' <<<"$tree" || fail "/t: no window with the app id driftglow"
+type_key Escape
+expect_end "/t Escape" 50
+echo "  /t: titled window with the scene ($shots/t.png); Escape ends it, exit 0"
+
+echo "== /s: both outputs covered, keys, SIGTERM"
+start_saver /s
+scene=""
+for _ in $(seq 40); do
+  for output in HEADLESS-1 HEADLESS-2; do
+    read -r r g b < <(means "$output" "$shots/s-$output.png")
+    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(b > r && b > 0.02 && (r + g + b) / 3 < 0.5) }' && scene=$output
+  done
+  [ -n "$scene" ] && break
+  sleep 0.5
+done
+[ -n "$scene" ] || fail "/s: no output shows the scene"
+for output in HEADLESS-1 HEADLESS-2; do
+  share=$(grey_share "$shots/s-$output.png")
+  awk -v s="$share" 'BEGIN { exit !(s < 0.001) }' || fail "/s: $output is not covered by the saver ($share of it is sway's background)"
+  [ "$output" = "$scene" ] && continue
+  read -r r g b < <(convert "$shots/s-$output.png" -format '%[fx:maxima.r] %[fx:maxima.g] %[fx:maxima.b]\n' info:)
+  awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r + g + b < 0.01) }' || fail "/s: $output, left black, shows something ($r $g $b)"
+done
+as_user timeout 10 grim -o "$scene" "$shots/s-later.png"
+differing=$(compare -metric AE "$shots/s-$scene.png" "$shots/s-later.png" null: 2>&1 || true)
+[ "${differing%% *}" != 0 ] || fail "/s: the scene on $scene stands still"
+type_key space
+sleep 1
+running "$saver" || fail "/s: the space bar ended the saver"
+type_key Escape
+expect_end "/s Escape" 50
+echo "  /s: the scene on $scene and moving, the other output black, both covered; space leaves it, Escape ends it, exit 0"
+
+start_saver /s
+expect_scene "$scene" "$shots/s-sigterm.png" "/s before SIGTERM"
+kill -TERM "$saver"
+expect_end "/s SIGTERM" 10
+echo "  /s: SIGTERM ends it within a second, exit 0"
+
+echo "== windows of other programs"
+for arguments in "/p 123" "--root" "XSCREENSAVER_WINDOW=123"; do
+  code=0
+  if [[ $arguments == XSCREENSAVER_WINDOW=* ]]; then
+    as_user env "$arguments" "$exe" >"$work/refused.log" 2>&1 || code=$?
+  else
+    # shellcheck disable=SC2086  # the arguments are split on purpose
+    as_user "$exe" $arguments >"$work/refused.log" 2>&1 || code=$?
+  fi
+  [ "$code" -eq 2 ] || fail "$arguments: exit code $code, not 2"
+  grep -q "no windows of other programs" "$work/refused.log" || fail "$arguments: no message ($(cat "$work/refused.log"))"
+  echo "  $arguments: exit 2, $(cat "$work/refused.log")"
+done
+echo "wayland: all checks passed"
