@@ -200,15 +200,17 @@ void WaylandBackend::ReadMonitors() {
         monitor.rect = RECT{x, y, x + width, y + height};
         monitor.description = output->name.empty() ? output->description : output->name;
         monitor.primary = monitors.empty();
-        monitor.current = Mode{static_cast<unsigned>(width), static_cast<unsigned>(height),
-                               output->current.refreshRate ? output->current.refreshRate : kDefaultRefreshRate, kX8R8G8B8};
+        monitor.current =
+            Mode{static_cast<unsigned>(width), static_cast<unsigned>(height),
+                 output->current.refreshRate ? output->current.refreshRate : kDefaultRefreshRate, kX8R8G8B8};
         for (const Mode& mode : output->modes) {
             if (mode.width <= monitor.current.width && mode.height <= monitor.current.height) {
                 AddMode(monitor.modes, mode.width, mode.height, mode.refreshRate, kX8R8G8B8);
             }
         }
         if (monitor.modes.empty()) {
-            AddMode(monitor.modes, monitor.current.width, monitor.current.height, monitor.current.refreshRate, kX8R8G8B8);
+            AddMode(monitor.modes, monitor.current.width, monitor.current.height, monitor.current.refreshRate,
+                    kX8R8G8B8);
         }
         AddUsualSizes(monitor.modes, monitor.current.width, monitor.current.height, kX8R8G8B8);
         monitors.push_back(std::move(monitor));
@@ -242,9 +244,18 @@ void WaylandBackend::ChooseEgl() {
     }
     // Opaque first: an alpha channel would let the compositor blend the window with what is below.
     for (const EGLint alpha : {0, 8}) {
-        const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                     EGL_RED_SIZE,     8,              EGL_GREEN_SIZE,      8,
-                                     EGL_BLUE_SIZE,    8,              EGL_ALPHA_SIZE,      alpha,
+        const EGLint attributes[] = {EGL_SURFACE_TYPE,
+                                     EGL_WINDOW_BIT,
+                                     EGL_RENDERABLE_TYPE,
+                                     EGL_OPENGL_BIT,
+                                     EGL_RED_SIZE,
+                                     8,
+                                     EGL_GREEN_SIZE,
+                                     8,
+                                     EGL_BLUE_SIZE,
+                                     8,
+                                     EGL_ALPHA_SIZE,
+                                     alpha,
                                      EGL_NONE};
         EGLint count = 0;
         if (eglChooseConfig(egl_, attributes, &config_, 1, &count) && count == 1) return;

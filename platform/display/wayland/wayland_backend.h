@@ -78,8 +78,8 @@ public:
         std::uint32_t globalName = 0;
         std::string name;
         std::string description;
-        int x = 0, y = 0;                      // from wl_output.geometry
-        int logicalX = 0, logicalY = 0;        // from xdg-output, when it came
+        int x = 0, y = 0;                // from wl_output.geometry
+        int logicalX = 0, logicalY = 0;  // from xdg-output, when it came
         int logicalWidth = 0, logicalHeight = 0;
         std::vector<Mode> modes;
         Mode current;
@@ -103,15 +103,15 @@ public:
         std::string title;
         bool wantVisible = false;
         bool fullScreen = false;
-        bool configured = false;    // the role's first configure has been acked
-        bool resizing = false;      // the compositor's interactive resize is on
-        bool sizeMoveOpen = false;  // a Configure by the compositor opened a size-move loop
-        unsigned width = 1, height = 1;  // the client size buffers are made at
-        RECT requested{};                // where the windowing code wants the client area
+        bool configured = false;                       // the role's first configure has been acked
+        bool resizing = false;                         // the compositor's interactive resize is on
+        bool sizeMoveOpen = false;                     // a Configure by the compositor opened a size-move loop
+        unsigned width = 1, height = 1;                // the client size buffers are made at
+        RECT requested{};                              // where the windowing code wants the client area
         unsigned pendingWidth = 0, pendingHeight = 0;  // from the toplevel's configure
         NativeSizeHints hints;
         std::array<Buffer, 3> buffers;
-        Buffer* picture = nullptr;  // the buffer PictureBuffer handed out
+        Buffer* picture = nullptr;           // the buffer PictureBuffer handed out
         std::vector<std::uint32_t> staging;  // a picture smaller than the window, before its bars
         cairo_surface_t* cairo = nullptr;
         wl_egl_window* eglWindow = nullptr;

@@ -53,7 +53,9 @@ void PointerEnter(void* data, wl_pointer*, std::uint32_t serial, wl_surface* sur
     Of(data).OnPointerEnter(serial, surface, x, y);
 }
 void PointerLeave(void* data, wl_pointer*, std::uint32_t, wl_surface*) { Of(data).OnPointerLeave(); }
-void PointerMotion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) { Of(data).OnPointerMotion(x, y); }
+void PointerMotion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
+    Of(data).OnPointerMotion(x, y);
+}
 void PointerButton(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t button, std::uint32_t state) {
     Of(data).OnPointerButton(button, state == WL_POINTER_BUTTON_STATE_PRESSED);
 }
@@ -119,7 +121,8 @@ void WaylandBackend::OnSeatCapabilities(std::uint32_t capabilities) {
 }
 
 void WaylandBackend::OnKeymap(std::uint32_t format, int fd, std::uint32_t size) {
-    void* text = format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+    void* text =
+        format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
     close(fd);
     if (text == MAP_FAILED) return;
     xkb_keymap* keymap = xkb_keymap_new_from_string(xkb_, static_cast<const char*>(text), XKB_KEYMAP_FORMAT_TEXT_V1,

@@ -44,8 +44,9 @@ bool Make(Buffer& buffer, wl_shm* shm, unsigned width, unsigned height) {
     }
     wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(bytes));
     // Words 0xXXRRGGBB in this machine's order, as the renderer reads its pixels back.
-    buffer.buffer = wl_shm_pool_create_buffer(pool, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
-                                              static_cast<std::int32_t>(width * 4), WL_SHM_FORMAT_XRGB8888);
+    buffer.buffer =
+        wl_shm_pool_create_buffer(pool, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
+                                  static_cast<std::int32_t>(width * 4), WL_SHM_FORMAT_XRGB8888);
     wl_shm_pool_destroy(pool);
     close(fd);
     buffer.pixels = static_cast<std::uint32_t*>(memory);
@@ -117,7 +118,8 @@ void WaylandBackend::ShowPicture(HWND handle, const Placement& place, int interv
         buffer = FreeBuffer(*window, window->width, window->height);
         if (buffer == nullptr) return;
         std::fill(buffer->pixels, buffer->pixels + static_cast<std::size_t>(buffer->width) * buffer->height, 0u);
-        const unsigned columns = std::min(place.width, buffer->width - std::min(buffer->width, static_cast<unsigned>(std::max(0, place.x))));
+        const unsigned columns =
+            std::min(place.width, buffer->width - std::min(buffer->width, static_cast<unsigned>(std::max(0, place.x))));
         for (unsigned row = 0; row < place.height; ++row) {
             const long y = place.y + static_cast<long>(row);
             if (y < 0 || y >= static_cast<long>(buffer->height)) continue;
@@ -141,11 +143,11 @@ bool WaylandBackend::MakeSurfaceCurrent(HWND handle) {
     const EGLContext context = eglGetCurrentContext();
     if (window == nullptr || !window->configured || context == EGL_NO_CONTEXT || config_ == nullptr) return false;
     if (window->eglSurface == EGL_NO_SURFACE) {
-        window->eglWindow = wl_egl_window_create(window->surface, static_cast<int>(window->width),
-                                                 static_cast<int>(window->height));
+        window->eglWindow =
+            wl_egl_window_create(window->surface, static_cast<int>(window->width), static_cast<int>(window->height));
         if (window->eglWindow == nullptr) return false;
-        window->eglSurface = eglCreateWindowSurface(egl_, config_, reinterpret_cast<EGLNativeWindowType>(window->eglWindow),
-                                                    nullptr);
+        window->eglSurface =
+            eglCreateWindowSurface(egl_, config_, reinterpret_cast<EGLNativeWindowType>(window->eglWindow), nullptr);
         if (window->eglSurface == EGL_NO_SURFACE) {
             wl_egl_window_destroy(window->eglWindow);
             window->eglWindow = nullptr;
@@ -197,7 +199,8 @@ _cairo_surface* WaylandBackend::DrawingSurface(HWND handle, unsigned width, unsi
         window->cairo = nullptr;
     }
     if (window->cairo == nullptr) {
-        window->cairo = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width), static_cast<int>(height));
+        window->cairo =
+            cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width), static_cast<int>(height));
     }
     return window->cairo;
 }
@@ -210,11 +213,14 @@ void WaylandBackend::FlushDrawing(HWND handle) {
     if (buffer == nullptr) return;
     const auto* source = cairo_image_surface_get_data(window->cairo);
     const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(window->cairo));
-    const unsigned columns = std::min(buffer->width, static_cast<unsigned>(cairo_image_surface_get_width(window->cairo)));
-    const unsigned rows = std::min(buffer->height, static_cast<unsigned>(cairo_image_surface_get_height(window->cairo)));
+    const unsigned columns =
+        std::min(buffer->width, static_cast<unsigned>(cairo_image_surface_get_width(window->cairo)));
+    const unsigned rows =
+        std::min(buffer->height, static_cast<unsigned>(cairo_image_surface_get_height(window->cairo)));
     std::fill(buffer->pixels, buffer->pixels + static_cast<std::size_t>(buffer->width) * buffer->height, 0u);
     for (unsigned row = 0; row < rows; ++row) {
-        std::memcpy(buffer->pixels + static_cast<std::size_t>(row) * buffer->width, source + row * stride, columns * 4u);
+        std::memcpy(buffer->pixels + static_cast<std::size_t>(row) * buffer->width, source + row * stride,
+                    columns * 4u);
     }
     Commit(*window, *buffer);
 }

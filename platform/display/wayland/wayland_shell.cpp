@@ -27,7 +27,8 @@ const xdg_surface_listener kSurfaceListener = [] {
 void ToplevelConfigure(void* data, xdg_toplevel*, std::int32_t width, std::int32_t height, wl_array* states) {
     bool resizing = false;
     const auto* state = static_cast<const std::uint32_t*>(states->data);
-    for (std::size_t i = 0; i < states->size / sizeof *state; ++i) resizing = resizing || state[i] == XDG_TOPLEVEL_STATE_RESIZING;
+    for (std::size_t i = 0; i < states->size / sizeof *state; ++i)
+        resizing = resizing || state[i] == XDG_TOPLEVEL_STATE_RESIZING;
     BackendOf(data).OnToplevelConfigure(*static_cast<NativeWindow*>(data), width, height, resizing);
 }
 void ToplevelClose(void* data, xdg_toplevel*) { BackendOf(data).OnClose(*static_cast<NativeWindow*>(data)); }
@@ -38,7 +39,8 @@ const xdg_toplevel_listener kToplevelListener = [] {
     return listener;
 }();
 
-void LayerConfigure(void* data, zwlr_layer_surface_v1*, std::uint32_t serial, std::uint32_t width, std::uint32_t height) {
+void LayerConfigure(void* data, zwlr_layer_surface_v1*, std::uint32_t serial, std::uint32_t width,
+                    std::uint32_t height) {
     BackendOf(data).OnLayerConfigure(*static_cast<NativeWindow*>(data), serial, width, height);
 }
 void LayerClosed(void* data, zwlr_layer_surface_v1*) { BackendOf(data).OnClose(*static_cast<NativeWindow*>(data)); }
@@ -113,8 +115,9 @@ void WaylandBackend::Map(NativeWindow& window) {
     } else {
         if (window.fullScreen && !layerShellMissingTold_) {
             layerShellMissingTold_ = true;
-            std::fprintf(stderr, "driftglow: the compositor has no layer shell (zwlr_layer_shell_v1); "
-                                 "full screen is a full-screen window on each output instead\n");
+            std::fprintf(stderr,
+                         "driftglow: the compositor has no layer shell (zwlr_layer_shell_v1); "
+                         "full screen is a full-screen window on each output instead\n");
         }
         window.xdgSurface = xdg_wm_base_get_xdg_surface(wmBase_, window.surface);
         xdg_surface_add_listener(window.xdgSurface, &kSurfaceListener, &window);
@@ -170,7 +173,8 @@ void WaylandBackend::Resize(NativeWindow& window, unsigned width, unsigned heigh
     if (window.width == width && window.height == height) return;
     window.width = width;
     window.height = height;
-    if (window.eglWindow) wl_egl_window_resize(window.eglWindow, static_cast<int>(width), static_cast<int>(height), 0, 0);
+    if (window.eglWindow)
+        wl_egl_window_resize(window.eglWindow, static_cast<int>(width), static_cast<int>(height), 0, 0);
     if (window.cairo) {
         cairo_surface_destroy(window.cairo);
         window.cairo = nullptr;
