@@ -3,7 +3,8 @@
 # headless with the pixman renderer and two 1024x768 outputs side by side, run by an unprivileged
 # user (sway refuses root), as is the saver. grim takes the screenshots, wtype types the keys.
 #   - /t: a toplevel titled "Glimmerdeep Screensaver" with the app id driftglow, drawing the
-#     scene; Escape ends it with exit code 0.
+#     scene; F makes it cover an output and F again brings the window back; Escape ends it with
+#     exit code 0.
 #   - /s: both outputs covered by the saver (sway's grey background shows nowhere), the scene on
 #     the best adapter's output and still moving, the other black; a key outside the accelerator
 #     table leaves it running, Escape ends it with exit code 0; SIGTERM ends it within a second
@@ -109,9 +110,29 @@ expect_scene HEADLESS-1 "$shots/t.png" "/t"
 tree=$(sway_tree)
 grep -q '"name": "Glimmerdeep Screensaver"' <<<"$tree" || fail "/t: no window titled Glimmerdeep Screensaver"
 grep -q '"app_id": "driftglow"' <<<"$tree" || fail "/t: no window with the app id driftglow"
+echo "  /t: titled window with the scene ($shots/t.png)"
+# F switches to full screen, a layer surface on an output (no longer a window of sway's tree),
+# and back to the window.
+type_key f
+full=""
+for _ in $(seq 40); do
+  grep -q '"name": "Glimmerdeep Screensaver"' <<<"$(sway_tree)" || for output in HEADLESS-1 HEADLESS-2; do
+    read -r r g b < <(means "$output" "$shots/t-full-$output.png")
+    awk -v r="$r" -v g="$g" -v b="$b" -v s="$(grey_share "$shots/t-full-$output.png")" \
+      'BEGIN { exit !(b > r && b > 0.02 && (r + g + b) / 3 < 0.5 && s < 0.001) }' && full=$output
+  done
+  [ -n "$full" ] && break
+  sleep 0.5
+done
+[ -n "$full" ] || fail "/t: F did not make the saver cover an output"
+type_key f
+for _ in $(seq 40); do grep -q '"name": "Glimmerdeep Screensaver"' <<<"$(sway_tree)" && break; sleep 0.5; done
+grep -q '"name": "Glimmerdeep Screensaver"' <<<"$(sway_tree)" || fail "/t: the second F did not bring the window back"
+expect_scene HEADLESS-1 "$shots/t-back.png" "/t back from full screen"
+echo "  /t: F covers $full with the scene, F again brings the window back"
 type_key Escape
 expect_end "/t Escape" 50
-echo "  /t: titled window with the scene ($shots/t.png); Escape ends it, exit 0"
+echo "  /t: Escape ends it, exit 0"
 
 echo "== /s: both outputs covered, keys, SIGTERM"
 start_saver /s
