@@ -9,6 +9,7 @@
 #     the best adapter's output and still moving, the other black; a key outside the accelerator
 #     table leaves it running, Escape ends it with exit code 0; SIGTERM ends it within a second
 #     with exit code 0.
+#   - /c: the settings sheet shows (GTK on Wayland); Escape cancels it with exit code 0.
 #   - /p 123, --root and XSCREENSAVER_WINDOW name windows Wayland does not have: exit code 2 and
 #     a message.
 # The backend is chosen by WAYLAND_DISPLAY alone (DISPLAY unset). Screenshots are kept in
@@ -168,6 +169,15 @@ expect_scene "$scene" "$shots/s-sigterm.png" "/s before SIGTERM"
 kill -TERM "$saver"
 expect_end "/s SIGTERM" 10
 echo "  /s: SIGTERM ends it within a second, exit 0"
+
+echo "== /c: the settings sheet through GTK on Wayland"
+start_saver /c
+for _ in $(seq 40); do grep -q '"name": "Glimmerdeep Screensaver"' <<<"$(sway_tree)" && break; sleep 0.5; done
+grep -q '"name": "Glimmerdeep Screensaver"' <<<"$(sway_tree)" || fail "/c: no sheet titled Glimmerdeep Screensaver ($(cat "$work/saver.log"))"
+as_user timeout 10 grim -o HEADLESS-1 "$shots/c.png"
+type_key Escape
+expect_end "/c Escape" 50
+echo "  /c: the sheet is shown ($shots/c.png); Escape cancels it, exit 0"
 
 echo "== windows of other programs"
 for arguments in "/p 123" "--root" "XSCREENSAVER_WINDOW=123"; do

@@ -289,7 +289,8 @@ GtkDialogView::GtkDialogView() : state_(std::make_unique<State>()) {}
 GtkDialogView::~GtkDialogView() = default;
 
 std::unique_ptr<GtkDialogView> GtkDialogView::Create() {
-    gdk_set_allowed_backends("x11");
+    // X11 first, as the display layer chooses it when both are there.
+    gdk_set_allowed_backends("x11,wayland");
     if (!gtk_init_check(nullptr, nullptr)) {
         return nullptr;
     }
