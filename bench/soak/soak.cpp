@@ -109,9 +109,14 @@ int main(int argc, char** argv) {
             Print("warm", frame, warm);
         }
     }
-    // Like is compared with like: the warm-up's counts again, and one frame drawn with them.
+    // Like is compared with like: the end is read as the warm-up was, after a frame, a device reset
+    // and the warm-up's counts applied (a frame drawn with new counts holds buffers that the next
+    // reset lets go).
+    if (!runner.ResetDevice()) {
+        std::fprintf(stderr, "%s: device reset failed at the end\n", argv[0]);
+        return 1;
+    }
     Apply(app, warmSettings);
-    runner.Frame(1.0f / 60.0f);
     const ProcessUsage end = ReadProcessUsage();
     Print("end", frames, end);
     const double rssGrowth =
