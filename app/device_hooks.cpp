@@ -25,8 +25,7 @@ HRESULT JellyfishApp::CreateDeviceResources() {
     capsCheck(direct3D, mainWindow, paintBlack);
     if (resources.overlayFont == nullptr &&
         FAILED(D3DXCreateFontA(currentDevice, OverlayFontHeight(), 0, 400, 0, FALSE, DEFAULT_CHARSET,
-                               OUT_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Tahoma",
-                               &resources.overlayFont))) {
+                               OUT_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Tahoma", &resources.overlayFont))) {
         resources.overlayFont = nullptr;
         return E_FAIL;
     }

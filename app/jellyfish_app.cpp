@@ -46,4 +46,3 @@ JellyfishApp::~JellyfishApp() {
     TearDownScene();
     if (processApp == this) processApp = nullptr;
 }
-

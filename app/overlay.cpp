@@ -12,10 +12,7 @@ constexpr LONG kRightMargin = 20;
 
 // The runs of spaces line the descriptions up in the proportional face.
 constexpr const char* kHelpLines[] = {
-    "F1        show help",
-    "ESC      exit",
-    "A         show setting window",
-    "S         show frame rate",
+    "F1        show help",         "ESC      exit", "A         show setting window", "S         show frame rate",
     "F         full/windowd mode",
 };
 

@@ -46,8 +46,7 @@ bool LooksLikeOption(const std::string& argument) {
 }
 
 // Parses digits in `base` making up the whole text into `value`.
-bool ParseDigits(const std::string& text, std::size_t start, int base, std::uint64_t& value,
-                 bool& tooLarge) {
+bool ParseDigits(const std::string& text, std::size_t start, int base, std::uint64_t& value, bool& tooLarge) {
     const char* first = text.data() + start;
     const char* last = text.data() + text.size();
     const auto [end, error] = std::from_chars(first, last, value, base);
@@ -88,8 +87,8 @@ std::optional<std::uint32_t> ParseWindowId(const std::string& text) {
     const bool hexadecimal = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     std::uint64_t value = 0;
     bool tooLarge = false;
-    if (!ParseDigits(text, hexadecimal ? 2 : 0, hexadecimal ? 16 : 10, value, tooLarge) || tooLarge ||
-        value == 0 || value > std::numeric_limits<std::uint32_t>::max())
+    if (!ParseDigits(text, hexadecimal ? 2 : 0, hexadecimal ? 16 : 10, value, tooLarge) || tooLarge || value == 0 ||
+        value > std::numeric_limits<std::uint32_t>::max())
         return std::nullopt;
     return static_cast<std::uint32_t>(value);
 }
@@ -216,7 +215,8 @@ namespace {
 const char* ForeignWindowNamer(const RunOptions& options) {
     if (options.hackTarget == HackTarget::RootWindow) return "--root";
     if (options.hackTarget == HackTarget::GivenWindow) return options.hackWindowOrigin;
-    const bool preview = !options.switches.empty() && (options.switches.front()[1] == 'p' || options.switches.front()[1] == 'P');
+    const bool preview =
+        !options.switches.empty() && (options.switches.front()[1] == 'p' || options.switches.front()[1] == 'P');
     return preview ? "/p" : nullptr;
 }
 
@@ -227,8 +227,8 @@ void FindHackWindow(RunOptions& options) {
     // A display without a desktop window (Wayland) has no windows of other programs either.
     if (const char* namer = ForeignWindowNamer(options); namer != nullptr && GetDesktopWindow() == nullptr) {
         options.action = RunOptions::Action::Refuse;
-        options.problem = std::string(namer) +
-                          ": this display (Wayland) has no windows of other programs to draw into; use /s or /t";
+        options.problem =
+            std::string(namer) + ": this display (Wayland) has no windows of other programs to draw into; use /s or /t";
         return;
     }
     if (options.hackTarget == HackTarget::RootWindow) {
@@ -252,17 +252,12 @@ RunOptions ReadProcessRunOptions() {
 
 int AnswerWithoutRunning(const RunOptions& options) {
     switch (options.action) {
-    case RunOptions::Action::PrintHelp:
-        std::fputs(RunOptionsHelp().c_str(), stdout);
-        return 0;
-    case RunOptions::Action::PrintVersion:
-        std::printf("driftglow %s\n", DRIFTGLOW_VERSION);
-        return 0;
+    case RunOptions::Action::PrintHelp: std::fputs(RunOptionsHelp().c_str(), stdout); return 0;
+    case RunOptions::Action::PrintVersion: std::printf("driftglow %s\n", DRIFTGLOW_VERSION); return 0;
     case RunOptions::Action::Refuse:
         std::fprintf(stderr, "driftglow: %s\n", options.problem.c_str());
         return kRefusedCommandLineExitCode;
-    case RunOptions::Action::Run:
-        break;
+    case RunOptions::Action::Run: break;
     }
     return 0;
 }

@@ -41,7 +41,7 @@ struct RunOptions {
     std::string problem;                // why the command line was refused, one line
     std::vector<std::string> switches;  // the Windows switches and their arguments, in order
     HackTarget hackTarget = HackTarget::None;
-    std::uint32_t hackWindow = 0;   // for RootWindow, set by FindHackWindow
+    std::uint32_t hackWindow = 0;       // for RootWindow, set by FindHackWindow
     const char* hackWindowOrigin = "";  // what named hackWindow: "--window-id" or "XSCREENSAVER_WINDOW"
     SettingOverrides overrides;
 };

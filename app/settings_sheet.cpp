@@ -75,21 +75,19 @@ void ReportUnsaved(HWND owner, bool saved) {
 INT_PTR CALLBACK SettingsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     JellyfishApp& app = *TheJellyfishApp();
     switch (message) {
-        case WM_INITDIALOG:
-            CheckDlgButton(page, kGlowBox, app.glow);
-            CheckDlgButton(page, kExitOnMouseBox, app.exitOnMouse);
-            SetUpTrackbar(page, kJellyfishTrackbar, 1, 8, app.jellyfishCount, 1);
-            ShowNumber(page, kJellyfishText, "%d", app.jellyfishCount);
-            return TRUE;
-        case WM_HSCROLL:
-            ShowNumber(page, kJellyfishText, "%d", TrackbarPosition(page, kJellyfishTrackbar));
-            return TRUE;
-        case WM_COMMAND:
-            if (LOWORD(wParam) == kDisplaySettingsButton) {
-                app.ShowDisplaySettings(page);
-            }
-            return TRUE;
-        default: break;
+    case WM_INITDIALOG:
+        CheckDlgButton(page, kGlowBox, app.glow);
+        CheckDlgButton(page, kExitOnMouseBox, app.exitOnMouse);
+        SetUpTrackbar(page, kJellyfishTrackbar, 1, 8, app.jellyfishCount, 1);
+        ShowNumber(page, kJellyfishText, "%d", app.jellyfishCount);
+        return TRUE;
+    case WM_HSCROLL: ShowNumber(page, kJellyfishText, "%d", TrackbarPosition(page, kJellyfishTrackbar)); return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == kDisplaySettingsButton) {
+            app.ShowDisplaySettings(page);
+        }
+        return TRUE;
+    default: break;
     }
     if (PageNotification(message, lParam) == PSN_APPLY) {
         app.glow = IsDlgButtonChecked(page, kGlowBox);
@@ -104,14 +102,14 @@ INT_PTR CALLBACK SettingsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM
 INT_PTR CALLBACK SeaPageProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
     JellyfishApp& app = *TheJellyfishApp();
     switch (message) {
-        case WM_INITDIALOG:
-            SetUpTrackbar(page, kLightTrackbar, 0, 100, app.backgroundLight, 10);
-            ShowNumber(page, kLightText, "%d%%", app.backgroundLight);
-            SetUpTrackbar(page, kParticleTrackbar, 0, 10000, app.particleCount, 1000);
-            ShowNumber(page, kParticleText, "%d", app.particleCount);
-            return TRUE;
-        case WM_HSCROLL: ShowSeaTexts(page); return TRUE;
-        default: break;
+    case WM_INITDIALOG:
+        SetUpTrackbar(page, kLightTrackbar, 0, 100, app.backgroundLight, 10);
+        ShowNumber(page, kLightText, "%d%%", app.backgroundLight);
+        SetUpTrackbar(page, kParticleTrackbar, 0, 10000, app.particleCount, 1000);
+        ShowNumber(page, kParticleText, "%d", app.particleCount);
+        return TRUE;
+    case WM_HSCROLL: ShowSeaTexts(page); return TRUE;
+    default: break;
     }
     if (PageNotification(message, lParam) == PSN_APPLY) {
         app.backgroundLight = static_cast<unsigned>(TrackbarPosition(page, kLightTrackbar));

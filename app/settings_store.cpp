@@ -17,12 +17,11 @@ constexpr unsigned kMostParticles = 10000;
 // when that fails.
 HKEY OpenSettingsKey(const char* path, REGSAM access, HANDLE transaction = nullptr) {
     HKEY key = nullptr;
-    const LSTATUS status =
-        transaction != nullptr
-            ? RegCreateKeyTransactedA(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr,
-                                      &key, nullptr, transaction, nullptr)
-            : RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &key,
-                              nullptr);
+    const LSTATUS status = transaction != nullptr
+                               ? RegCreateKeyTransactedA(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                                         access, nullptr, &key, nullptr, transaction, nullptr)
+                               : RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access,
+                                                 nullptr, &key, nullptr);
     return status == ERROR_SUCCESS ? key : nullptr;
 }
 

@@ -98,23 +98,19 @@ void JellyfishApp::SizeOutline(WPARAM edge, const RECT& proposal) {
         return h > captionHeight ? static_cast<UINT>((h - captionHeight) * kFourThirds) : 0u;
     };
     switch (edge) {
-        case WMSZ_LEFT:
-        case WMSZ_RIGHT:
+    case WMSZ_LEFT:
+    case WMSZ_RIGHT: height = heightFor(width); break;
+    case WMSZ_TOP:
+    case WMSZ_BOTTOM: width = widthFor(height); break;
+    default: {
+        const UINT width43 = widthFor(height);
+        if (width < width43) {
+            width = width43;
+        } else if (height < heightFor(width)) {
             height = heightFor(width);
-            break;
-        case WMSZ_TOP:
-        case WMSZ_BOTTOM:
-            width = widthFor(height);
-            break;
-        default: {
-            const UINT width43 = widthFor(height);
-            if (width < width43) {
-                width = width43;
-            } else if (height < heightFor(width)) {
-                height = heightFor(width);
-            }
-            break;
         }
+        break;
+    }
     }
     width = std::max(width, minTrackWidth);
     height = std::max(height, minTrackHeight);

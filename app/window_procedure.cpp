@@ -65,128 +65,111 @@ LRESULT JellyfishApp::HandleWindowMessage(HWND window, UINT message, WPARAM wPar
         return SaverHost::HandleWindowMessage(window, message, wParam, lParam);
     }
     switch (message) {
-        case WM_CREATE:
-            if (runMode == RunMode::Windowed && !win9xFamily) {
-                AppendWindowMenuItems(window);
-                menuItemsAdded = true;
-            }
-            GetWindowRect(window, &committedRect);
-            outlineRect = committedRect;
-            // The window manager sizes the window live during a drag; it keeps 4:3 only if told.
-            driftglow::win32::KeepClientAspect(window, 4, 3);
-            break;
-        case WM_SIZE:
-            if (wParam == SIZE_MINIMIZED) {
-                Pause();
-            } else if (!inSizeMove) {
-                // A window manager's drag sizes the window step by step outside any modal loop:
-                // the saver stays paused until the loop's end.
-                Resume();
-            }
-            break;
-        case WM_NCLBUTTONDOWN:
-        case WM_ENTERMENULOOP:
+    case WM_CREATE:
+        if (runMode == RunMode::Windowed && !win9xFamily) {
+            AppendWindowMenuItems(window);
+            menuItemsAdded = true;
+        }
+        GetWindowRect(window, &committedRect);
+        outlineRect = committedRect;
+        // The window manager sizes the window live during a drag; it keeps 4:3 only if told.
+        driftglow::win32::KeepClientAspect(window, 4, 3);
+        break;
+    case WM_SIZE:
+        if (wParam == SIZE_MINIMIZED) {
             Pause();
-            break;
-        case WM_NCLBUTTONUP:
-        case WM_EXITMENULOOP:
-        case WM_CAPTURECHANGED:
+        } else if (!inSizeMove) {
+            // A window manager's drag sizes the window step by step outside any modal loop:
+            // the saver stays paused until the loop's end.
             Resume();
-            break;
-        case WM_PAINT:
-            if (paintBlack) {
-                PAINTSTRUCT paint{};
-                const HDC dc = BeginPaint(window, &paint);
-                RECT client{};
-                GetClientRect(window, &client);
-                FillRect(dc, &client, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-                EndPaint(window, &paint);
-            } else if (currentDevice != nullptr && !errorPending) {
-                DrawScene();
-                currentDevice->Present(nullptr, nullptr, nullptr, nullptr);
-            }
-            break;
-        case WM_COMMAND:
-            // Accelerator commands carry 1 in the high word; the window menu's come posted with 0.
-            if (HIWORD(wParam) != 1 || FirstOfKeyPress(LOWORD(wParam))) RunCommand(window, LOWORD(wParam));
-            break;
-        case WM_KEYUP:
-            for (const ToggleKey& key : kToggleKeys) {
-                if (key.virtualKey == wParam) heldToggleKeys &= ~key.bit;
-            }
-            break;
-        case WM_KILLFOCUS:
-            // The key's release goes to another window.
-            heldToggleKeys = 0;
-            break;
-        case WM_SYSCOMMAND:
-            if (wParam == kSettingsMenuItem) PostMessageA(window, WM_COMMAND, resource_id::SettingsUpper, 0);
-            if (wParam == kTopmostMenuItem) PostMessageA(window, WM_COMMAND, resource_id::Topmost, 0);
-            break;
-        case WM_MOUSEMOVE:
-            // The host counts this move after the check.
-            if (mouseMoves > kMouseMoveTolerance && runMode == RunMode::FullScreen && exitOnMouse == BST_CHECKED) {
-                HandleUserActivity();
-            }
-            break;
-        case WM_LBUTTONDBLCLK:
-            Pause();
-            ToggleFullScreen();
-            Resume();
-            break;
-        case WM_WINDOWPOSCHANGING:
-            HoldWindow(*reinterpret_cast<WINDOWPOS*>(lParam));
-            SaverHost::HandleWindowMessage(window, message, wParam, lParam);
-            return 0;
-        case WM_ENTERSIZEMOVE:
-            inSizeMove = true;
-            Pause();
-            break;
-        case WM_MOVING:
-            outlineRect = *reinterpret_cast<const RECT*>(lParam);
-            break;
-        case WM_SIZING:
-            SizeOutline(wParam, *reinterpret_cast<const RECT*>(lParam));
-            break;
-        case WM_EXITSIZEMOVE:
-            ApplyOutline();
-            SaverHost::HandleWindowMessage(window, message, wParam, lParam);
-            return 0;
-        default:
-            break;
+        }
+        break;
+    case WM_NCLBUTTONDOWN:
+    case WM_ENTERMENULOOP: Pause(); break;
+    case WM_NCLBUTTONUP:
+    case WM_EXITMENULOOP:
+    case WM_CAPTURECHANGED: Resume(); break;
+    case WM_PAINT:
+        if (paintBlack) {
+            PAINTSTRUCT paint{};
+            const HDC dc = BeginPaint(window, &paint);
+            RECT client{};
+            GetClientRect(window, &client);
+            FillRect(dc, &client, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            EndPaint(window, &paint);
+        } else if (currentDevice != nullptr && !errorPending) {
+            DrawScene();
+            currentDevice->Present(nullptr, nullptr, nullptr, nullptr);
+        }
+        break;
+    case WM_COMMAND:
+        // Accelerator commands carry 1 in the high word; the window menu's come posted with 0.
+        if (HIWORD(wParam) != 1 || FirstOfKeyPress(LOWORD(wParam))) RunCommand(window, LOWORD(wParam));
+        break;
+    case WM_KEYUP:
+        for (const ToggleKey& key : kToggleKeys) {
+            if (key.virtualKey == wParam) heldToggleKeys &= ~key.bit;
+        }
+        break;
+    case WM_KILLFOCUS:
+        // The key's release goes to another window.
+        heldToggleKeys = 0;
+        break;
+    case WM_SYSCOMMAND:
+        if (wParam == kSettingsMenuItem) PostMessageA(window, WM_COMMAND, resource_id::SettingsUpper, 0);
+        if (wParam == kTopmostMenuItem) PostMessageA(window, WM_COMMAND, resource_id::Topmost, 0);
+        break;
+    case WM_MOUSEMOVE:
+        // The host counts this move after the check.
+        if (mouseMoves > kMouseMoveTolerance && runMode == RunMode::FullScreen && exitOnMouse == BST_CHECKED) {
+            HandleUserActivity();
+        }
+        break;
+    case WM_LBUTTONDBLCLK:
+        Pause();
+        ToggleFullScreen();
+        Resume();
+        break;
+    case WM_WINDOWPOSCHANGING:
+        HoldWindow(*reinterpret_cast<WINDOWPOS*>(lParam));
+        SaverHost::HandleWindowMessage(window, message, wParam, lParam);
+        return 0;
+    case WM_ENTERSIZEMOVE:
+        inSizeMove = true;
+        Pause();
+        break;
+    case WM_MOVING: outlineRect = *reinterpret_cast<const RECT*>(lParam); break;
+    case WM_SIZING: SizeOutline(wParam, *reinterpret_cast<const RECT*>(lParam)); break;
+    case WM_EXITSIZEMOVE:
+        ApplyOutline();
+        SaverHost::HandleWindowMessage(window, message, wParam, lParam);
+        return 0;
+    default: break;
     }
     return SaverHost::HandleWindowMessage(window, message, wParam, lParam);
 }
 
 void JellyfishApp::RunCommand(HWND window, WORD command) {
     switch (command) {
-        case resource_id::SettingsUpper:
-        case resource_id::SettingsLower:
-            RunSettingsCommand();
-            break;
-        case resource_id::EndSaver:
-            Pause();
-            HandleUserActivity();
-            break;
-        case resource_id::FrameStatsUpper:
-        case resource_id::FrameStatsLower:
-            showFrameStats = !showFrameStats;
-            break;
-        case resource_id::FullScreenUpper:
-        case resource_id::FullScreenLower:
-            Pause();
-            ToggleFullScreen();
-            Resume();
-            break;
-        case resource_id::Topmost:
-            ToggleTopmost(window);
-            break;
-        case resource_id::Help:
-            showHelp = !showHelp;
-            break;
-        default:
-            // H and h: the accelerator takes the key and nothing follows.
-            break;
+    case resource_id::SettingsUpper:
+    case resource_id::SettingsLower: RunSettingsCommand(); break;
+    case resource_id::EndSaver:
+        Pause();
+        HandleUserActivity();
+        break;
+    case resource_id::FrameStatsUpper:
+    case resource_id::FrameStatsLower: showFrameStats = !showFrameStats; break;
+    case resource_id::FullScreenUpper:
+    case resource_id::FullScreenLower:
+        Pause();
+        ToggleFullScreen();
+        Resume();
+        break;
+    case resource_id::Topmost: ToggleTopmost(window); break;
+    case resource_id::Help: showHelp = !showHelp; break;
+    default:
+        // H and h: the accelerator takes the key and nothing follows.
+        break;
     }
 }
 

@@ -37,9 +37,10 @@ void CollectModes(IDirect3D9* direct3D, UINT adapter, D3DFORMAT desktopFormat, C
             if (FAILED(direct3D->EnumAdapterModes(adapter, format, i, &mode))) continue;
             if (mode.Width < kMinModeWidth || mode.Height < kMinModeHeight) continue;
             const D3DDISPLAYMODE* end = collected.modes + collected.modeCount;
-            const bool known = std::any_of(static_cast<const D3DDISPLAYMODE*>(collected.modes), end, [&](const D3DDISPLAYMODE& seen) {
-                return seen.Width == mode.Width && seen.Height == mode.Height && seen.Format == format;
-            });
+            const bool known =
+                std::any_of(static_cast<const D3DDISPLAYMODE*>(collected.modes), end, [&](const D3DDISPLAYMODE& seen) {
+                    return seen.Width == mode.Width && seen.Height == mode.Height && seen.Format == format;
+                });
             if (known || collected.modeCount == kMaxCollectedModes) continue;
             collected.modes[collected.modeCount++] = {mode.Width, mode.Height, 0, format};
             if (!Contains(collected.formats, collected.formatCount, format) &&
@@ -169,13 +170,13 @@ D3DFORMAT SaverHost::PickDepthStencilFormat(UINT adapter, D3DDEVTYPE deviceType,
         DWORD maxStencilBits;
     };
     constexpr Candidate kCandidates[] = {
-        {D3DFMT_D16, 16, 0},  {D3DFMT_D15S1, 15, 1},   {D3DFMT_D24X8, 24, 0},
+        {D3DFMT_D16, 16, 0},   {D3DFMT_D15S1, 15, 1},   {D3DFMT_D24X8, 24, 0},
         {D3DFMT_D24S8, 24, 8}, {D3DFMT_D24X4S4, 24, 4}, {D3DFMT_D32, 32, 0},
     };
     for (const Candidate& candidate : kCandidates) {
         if (depthBitsNeeded > candidate.maxDepthBits || stencilBitsNeeded > candidate.maxStencilBits) continue;
-        if (SUCCEEDED(direct3D->CheckDeviceFormat(adapter, deviceType, format, D3DUSAGE_DEPTHSTENCIL,
-                                                  D3DRTYPE_SURFACE, candidate.format)) &&
+        if (SUCCEEDED(direct3D->CheckDeviceFormat(adapter, deviceType, format, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE,
+                                                  candidate.format)) &&
             SUCCEEDED(direct3D->CheckDepthStencilMatch(adapter, deviceType, format, format, candidate.format))) {
             return candidate.format;
         }

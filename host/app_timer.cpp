@@ -11,37 +11,33 @@ double AppClock::Run(TimerCommand command) {
     // A pause time stands in for the real clock, except where noted.
     const LONGLONG now = pauseTime_ != 0 ? pauseTime_ : real;
     switch (command) {
-        case TimerCommand::ResetClock:
-            baseTime_ = now;
+    case TimerCommand::ResetClock:
+        baseTime_ = now;
+        lastQueryTime_ = now;
+        pauseTime_ = 0;
+        paused_ = false;
+        return 0.0;
+    case TimerCommand::ResumeClock:
+        if (paused_) baseTime_ += real - pauseTime_;
+        pauseTime_ = 0;
+        lastQueryTime_ = real;
+        paused_ = false;
+        return 0.0;
+    case TimerCommand::PauseClock:
+        if (!paused_) {
+            pauseTime_ = now;
             lastQueryTime_ = now;
-            pauseTime_ = 0;
-            paused_ = false;
-            return 0.0;
-        case TimerCommand::ResumeClock:
-            if (paused_) baseTime_ += real - pauseTime_;
-            pauseTime_ = 0;
-            lastQueryTime_ = real;
-            paused_ = false;
-            return 0.0;
-        case TimerCommand::PauseClock:
-            if (!paused_) {
-                pauseTime_ = now;
-                lastQueryTime_ = now;
-                paused_ = true;
-            }
-            return 0.0;
-        case TimerCommand::StepClock:
-            pauseTime_ += static_cast<LONGLONG>(ticksPerSecond_ / 10.0);
-            return 0.0;
-        case TimerCommand::ReadAbsoluteTime:
-            return static_cast<double>(real) / ticksPerSecond_;
-        case TimerCommand::ReadAppTime:
-            return static_cast<double>(now - baseTime_) / ticksPerSecond_;
-        case TimerCommand::ReadElapsedTime: {
-            const double elapsed = static_cast<double>(now - lastQueryTime_) / ticksPerSecond_;
-            lastQueryTime_ = now;
-            return elapsed;
+            paused_ = true;
         }
+        return 0.0;
+    case TimerCommand::StepClock: pauseTime_ += static_cast<LONGLONG>(ticksPerSecond_ / 10.0); return 0.0;
+    case TimerCommand::ReadAbsoluteTime: return static_cast<double>(real) / ticksPerSecond_;
+    case TimerCommand::ReadAppTime: return static_cast<double>(now - baseTime_) / ticksPerSecond_;
+    case TimerCommand::ReadElapsedTime: {
+        const double elapsed = static_cast<double>(now - lastQueryTime_) / ticksPerSecond_;
+        lastQueryTime_ = now;
+        return elapsed;
+    }
     }
     return -1.0;
 }

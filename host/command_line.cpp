@@ -41,19 +41,11 @@ RunMode SaverHost::ReadCommandLine(const char* commandLine) {
     if (sw == nullptr) return RunMode::Configure;
     RunMode mode;
     switch (LowerAscii(sw[1])) {
-        case 'a':
-            mode = RunMode::NewPassword;
-            break;
-        case 'c':
-            mode = RunMode::Configure;
-            break;
-        case 'p':
-            mode = RunMode::Preview;
-            break;
-        case 't':
-            return RunMode::Windowed;
-        default:
-            return RunMode::FullScreen;
+    case 'a': mode = RunMode::NewPassword; break;
+    case 'c': mode = RunMode::Configure; break;
+    case 'p': mode = RunMode::Preview; break;
+    case 't': return RunMode::Windowed;
+    default: return RunMode::FullScreen;
     }
     parentWindow = ReadWindowNumber(sw + 2);
     return mode;

@@ -84,7 +84,8 @@ void FillModeList(HWND dialog, const AdapterRecord* adapter) {
         std::snprintf(text, sizeof text, entryFormat, mode.width, mode.height, BitDepth(mode.format));
         const LRESULT entry = SendDlgItemMessageA(dialog, kModeList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
         SendDlgItemMessageA(dialog, kModeList, CB_SETITEMDATA, static_cast<WPARAM>(entry), static_cast<LPARAM>(i));
-        if (mode.width == adapter->savedWidth && mode.height == adapter->savedHeight && mode.format == adapter->savedFormat) {
+        if (mode.width == adapter->savedWidth && mode.height == adapter->savedHeight &&
+            mode.format == adapter->savedFormat) {
             selected = static_cast<WPARAM>(entry);
         }
     }
@@ -112,7 +113,8 @@ AdapterRecord* MonitorAdapter(SaverHost& host, UINT monitor) {
 }  // namespace
 
 INT_PTR SaverHost::ShowDisplaySettings(HWND owner) {
-    const WORD id = adapterCount > 1 && !bestMonitorOnly ? resource_id::SeveralAdaptersDialog : resource_id::OneAdapterDialog;
+    const WORD id =
+        adapterCount > 1 && !bestMonitorOnly ? resource_id::SeveralAdaptersDialog : resource_id::OneAdapterDialog;
     const INT_PTR result = DialogBoxParamA(moduleInstance, MAKEINTRESOURCEA(id), owner, DisplaySettingsDialogProc, 0);
     return result == IDOK ? IDOK : IDCANCEL;
 }
@@ -127,7 +129,8 @@ void SaverHost::RefreshDisplaySettingsPage(HWND dialog) {
 
     const bool hardwareUsable = adapter && adapter->hardwareTypeSeen && adapter->hardwareModesFound;
     EnableItem(dialog, kDisableHardwareBox, hardwareUsable);
-    CheckDlgButton(dialog, kDisableHardwareBox, hardwareUsable && adapter->disableHardware ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, kDisableHardwareBox,
+                   hardwareUsable && adapter->disableHardware ? BST_CHECKED : BST_UNCHECKED);
 
     const bool drawable =
         adapter && ((adapter->hardwareModesFound && !adapter->disableHardware) || adapter->softwareModesFound);
@@ -173,60 +176,60 @@ BOOL SaverHost::DisplaySettingsProc(HWND dialog, UINT message, WPARAM wParam, LP
     const UINT monitor = SelectedMonitor(*this, dialog);
     AdapterRecord* adapter = MonitorAdapter(*this, monitor);
     switch (LOWORD(wParam)) {
-        case IDOK:
-            copies.adapters.clear();
-            EndDialog(dialog, IDOK);
-            break;
-        case IDCANCEL:
-            for (size_t i = 0; i < copies.adapters.size() && i < adapterCount; ++i) {
-                if (copies.adapters[i] && adapters[i]) {
-                    *adapters[i] = *copies.adapters[i];
-                }
+    case IDOK:
+        copies.adapters.clear();
+        EndDialog(dialog, IDOK);
+        break;
+    case IDCANCEL:
+        for (size_t i = 0; i < copies.adapters.size() && i < adapterCount; ++i) {
+            if (copies.adapters[i] && adapters[i]) {
+                *adapters[i] = *copies.adapters[i];
             }
-            copies.adapters.clear();
-            allScreensSame = copies.allScreensSame;
-            EndDialog(dialog, IDCANCEL);
-            break;
-        case kHelpButton: {
-            char text[500];
-            LoadStringA(moduleInstance, HelpText(monitors[monitor], adapter), text, sizeof text);
-            MessageBoxA(dialog, text, monitors[monitor].adapterName, MB_ICONINFORMATION);
-            break;
         }
-        case kDisableHardwareBox:
-            if (adapter != nullptr) {
-                adapter->disableHardware = IsDlgButtonChecked(dialog, kDisableHardwareBox) == BST_CHECKED;
-                RefreshDisplaySettingsPage(dialog);
+        copies.adapters.clear();
+        allScreensSame = copies.allScreensSame;
+        EndDialog(dialog, IDCANCEL);
+        break;
+    case kHelpButton: {
+        char text[500];
+        LoadStringA(moduleInstance, HelpText(monitors[monitor], adapter), text, sizeof text);
+        MessageBoxA(dialog, text, monitors[monitor].adapterName, MB_ICONINFORMATION);
+        break;
+    }
+    case kDisableHardwareBox:
+        if (adapter != nullptr) {
+            adapter->disableHardware = IsDlgButtonChecked(dialog, kDisableHardwareBox) == BST_CHECKED;
+            RefreshDisplaySettingsPage(dialog);
+        }
+        break;
+    case kDisplaySaverButton:
+    case kDisplayNothingButton:
+        if (adapter != nullptr) {
+            adapter->leaveBlack = IsDlgButtonChecked(dialog, kDisplayNothingButton) == BST_CHECKED;
+            EnableModeGroup(dialog, !adapter->leaveBlack);
+        }
+        break;
+    case kModeList:
+        if (HIWORD(wParam) == CBN_SELCHANGE && adapter != nullptr) {
+            const LRESULT entry = SendDlgItemMessageA(dialog, kModeList, CB_GETCURSEL, 0, 0);
+            if (entry < 0) {
+                break;
             }
-            break;
-        case kDisplaySaverButton:
-        case kDisplayNothingButton:
-            if (adapter != nullptr) {
-                adapter->leaveBlack = IsDlgButtonChecked(dialog, kDisplayNothingButton) == BST_CHECKED;
-                EnableModeGroup(dialog, !adapter->leaveBlack);
+            const LRESULT mode = SendDlgItemMessageA(dialog, kModeList, CB_GETITEMDATA, static_cast<WPARAM>(entry), 0);
+            const DeviceKind* kind = KindInUse(*adapter);
+            // The first entry, "Automatic", carries -1.
+            if (mode < 0 || !kind || static_cast<UINT>(mode) >= kind->modeCount) {
+                adapter->savedWidth = adapter->savedHeight = 0;
+                adapter->savedFormat = D3DFMT_UNKNOWN;
+            } else {
+                adapter->savedWidth = kind->modes[mode].width;
+                adapter->savedHeight = kind->modes[mode].height;
+                adapter->savedFormat = kind->modes[mode].format;
             }
-            break;
-        case kModeList:
-            if (HIWORD(wParam) == CBN_SELCHANGE && adapter != nullptr) {
-                const LRESULT entry = SendDlgItemMessageA(dialog, kModeList, CB_GETCURSEL, 0, 0);
-                if (entry < 0) {
-                    break;
-                }
-                const LRESULT mode = SendDlgItemMessageA(dialog, kModeList, CB_GETITEMDATA, static_cast<WPARAM>(entry), 0);
-                const DeviceKind* kind = KindInUse(*adapter);
-                // The first entry, "Automatic", carries -1.
-                if (mode < 0 || !kind || static_cast<UINT>(mode) >= kind->modeCount) {
-                    adapter->savedWidth = adapter->savedHeight = 0;
-                    adapter->savedFormat = D3DFMT_UNKNOWN;
-                } else {
-                    adapter->savedWidth = kind->modes[mode].width;
-                    adapter->savedHeight = kind->modes[mode].height;
-                    adapter->savedFormat = kind->modes[mode].format;
-                }
-            }
-            break;
-        case kSameImageBox: allScreensSame = IsDlgButtonChecked(dialog, kSameImageBox) == BST_CHECKED; break;
-        default: break;
+        }
+        break;
+    case kSameImageBox: allScreensSame = IsDlgButtonChecked(dialog, kSameImageBox) == BST_CHECKED; break;
+    default: break;
     }
     return TRUE;
 }

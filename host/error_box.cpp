@@ -47,8 +47,8 @@ void SaverHost::AnimateErrorBox() {
     for (UINT m = 0; m < monitorCount; ++m) {
         MonitorRecord& monitor = monitors[m];
         if (monitor.window == nullptr) continue;
-        const RECT area = runMode == RunMode::FullScreen ? ScreenToClientRect(monitor.window, monitor.screenRect)
-                                                         : renderArea;
+        const RECT area =
+            runMode == RunMode::FullScreen ? ScreenToClientRect(monitor.window, monitor.screenRect) : renderArea;
         float* box = monitor.errorBox;
         if (box[kWidth] == 0.0f) {
             if (runMode == RunMode::Preview) {

@@ -10,8 +10,7 @@ struct ErrorTextId {
 
 #define DRIFTGLOW_ERROR_TEXT_ENTRY(name, code, textId) {name, textId},
 constexpr ErrorTextId kErrorTextIds[] = {
-    DRIFTGLOW_HOST_ERRORS(DRIFTGLOW_ERROR_TEXT_ENTRY)
-    {E_FAIL, kGeneralErrorTextId},
+    DRIFTGLOW_HOST_ERRORS(DRIFTGLOW_ERROR_TEXT_ENTRY){E_FAIL, kGeneralErrorTextId},
     {E_OUTOFMEMORY, 2110},
     {D3DERR_OUTOFVIDEOMEMORY, 2111},
 };

@@ -19,33 +19,22 @@ FrameRateMeter frameRate;
 
 const char* DepthStencilLabel(D3DFORMAT format) {
     switch (format) {
-        case D3DFMT_D16:
-            return " (D16)";
-        case D3DFMT_D15S1:
-            return " (D15S1)";
-        case D3DFMT_D24X8:
-            return " (D24X8)";
-        case D3DFMT_D24S8:
-            return " (D24S8)";
-        case D3DFMT_D24X4S4:
-            return " (D24X4S4)";
-        case D3DFMT_D32:
-            return " (D32)";
-        default:
-            return "";
+    case D3DFMT_D16: return " (D16)";
+    case D3DFMT_D15S1: return " (D15S1)";
+    case D3DFMT_D24X8: return " (D24X8)";
+    case D3DFMT_D24S8: return " (D24S8)";
+    case D3DFMT_D24X4S4: return " (D24X4S4)";
+    case D3DFMT_D32: return " (D32)";
+    default: return "";
     }
 }
 
 const char* DeviceTypeText(D3DDEVTYPE type) {
     switch (type) {
-        case D3DDEVTYPE_HAL:
-            return "HAL";
-        case D3DDEVTYPE_SW:
-            return "SW";
-        case D3DDEVTYPE_REF:
-            return "REF";
-        default:
-            return "";
+    case D3DDEVTYPE_HAL: return "HAL";
+    case D3DDEVTYPE_SW: return "SW";
+    case D3DDEVTYPE_REF: return "REF";
+    default: return "";
     }
 }
 

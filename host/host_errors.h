@@ -22,8 +22,7 @@
     X(ErrPreviewUnavailable,          0x8200000Fu, 2112)
 // clang-format on
 
-#define DRIFTGLOW_DECLARE_HOST_ERROR(name, code, textId) \
-    constexpr HRESULT name = static_cast<HRESULT>(code);
+#define DRIFTGLOW_DECLARE_HOST_ERROR(name, code, textId) constexpr HRESULT name = static_cast<HRESULT>(code);
 DRIFTGLOW_HOST_ERRORS(DRIFTGLOW_DECLARE_HOST_ERROR)
 #undef DRIFTGLOW_DECLARE_HOST_ERROR
 

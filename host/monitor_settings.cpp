@@ -33,8 +33,7 @@ void SaverHost::LoadMonitorSettings(HKEY key) {
         const LSTATUS idRead = ReadValue(screenKey, "Adapter ID", &stored, sizeof stored);
         ReadValue(screenKey, "Leave Black", &adapter->leaveBlack, 4);
         const bool sameAdapter =
-            idRead == ERROR_SUCCESS &&
-            std::memcmp(&stored, &adapter->identifier.DeviceIdentifier, sizeof stored) == 0;
+            idRead == ERROR_SUCCESS && std::memcmp(&stored, &adapter->identifier.DeviceIdentifier, sizeof stored) == 0;
         if (sameAdapter || idRead == ERROR_FILE_NOT_FOUND) {
             ReadValue(screenKey, "Disable Hardware", &adapter->disableHardware, 4);
             ReadValue(screenKey, "Width", &adapter->savedWidth, 4);

@@ -4,8 +4,7 @@
 namespace {
 
 // The 9x system's password-change entry point of "MPR.DLL".
-using PwdChangePasswordEntry = DWORD(WINAPI*)(LPCSTR registryKeyName, HWND parent, DWORD reserved1,
-                                               DWORD reserved2);
+using PwdChangePasswordEntry = DWORD(WINAPI*)(LPCSTR registryKeyName, HWND parent, DWORD reserved1, DWORD reserved2);
 
 // Entry points come back as FARPROC; the detour through void (*)() keeps the cast free of
 // function-type warnings.
@@ -23,15 +22,15 @@ bool IsPlatform9x() {
 // Whether the user asked for a screen-saver password (the 9x system's own setting).
 bool PasswordRequired() {
     HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_READ, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS) {
         return false;
     }
     // A shorter value fills the low bytes; any non-zero byte asks for the password.
     DWORD usePassword = 0;
     DWORD size = sizeof usePassword;
-    const LONG read = RegQueryValueExA(key, "ScreenSaveUsePassword", nullptr, nullptr,
-                                       reinterpret_cast<BYTE*>(&usePassword), &size);
+    const LONG read =
+        RegQueryValueExA(key, "ScreenSaveUsePassword", nullptr, nullptr, reinterpret_cast<BYTE*>(&usePassword), &size);
     RegCloseKey(key);
     return read == ERROR_SUCCESS && usePassword != 0;
 }
@@ -40,23 +39,21 @@ bool PasswordRequired() {
 
 int SaverHost::Run() {
     switch (runMode) {
-        case RunMode::Configure:
-            if (errorPending) {
-                ShowErrorMessage(errorCode);
-            } else {
-                ShowSettingsDialog();
-            }
-            break;
-        case RunMode::Preview:
-        case RunMode::FullScreen:
-        case RunMode::Windowed: {
-            const HRESULT result = RunSaver();
-            if (FAILED(result)) ShowErrorMessage(result);
-            break;
+    case RunMode::Configure:
+        if (errorPending) {
+            ShowErrorMessage(errorCode);
+        } else {
+            ShowSettingsDialog();
         }
-        case RunMode::NewPassword:
-            AskNewPassword();
-            break;
+        break;
+    case RunMode::Preview:
+    case RunMode::FullScreen:
+    case RunMode::Windowed: {
+        const HRESULT result = RunSaver();
+        if (FAILED(result)) ShowErrorMessage(result);
+        break;
+    }
+    case RunMode::NewPassword: AskNewPassword(); break;
     }
     ReleaseHostObjects();
     return 0;

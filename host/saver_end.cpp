@@ -4,19 +4,16 @@
 
 void SaverHost::HandleUserActivity() {
     switch (runMode) {
-        case RunMode::Windowed:
+    case RunMode::Windowed: EndSaver(); break;
+    case RunMode::FullScreen:
+        if (passwordDialogUp) return;
+        if (platformIs9x && passwordCheckEntry != nullptr) {
+            CheckPassword();
+        } else {
             EndSaver();
-            break;
-        case RunMode::FullScreen:
-            if (passwordDialogUp) return;
-            if (platformIs9x && passwordCheckEntry != nullptr) {
-                CheckPassword();
-            } else {
-                EndSaver();
-            }
-            break;
-        default:
-            break;
+        }
+        break;
+    default: break;
     }
 }
 

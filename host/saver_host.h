@@ -29,29 +29,29 @@ public:
     SaverHost& operator=(const SaverHost&) = delete;
 
     // The hook table, in slot order.
-    virtual HRESULT Initialize(HINSTANCE instance);                          // 0
-    virtual int Run();                                                       // 1
-    virtual void ShowSettingsDialog();                                       // 2
-    virtual void LoadSettings();                                             // 3
-    virtual void PaintErrorBox(HWND window, HDC dc);                         // 4
+    virtual HRESULT Initialize(HINSTANCE instance);   // 0
+    virtual int Run();                                // 1
+    virtual void ShowSettingsDialog();                // 2
+    virtual void LoadSettings();                      // 3
+    virtual void PaintErrorBox(HWND window, HDC dc);  // 4
     virtual LRESULT HandleWindowMessage(HWND window, UINT message, WPARAM wParam,
-                                        LPARAM lParam);                      // 5
-    virtual void UpdateDeviceText();                                         // 6
-    virtual void UpdateFrameText();                                          // 7
-    virtual BOOL GetErrorText(HRESULT code, char* text, DWORD capacity);    // 8
-    virtual void OnDeviceMadeCurrent(UINT index);                            // 9
-    virtual HRESULT OnDirect3DCreated();                                     // 10
+                                        LPARAM lParam);                   // 5
+    virtual void UpdateDeviceText();                                      // 6
+    virtual void UpdateFrameText();                                       // 7
+    virtual BOOL GetErrorText(HRESULT code, char* text, DWORD capacity);  // 8
+    virtual void OnDeviceMadeCurrent(UINT index);                         // 9
+    virtual HRESULT OnDirect3DCreated();                                  // 10
     virtual HRESULT AcceptDeviceCaps(const D3DCAPS9& caps, DWORD behaviorFlags,
-                                     D3DFORMAT backBufferFormat);            // 11
-    virtual HRESULT AcceptCreatedDevice(IDirect3DDevice9* device);           // 12
-    virtual HRESULT SetUpScene();                                            // 13
-    virtual HRESULT CreateDeviceResources();                                 // 14
-    virtual HRESULT RestoreDeviceResources();                                // 15
-    virtual HRESULT AdvanceScene();                                          // 16
-    virtual HRESULT DrawScene();                                             // 17
-    virtual HRESULT ReleaseVolatileResources();                              // 18
-    virtual HRESULT DestroyDeviceResources();                                // 19
-    virtual HRESULT TearDownScene();                                         // 20
+                                     D3DFORMAT backBufferFormat);   // 11
+    virtual HRESULT AcceptCreatedDevice(IDirect3DDevice9* device);  // 12
+    virtual HRESULT SetUpScene();                                   // 13
+    virtual HRESULT CreateDeviceResources();                        // 14
+    virtual HRESULT RestoreDeviceResources();                       // 15
+    virtual HRESULT AdvanceScene();                                 // 16
+    virtual HRESULT DrawScene();                                    // 17
+    virtual HRESULT ReleaseVolatileResources();                     // 18
+    virtual HRESULT DestroyDeviceResources();                       // 19
+    virtual HRESULT TearDownScene();                                // 20
 
     // Releases what Run has not released already (after a failed Initialize, or in tests).
     virtual ~SaverHost();

@@ -41,33 +41,32 @@ HRESULT SaverHost::OpenSaverWindows() {
     };
 
     switch (runMode) {
-        case RunMode::Preview:
-        case RunMode::Windowed: {
-            // The preview covers the client area of the window it was given.
-            const bool preview = runMode == RunMode::Preview;
-            const DWORD style = preview ? WS_CHILD | WS_VISIBLE : windowStyle;
-            RECT area = kWindowedClientArea;
-            if (preview) GetClientRect(parentWindow, &area);
-            AdjustWindowRect(&area, style, FALSE);
-            mainWindow = create(style, area, preview ? parentWindow : nullptr);
-            monitors[0].window = mainWindow;
-            GetClientRect(mainWindow, &renderArea);
-            deviceArea = renderArea;
-            break;
+    case RunMode::Preview:
+    case RunMode::Windowed: {
+        // The preview covers the client area of the window it was given.
+        const bool preview = runMode == RunMode::Preview;
+        const DWORD style = preview ? WS_CHILD | WS_VISIBLE : windowStyle;
+        RECT area = kWindowedClientArea;
+        if (preview) GetClientRect(parentWindow, &area);
+        AdjustWindowRect(&area, style, FALSE);
+        mainWindow = create(style, area, preview ? parentWindow : nullptr);
+        monitors[0].window = mainWindow;
+        GetClientRect(mainWindow, &renderArea);
+        deviceArea = renderArea;
+        break;
+    }
+    case RunMode::FullScreen:
+        mainWindow = nullptr;
+        for (UINT m = 0; m < monitorCount; ++m) {
+            MonitorRecord& monitor = monitors[m];
+            if (monitor.monitorHandle == nullptr) continue;
+            // The first window owns the later ones.
+            monitor.window = create(fullScreenStyle, monitor.screenRect, mainWindow);
+            if (monitor.window == nullptr) return E_FAIL;
+            if (mainWindow == nullptr) mainWindow = monitor.window;
         }
-        case RunMode::FullScreen:
-            mainWindow = nullptr;
-            for (UINT m = 0; m < monitorCount; ++m) {
-                MonitorRecord& monitor = monitors[m];
-                if (monitor.monitorHandle == nullptr) continue;
-                // The first window owns the later ones.
-                monitor.window = create(fullScreenStyle, monitor.screenRect, mainWindow);
-                if (monitor.window == nullptr) return E_FAIL;
-                if (mainWindow == nullptr) mainWindow = monitor.window;
-            }
-            break;
-        default:
-            break;
+        break;
+    default: break;
     }
     return mainWindow != nullptr ? S_OK : E_FAIL;
 }

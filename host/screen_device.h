@@ -10,10 +10,10 @@ struct ScreenDevice {
     UINT monitor;  // index of the monitor record it draws on
     D3DDEVTYPE deviceType;
     DWORD behaviorFlags;
-    IDirect3DDevice9* device;  // owned reference
+    IDirect3DDevice9* device;             // owned reference
     D3DPRESENT_PARAMETERS presentParams;  // kept for resets and re-creation
-    BOOL resourcesCreated;   // DestroyDeviceResources is still due
-    BOOL resourcesRestored;  // ReleaseVolatileResources is still due
+    BOOL resourcesCreated;                // DestroyDeviceResources is still due
+    BOOL resourcesRestored;               // ReleaseVolatileResources is still due
     char deviceText[90];
     char frameText[42];
 };

@@ -7,8 +7,8 @@ HKEY OpenScreenKey(HKEY key, UINT monitor) {
     char name[32];
     std::snprintf(name, sizeof name, "Screen %u", monitor + 1);
     HKEY screenKey = nullptr;
-    if (RegCreateKeyExA(key, name, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &screenKey,
-                        nullptr) != ERROR_SUCCESS) {
+    if (RegCreateKeyExA(key, name, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &screenKey, nullptr) !=
+        ERROR_SUCCESS) {
         return nullptr;
     }
     return screenKey;

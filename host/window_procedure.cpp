@@ -21,61 +21,56 @@ bool IsSwallowedSystemCommand(WPARAM command) {
 
 LRESULT SaverHost::HandleWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_DESTROY:
-            EndSaver();
-            break;
-        case WM_ERASEBKGND:
-            if (!passwordDialogUp) {
-                // A device's window shows what the device presents; erasing it would flicker.
-                for (UINT i = 0; i < screenDeviceCount; ++i) {
-                    const AdapterRecord* adapter = adapters[screenDevices[i].adapter];
-                    if (adapter != nullptr && adapter->presentWindow == window) return 1;
-                }
+    case WM_DESTROY: EndSaver(); break;
+    case WM_ERASEBKGND:
+        if (!passwordDialogUp) {
+            // A device's window shows what the device presents; erasing it would flicker.
+            for (UINT i = 0; i < screenDeviceCount; ++i) {
+                const AdapterRecord* adapter = adapters[screenDevices[i].adapter];
+                if (adapter != nullptr && adapter->presentWindow == window) return 1;
             }
-            break;
-        case WM_SETCURSOR:
-            if (runMode == RunMode::FullScreen && !passwordDialogUp) {
-                SetCursor(nullptr);
-                return 1;
+        }
+        break;
+    case WM_SETCURSOR:
+        if (runMode == RunMode::FullScreen && !passwordDialogUp) {
+            SetCursor(nullptr);
+            return 1;
+        }
+        break;
+    case WM_SYSCOMMAND:
+        if (runMode == RunMode::FullScreen && IsSwallowedSystemCommand(wParam)) return 0;
+        break;
+    case WM_TIMER:
+        previewWait = FALSE;
+        KillTimer(window, kPreviewTimer);
+        break;
+    case WM_MOUSEMOVE:
+        if (runMode != RunMode::Windowed) {
+            const SHORT x = static_cast<SHORT>(GET_X_LPARAM(lParam));
+            const SHORT y = static_cast<SHORT>(GET_Y_LPARAM(lParam));
+            if (x != lastMouseX || y != lastMouseY) {
+                lastMouseX = x;
+                lastMouseY = y;
+                ++mouseMoves;
             }
-            break;
-        case WM_SYSCOMMAND:
-            if (runMode == RunMode::FullScreen && IsSwallowedSystemCommand(wParam)) return 0;
-            break;
-        case WM_TIMER:
-            previewWait = FALSE;
-            KillTimer(window, kPreviewTimer);
-            break;
-        case WM_MOUSEMOVE:
-            if (runMode != RunMode::Windowed) {
-                const SHORT x = static_cast<SHORT>(GET_X_LPARAM(lParam));
-                const SHORT y = static_cast<SHORT>(GET_Y_LPARAM(lParam));
-                if (x != lastMouseX || y != lastMouseY) {
-                    lastMouseX = x;
-                    lastMouseY = y;
-                    ++mouseMoves;
-                }
-            }
-            break;
-        case WM_POWERBROADCAST:
-            if (wParam == PBT_APMSUSPEND && passwordCheckEntry == nullptr) HandleUserActivity();
-            break;
-        case WM_USER:
-            SetTimer(window, kPreviewTimer, kPreviewDelayMilliseconds, nullptr);
-            break;
-        case WM_PAINT:
-            // In the error state the box is painted here, so every saver window shows it
-            // whatever the application's own painting does.
-            if (errorPending) {
-                PAINTSTRUCT paint{};
-                const HDC dc = BeginPaint(window, &paint);
-                if (dc != nullptr) PaintErrorBox(window, dc);
-                EndPaint(window, &paint);
-                return 0;
-            }
-            break;
-        default:
-            break;
+        }
+        break;
+    case WM_POWERBROADCAST:
+        if (wParam == PBT_APMSUSPEND && passwordCheckEntry == nullptr) HandleUserActivity();
+        break;
+    case WM_USER: SetTimer(window, kPreviewTimer, kPreviewDelayMilliseconds, nullptr); break;
+    case WM_PAINT:
+        // In the error state the box is painted here, so every saver window shows it
+        // whatever the application's own painting does.
+        if (errorPending) {
+            PAINTSTRUCT paint{};
+            const HDC dc = BeginPaint(window, &paint);
+            if (dc != nullptr) PaintErrorBox(window, dc);
+            EndPaint(window, &paint);
+            return 0;
+        }
+        break;
+    default: break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }

@@ -33,9 +33,12 @@ void createEffects(IDirect3DDevice9* device, DeviceResources& resources, Jellyfi
         ID3DXEffect*& effect;
     };
     using namespace resource_id;
-    const Slot slots[] = {{CompositeEffect, resources.compositeEffect}, {SnowEffect, resources.snowEffect},
-                          {BodyEffect, resources.bodyEffect},           {StrandEffect, resources.strandEffect},
-                          {BlendEffect, resources.blendEffect},         {GlowEffect, resources.glowEffect},
+    const Slot slots[] = {{CompositeEffect, resources.compositeEffect},
+                          {SnowEffect, resources.snowEffect},
+                          {BodyEffect, resources.bodyEffect},
+                          {StrandEffect, resources.strandEffect},
+                          {BlendEffect, resources.blendEffect},
+                          {GlowEffect, resources.glowEffect},
                           {AddEffect, resources.addEffect}};
     for (const Slot& slot : slots) {
         if (slot.effect == nullptr) slot.effect = createEffect(device, slot.id);
@@ -90,9 +93,9 @@ void wireJellyfish(IDirect3DDevice9* device, const DeviceResources& resources, c
     body.bodyEffect = resources.bodyEffect;
     body.strandEffect = resources.strandEffect;
     body.strandTexture = resources.strandSpriteTexture;
-    for (IDirect3DTexture9* texture : {resources.bellTexture, resources.bellTexture, resources.rimTexture,
-                                       resources.armTexture, resources.armTexture, resources.armTexture,
-                                       resources.armTexture}) {
+    for (IDirect3DTexture9* texture :
+         {resources.bellTexture, resources.bellTexture, resources.rimTexture, resources.armTexture,
+          resources.armTexture, resources.armTexture, resources.armTexture}) {
         body.addPartTexture(texture);
     }
 }
@@ -120,18 +123,19 @@ void createDeviceResources(IDirect3DDevice9* device, DeviceResources& resources,
         scene.meshSetsLoaded = true;
     }
     if (scene.meshSets[0]) {
-        for (const std::unique_ptr<Jellyfish>& jellyfish : scene.jellyfish) wireJellyfish(device, resources, scene, *jellyfish);
+        for (const std::unique_ptr<Jellyfish>& jellyfish : scene.jellyfish)
+            wireJellyfish(device, resources, scene, *jellyfish);
     }
     createBackgroundQuadBuffer(device, resources, scene);
     createSnowObjects(device, scene);
 }
 
-bool restoreDeviceResources(IDirect3DDevice9* device, const D3DSURFACE_DESC& backBuffer,
-                            DeviceResources& resources, JellyfishScene& scene) {
+bool restoreDeviceResources(IDirect3DDevice9* device, const D3DSURFACE_DESC& backBuffer, DeviceResources& resources,
+                            JellyfishScene& scene) {
     if (resources.overlayFont) resources.overlayFont->OnResetDevice();
-    for (ID3DXEffect* effect : {resources.blendEffect, resources.compositeEffect, resources.glowEffect,
-                                resources.addEffect, resources.snowEffect, resources.bodyEffect,
-                                resources.strandEffect}) {
+    for (ID3DXEffect* effect :
+         {resources.blendEffect, resources.compositeEffect, resources.glowEffect, resources.addEffect,
+          resources.snowEffect, resources.bodyEffect, resources.strandEffect}) {
         if (effect) effect->OnResetDevice();
     }
     bool targetsComplete = true;
@@ -176,9 +180,9 @@ bool restoreDeviceResources(IDirect3DDevice9* device, const D3DSURFACE_DESC& bac
 
 void releaseVolatileResources(DeviceResources& resources) {
     if (resources.overlayFont) resources.overlayFont->OnLostDevice();
-    for (ID3DXEffect* effect : {resources.compositeEffect, resources.snowEffect, resources.bodyEffect,
-                                resources.strandEffect, resources.blendEffect, resources.glowEffect,
-                                resources.addEffect}) {
+    for (ID3DXEffect* effect :
+         {resources.compositeEffect, resources.snowEffect, resources.bodyEffect, resources.strandEffect,
+          resources.blendEffect, resources.glowEffect, resources.addEffect}) {
         if (effect) effect->OnLostDevice();
     }
     for (IDirect3DTexture9*& target : resources.renderTargets) releaseAndClear(target);

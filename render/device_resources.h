@@ -69,8 +69,8 @@ void restoreJellyfish(const DeviceResources& resources, Jellyfish& jellyfish);
 // Effects and font reset, the render targets at the back buffer's size and format, the screen
 // scale, the fixed render states and both cameras; false when a render target cannot be created
 // (the others are kept, so the caller can release them).
-bool restoreDeviceResources(IDirect3DDevice9* device, const D3DSURFACE_DESC& backBuffer,
-                            DeviceResources& resources, JellyfishScene& scene);
+bool restoreDeviceResources(IDirect3DDevice9* device, const D3DSURFACE_DESC& backBuffer, DeviceResources& resources,
+                            JellyfishScene& scene);
 
 // Before a reset: the font and effects told the device is lost, the render targets and the fast
 // frame released.

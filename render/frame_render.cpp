@@ -9,7 +9,11 @@ class Frame {
 public:
     Frame(IDirect3DDevice9* device, DeviceResources& resources, JellyfishScene& scene, const FrameSettings& settings,
           FrameStepObserver observer, void* observerContext)
-        : device_(device), resources_(resources), scene_(scene), settings_(settings), observer_(observer),
+        : device_(device),
+          resources_(resources),
+          scene_(scene),
+          settings_(settings),
+          observer_(observer),
           observerContext_(observerContext) {}
 
     void draw() {
@@ -62,8 +66,9 @@ private:
         device_->SetRenderTarget(0, resources_.savedBackBuffer);
         device_->SetRenderState(D3DRS_ZENABLE, FALSE);
         setBlend(D3DBLEND_ONE, D3DBLEND_ONE);
-        if (read) fast.compose(device_, static_cast<float>(settings_.backgroundLight) * 0.01f,
-                               resources_.savedBackBuffer, [&] { stepDone(FrameStep::VerticalSum); });
+        if (read)
+            fast.compose(device_, static_cast<float>(settings_.backgroundLight) * 0.01f, resources_.savedBackBuffer,
+                         [&] { stepDone(FrameStep::VerticalSum); });
         stepDone(FrameStep::Composite);
         resources_.savedBackBuffer->Release();
         resources_.savedBackBuffer = nullptr;
@@ -172,14 +177,28 @@ private:
         bool clearSecondSide;
     };
 
-    static constexpr BlurDirection kHorizontalBlur{"t01", "t02", 0.003f, RenderTarget::GlowSource,
-                                                   RenderTarget::HorizontalBlurLeft, RenderTarget::HorizontalBlurRight,
-                                                   RenderTarget::HorizontalBlur, FrameStep::HorizontalBlurLeft,
-                                                   FrameStep::HorizontalBlurRight, FrameStep::HorizontalSum, true};
-    static constexpr BlurDirection kVerticalBlur{"t02", "t01", 0.002f, RenderTarget::HorizontalBlur,
-                                                 RenderTarget::VerticalBlurAbove, RenderTarget::VerticalBlurBelow,
-                                                 RenderTarget::Glow, FrameStep::VerticalBlurAbove,
-                                                 FrameStep::VerticalBlurBelow, FrameStep::VerticalSum, false};
+    static constexpr BlurDirection kHorizontalBlur{"t01",
+                                                   "t02",
+                                                   0.003f,
+                                                   RenderTarget::GlowSource,
+                                                   RenderTarget::HorizontalBlurLeft,
+                                                   RenderTarget::HorizontalBlurRight,
+                                                   RenderTarget::HorizontalBlur,
+                                                   FrameStep::HorizontalBlurLeft,
+                                                   FrameStep::HorizontalBlurRight,
+                                                   FrameStep::HorizontalSum,
+                                                   true};
+    static constexpr BlurDirection kVerticalBlur{"t02",
+                                                 "t01",
+                                                 0.002f,
+                                                 RenderTarget::HorizontalBlur,
+                                                 RenderTarget::VerticalBlurAbove,
+                                                 RenderTarget::VerticalBlurBelow,
+                                                 RenderTarget::Glow,
+                                                 FrameStep::VerticalBlurAbove,
+                                                 FrameStep::VerticalBlurBelow,
+                                                 FrameStep::VerticalSum,
+                                                 false};
 
     void blur(const BlurDirection& direction) {
         ID3DXEffect* glow = resources_.glowEffect;
@@ -236,7 +255,9 @@ private:
     }
 
     // The technique chosen for the vertical sum stays selected.
-    void glowPlusLayers() { addTargets(RenderTarget::LayersPlusGlow, RenderTarget::MergedLayers, RenderTarget::Glow, false); }
+    void glowPlusLayers() {
+        addTargets(RenderTarget::LayersPlusGlow, RenderTarget::MergedLayers, RenderTarget::Glow, false);
+    }
 
     void particles() {
         bindTarget(RenderTarget::Particles);

@@ -64,9 +64,9 @@ void JellyfishBody::setAnimationParameter(double s) {
 }
 
 void JellyfishBody::updateWorldMatrix(const D3DXMATRIX& orientation) {
-    const float bob = bobAmplitude * std::sin(kTwoPi * animationParameter * bobFrequency /
-                                                  static_cast<float>(keyframeCount) +
-                                              bobPhase);
+    const float bob =
+        bobAmplitude *
+        std::sin(kTwoPi * animationParameter * bobFrequency / static_cast<float>(keyframeCount) + bobPhase);
     D3DXMATRIX scaling, lift, placement;
     D3DXMatrixScaling(&scaling, 0.85f, 0.85f, 0.85f);
     D3DXMatrixTranslation(&lift, 0.0f, bob, 0.0f);

@@ -81,7 +81,7 @@ public:
     // Accumulated speed x elapsed time: in double, so a step still counts after weeks.
     double clock = 0.0;
     Vector3 position{};
-    MeshSet* parts = nullptr;  // head of the part list, linked through MeshSet::next
+    MeshSet* parts = nullptr;   // head of the part list, linked through MeshSet::next
     Strand* strands = nullptr;  // head of the strand list, linked through Strand::next
     std::vector<int> partFlags;
     std::vector<IDirect3DTexture9*> partTextures;

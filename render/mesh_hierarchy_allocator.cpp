@@ -78,8 +78,10 @@ HRESULT keepSkin(LPD3DXSKININFO skinInfo, MeshContainerRecord& container) {
     container.boneCount = bones;
     for (DWORD bone = 0; bone < bones; ++bone) {
         const D3DXMATRIX* offset = skinInfo->GetBoneOffsetMatrix(bone);
-        if (offset != nullptr) container.boneOffsets[bone] = *offset;
-        else D3DXMatrixIdentity(&container.boneOffsets[bone]);
+        if (offset != nullptr)
+            container.boneOffsets[bone] = *offset;
+        else
+            D3DXMatrixIdentity(&container.boneOffsets[bone]);
     }
     return S_OK;
 }

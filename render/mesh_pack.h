@@ -20,7 +20,7 @@ struct MeshSetShape {
     unsigned keyframeCount, jointCount, anchorCount;
 };
 constexpr MeshSetShape kMeshSetShapes[kMeshSetCount] = {{10, 64, 32}, {10, 12, 12}, {10, 0, 0}, {10, 0, 0},
-                                                         {10, 0, 0},   {10, 0, 0},   {10, 0, 0}};
+                                                        {10, 0, 0},   {10, 0, 0},   {10, 0, 0}};
 
 // The pack table ("RESM" MeshPackTable) decoded: per group, the length of its concatenated X
 // files and the length of the size list that follows them.

@@ -25,8 +25,8 @@ bool loadInto(IDirect3DDevice9* device, const void* data, unsigned size, std::ve
               unsigned& loaded, unsigned capacity) {
     if (loaded >= capacity) return false;
     D3DXFRAME* root = nullptr;
-    if (FAILED(D3DXLoadMeshHierarchyFromXInMemory(data, size, 0, device, &hierarchyAllocator, nullptr, &root,
-                                                  nullptr))) {
+    if (FAILED(
+            D3DXLoadMeshHierarchyFromXInMemory(data, size, 0, device, &hierarchyAllocator, nullptr, &root, nullptr))) {
         return false;
     }
     roots[loaded++] = root;
@@ -210,7 +210,8 @@ Vector3 transformCoord(Vector3 point, const D3DXMATRIX& world) {
 void MeshSet::blendAnchorsByPairs(const D3DXMATRIX& world, const std::array<unsigned, 3>& keys,
                                   const std::array<float, 3>& weights) {
     if (keys[0] >= keyframeCount || keys[1] >= keyframeCount || keys[2] >= keyframeCount) return;
-    for (unsigned j = 0; j < jointCount; ++j) jointPositions[j] = transformCoord(blendedJoint(*this, j, keys, weights), world);
+    for (unsigned j = 0; j < jointCount; ++j)
+        jointPositions[j] = transformCoord(blendedJoint(*this, j, keys, weights), world);
     for (unsigned a = 0; a < anchorCount && anchorCount + a < jointCount; ++a) {
         anchorDirections[a] = jointPositions[anchorCount + a] - jointPositions[a];
     }

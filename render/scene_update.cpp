@@ -20,8 +20,8 @@ void advanceScene(JellyfishScene& scene, SwimmerPopulation& swimmers, double app
     for (std::size_t i = 0; i < count; ++i) {
         const Swimmer& swimmer = swimmers.swimmer(static_cast<std::int32_t>(i));
         const Vector3 side = swimmer.side(), up = swimmer.up(), forward = swimmer.forward();
-        const D3DXMATRIX frame(side.x, side.y, side.z, 0, up.x, up.y, up.z, 0, forward.x, forward.y, forward.z, 0, 0,
-                               0, 0, 1);
+        const D3DXMATRIX frame(side.x, side.y, side.z, 0, up.x, up.y, up.z, 0, forward.x, forward.y, forward.z, 0, 0, 0,
+                               0, 1);
         D3DXMATRIX orientation;
         D3DXMatrixMultiply(&orientation, &turnDomeForward, &frame);
         Jellyfish& jellyfish = *scene.jellyfish[i];

@@ -109,7 +109,8 @@ void Strand::updateStrand(Vector3 anchor, Vector3 direction) {
 
 void Strand::relaxVelocities() {
     for (unsigned n = nodeCount; n-- > 1;) {
-        const Vector3 target = placeAtDistance(nodes[n - 1], nodes[n] + velocities[n], linkLengths[n - 1], velocities[n]);
+        const Vector3 target =
+            placeAtDistance(nodes[n - 1], nodes[n] + velocities[n], linkLengths[n - 1], velocities[n]);
         const Vector3 delta = target - nodes[n];
         velocities[n] += 0.5f * delta;
         if (n >= 2) velocities[n - 1] -= 0.5f * delta;

@@ -63,8 +63,8 @@ public:
     std::vector<StrandVertex> strandVertices;
     IDirect3DVertexBuffer9* vertexBuffer = nullptr;
     std::vector<Vector3> nodes;
-    std::vector<Vector3> velocities;  // this frame's displacement per node
-    std::vector<float> linkLengths;   // rest length from node i to node i + 1
+    std::vector<Vector3> velocities;   // this frame's displacement per node
+    std::vector<float> linkLengths;    // rest length from node i to node i + 1
     std::vector<float> minBendAngles;  // radians, at node i
     std::vector<Vector3> controlPoints;
     std::vector<Vector3> drawNodes;  // nodes at the end of the last update; the rest nodes before it

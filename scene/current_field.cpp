@@ -13,8 +13,7 @@ using BlockArray = float[CurrentBlock::capacity];
 
 // normalize() on one lane, with every operation done unconditionally and only the results
 // selected, so that the loop vectorises.
-void normalizeLane(float x, float y, float z, float len, float& nx, float& ny, float& nz)
-{
+void normalizeLane(float x, float y, float z, float len, float& nx, float& ny, float& nz) {
     const bool nonZero = len > 0.0f;
     const float inverse = 1.0f / (nonZero ? len : 1.0f);
     const float sx = x * inverse;
@@ -27,8 +26,7 @@ void normalizeLane(float x, float y, float z, float len, float& nx, float& ny, f
 
 // velocity += (scale × e^exponent) × direction, lane by lane.
 void addScaledDirections(CurrentBlock& block, BlockArray& scale, BlockArray& exponent, const BlockArray& nx,
-                         const BlockArray& ny, const BlockArray& nz)
-{
+                         const BlockArray& ny, const BlockArray& nz) {
     const std::size_t n = block.count;
     for (std::size_t i = 0; i < n; ++i) {
         exponent[i] = std::exp(exponent[i]);
@@ -41,10 +39,9 @@ void addScaledDirections(CurrentBlock& block, BlockArray& scale, BlockArray& exp
     }
 }
 
-} // namespace
+}  // namespace
 
-void CurrentField::addVelocities(CurrentBlock& block) const
-{
+void CurrentField::addVelocities(CurrentBlock& block) const {
     for (std::size_t i = 0; i < block.count; ++i) {
         const Vector3 v = velocityAt({block.x[i], block.y[i], block.z[i]});
         block.vx[i] += v.x;
@@ -54,15 +51,13 @@ void CurrentField::addVelocities(CurrentBlock& block) const
 }
 
 // At the centre the direction normalises to zero, so the current contributes nothing there.
-Vector3 RadialCurrent::velocityAt(Vector3 p) const
-{
+Vector3 RadialCurrent::velocityAt(Vector3 p) const {
     const Vector3 offset = p - centre_;
     const float r = length(offset);
     return strength_ * r * std::exp(-0.025f * r) * normalize(offset);
 }
 
-void RadialCurrent::addVelocities(CurrentBlock& block) const
-{
+void RadialCurrent::addVelocities(CurrentBlock& block) const {
     BlockArray scale, exponent, nx, ny, nz;
     for (std::size_t i = 0; i < block.count; ++i) {
         const float ox = block.x[i] - centre_.x;
@@ -77,8 +72,7 @@ void RadialCurrent::addVelocities(CurrentBlock& block) const
 }
 
 // On the axis the circulation direction normalises to zero, so the current contributes nothing.
-Vector3 SwirlCurrent::velocityAt(Vector3 p) const
-{
+Vector3 SwirlCurrent::velocityAt(Vector3 p) const {
     const float t = dot(p - point_, axis_) / dot(axis_, axis_);
     const Vector3 q = point_ + t * axis_;
     const Vector3 d = p - q;
@@ -86,8 +80,7 @@ Vector3 SwirlCurrent::velocityAt(Vector3 p) const
     return strength_ * (r * r) * std::exp(-0.2f * r) * normalize(cross(axis_, d));
 }
 
-void SwirlCurrent::addVelocities(CurrentBlock& block) const
-{
+void SwirlCurrent::addVelocities(CurrentBlock& block) const {
     const float axisLengthSquared = dot(axis_, axis_);
     BlockArray scale, exponent, nx, ny, nz;
     for (std::size_t i = 0; i < block.count; ++i) {
@@ -109,13 +102,9 @@ void SwirlCurrent::addVelocities(CurrentBlock& block) const
     addScaledDirections(block, scale, exponent, nx, ny, nz);
 }
 
-Vector3 UniformCurrent::velocityAt(Vector3) const
-{
-    return magnitude_ * direction_;
-}
+Vector3 UniformCurrent::velocityAt(Vector3) const { return magnitude_ * direction_; }
 
-void UniformCurrent::addVelocities(CurrentBlock& block) const
-{
+void UniformCurrent::addVelocities(CurrentBlock& block) const {
     const Vector3 v = velocityAt(zeroVector);
     for (std::size_t i = 0; i < block.count; ++i) {
         block.vx[i] += v.x;
@@ -124,8 +113,7 @@ void UniformCurrent::addVelocities(CurrentBlock& block) const
     }
 }
 
-void CurrentList::addCurrent(std::unique_ptr<CurrentField> field)
-{
+void CurrentList::addCurrent(std::unique_ptr<CurrentField> field) {
     if (!field) {
         return;
     }
@@ -137,8 +125,7 @@ void CurrentList::addCurrent(std::unique_ptr<CurrentField> field)
     head_ = std::move(field);
 }
 
-Vector3 CurrentList::velocityAt(Vector3 p) const
-{
+Vector3 CurrentList::velocityAt(Vector3 p) const {
     Vector3 sum{};
     for (const CurrentField* field = head_.get(); field != nullptr; field = field->next()) {
         sum += field->velocityAt(p);
@@ -146,8 +133,7 @@ Vector3 CurrentList::velocityAt(Vector3 p) const
     return sum;
 }
 
-void CurrentList::velocitiesAt(CurrentBlock& block) const
-{
+void CurrentList::velocitiesAt(CurrentBlock& block) const {
     for (std::size_t i = 0; i < block.count; ++i) {
         block.vx[i] = 0.0f;
         block.vy[i] = 0.0f;

@@ -5,14 +5,12 @@
 
 #include "scene/random.h"
 
-MarineSnow::MarineSnow(std::uint32_t n) : count_(n), currentBlock_(std::make_unique<CurrentBlock>())
-{
+MarineSnow::MarineSnow(std::uint32_t n) : count_(n), currentBlock_(std::make_unique<CurrentBlock>()) {
     placeParticles();
 }
 
 // Draw order per particle: the position (three draws or more), then the life.
-void MarineSnow::placeParticles()
-{
+void MarineSnow::placeParticles() {
     particles_.resize(count_);
     vertices_.resize(count_);
     for (std::uint32_t i = 0; i < count_; ++i) {
@@ -23,8 +21,7 @@ void MarineSnow::placeParticles()
     }
 }
 
-void MarineSnow::respawn(SnowParticle& particle)
-{
+void MarineSnow::respawn(SnowParticle& particle) {
     const Vector3 p = volumeCentre_ + volumeRadius_ * randomInUnitBall();
     particle.x = p.x;
     particle.y = p.y;
@@ -33,8 +30,7 @@ void MarineSnow::respawn(SnowParticle& particle)
 
 // Particles go through the currents a block at a time; the respawn draws still come in index
 // order, as the step is defined per particle.
-void MarineSnow::update(float dt)
-{
+void MarineSnow::update(float dt) {
     CurrentBlock& block = *currentBlock_;
     for (std::size_t start = 0; start < particles_.size(); start += CurrentBlock::capacity) {
         block.count = std::min(CurrentBlock::capacity, particles_.size() - start);
@@ -65,8 +61,7 @@ void MarineSnow::update(float dt)
     }
 }
 
-void MarineSnow::advance(float dt)
-{
+void MarineSnow::advance(float dt) {
     time_ += dt;
     update(dt);
     for (std::uint32_t i = 0; i < count_; ++i) {
@@ -76,8 +71,7 @@ void MarineSnow::advance(float dt)
     }
 }
 
-bool MarineSnow::setParticleCount(std::uint32_t n)
-{
+bool MarineSnow::setParticleCount(std::uint32_t n) {
     if (n == count_) {
         return false;
     }

@@ -3,23 +3,13 @@
 
 #include <cmath>
 
-IndexTicket::IndexTicket(ProximityGrid& grid, const Mover& object) : grid_(grid)
-{
-    initEntry(entry_, &object);
-}
+IndexTicket::IndexTicket(ProximityGrid& grid, const Mover& object) : grid_(grid) { initEntry(entry_, &object); }
 
-IndexTicket::~IndexTicket()
-{
-    removeEntry(entry_);
-}
+IndexTicket::~IndexTicket() { removeEntry(entry_); }
 
-void IndexTicket::updatePosition(Vector3 p)
-{
-    updateEntry(grid_, entry_, p.x, p.y, p.z);
-}
+void IndexTicket::updatePosition(Vector3 p) { updateEntry(grid_, entry_, p.x, p.y, p.z); }
 
-void IndexTicket::gatherNeighbours(Vector3 centre, float radius, MoverList& results) const
-{
+void IndexTicket::gatherNeighbours(Vector3 centre, float radius, MoverList& results) const {
     visitLocality(
         grid_, centre.x, centre.y, centre.z, radius,
         [](const void* object, float, void* clientData) {
@@ -29,29 +19,22 @@ void IndexTicket::gatherNeighbours(Vector3 centre, float radius, MoverList& resu
         &results);
 }
 
-NeighbourIndex::NeighbourIndex(Vector3 centre, Vector3 size, Vector3 divisions)
-{
+NeighbourIndex::NeighbourIndex(Vector3 centre, Vector3 size, Vector3 divisions) {
     const Vector3 origin = centre - size * 0.5f;
-    grid_ = createGrid(origin.x, origin.y, origin.z, size.x, size.y, size.z,
-                       static_cast<std::int32_t>(std::lround(divisions.x)),
-                       static_cast<std::int32_t>(std::lround(divisions.y)),
-                       static_cast<std::int32_t>(std::lround(divisions.z)));
+    grid_ = createGrid(
+        origin.x, origin.y, origin.z, size.x, size.y, size.z, static_cast<std::int32_t>(std::lround(divisions.x)),
+        static_cast<std::int32_t>(std::lround(divisions.y)), static_cast<std::int32_t>(std::lround(divisions.z)));
 }
 
-std::unique_ptr<IndexTicket> NeighbourIndex::issueTicket(const Mover& object)
-{
+std::unique_ptr<IndexTicket> NeighbourIndex::issueTicket(const Mover& object) {
     return std::make_unique<IndexTicket>(*grid_, object);
 }
 
-std::int32_t NeighbourIndex::count() const
-{
+std::int32_t NeighbourIndex::count() const {
     std::int32_t entries = 0;
     mapOverAll(
         *grid_, [](const void*, float, void* clientData) { ++*static_cast<std::int32_t*>(clientData); }, &entries);
     return entries;
 }
 
-NeighbourIndex::~NeighbourIndex()
-{
-    destroyGrid(grid_);
-}
+NeighbourIndex::~NeighbourIndex() { destroyGrid(grid_); }

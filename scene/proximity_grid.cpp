@@ -5,21 +5,17 @@
 
 namespace {
 
-bool insideAxis(float value, float origin, float size)
-{
+bool insideAxis(float value, float origin, float size) {
     // Written so that a NaN coordinate counts as outside instead of reaching the cell arithmetic.
     return value >= origin && value < origin + size;
 }
 
-std::int32_t cellIndex(float value, float origin, float size, std::int32_t divisions)
-{
+std::int32_t cellIndex(float value, float origin, float size, std::int32_t divisions) {
     // A value just below the maximum face can round up to the division count.
-    return std::min(static_cast<std::int32_t>((value - origin) / size * static_cast<float>(divisions)),
-                    divisions - 1);
+    return std::min(static_cast<std::int32_t>((value - origin) / size * static_cast<float>(divisions)), divisions - 1);
 }
 
-void pushFront(GridEntry** list, GridEntry& entry)
-{
+void pushFront(GridEntry** list, GridEntry& entry) {
     entry.previous = nullptr;
     entry.next = *list;
     if (*list != nullptr) {
@@ -29,8 +25,7 @@ void pushFront(GridEntry** list, GridEntry& entry)
     entry.cell = list;
 }
 
-void unlink(GridEntry& entry)
-{
+void unlink(GridEntry& entry) {
     if (entry.previous != nullptr) {
         entry.previous->next = entry.next;
     } else if (entry.cell != nullptr) {
@@ -53,8 +48,7 @@ struct CellRange {
 // Cell indices truncate towards zero and are clamped to the grid. The query also reaches the
 // outside list whenever its box extends past the grid box: a box reaching less than one cell below
 // the minimum face truncates to index 0 without clamping, yet may hold outside entries in range.
-CellRange cellRange(float centre, float radius, float origin, float size, std::int32_t divisions)
-{
+CellRange cellRange(float centre, float radius, float origin, float size, std::int32_t divisions) {
     const float inverseSize = 1.0f / size;
     const float divisionCount = static_cast<float>(divisions);
     const float lowCell = (centre - radius - origin) * inverseSize * divisionCount;
@@ -74,8 +68,7 @@ CellRange cellRange(float centre, float radius, float origin, float size, std::i
 }
 
 void scanList(const GridEntry* entry, float x, float y, float z, float radiusSquared, GridCallback callback,
-              void* clientData)
-{
+              void* clientData) {
     for (; entry != nullptr; entry = entry->next) {
         const float dx = entry->position[0] - x;
         const float dy = entry->position[1] - y;
@@ -87,35 +80,30 @@ void scanList(const GridEntry* entry, float x, float y, float z, float radiusSqu
     }
 }
 
-} // namespace
+}  // namespace
 
 ProximityGrid* createGrid(float originX, float originY, float originZ, float sizeX, float sizeY, float sizeZ,
-                          std::int32_t divisionsX, std::int32_t divisionsY, std::int32_t divisionsZ)
-{
+                          std::int32_t divisionsX, std::int32_t divisionsY, std::int32_t divisionsZ) {
     divisionsX = std::max(divisionsX, std::int32_t{1});
     divisionsY = std::max(divisionsY, std::int32_t{1});
     divisionsZ = std::max(divisionsZ, std::int32_t{1});
     const auto cellCount = static_cast<std::size_t>(divisionsX) * static_cast<std::size_t>(divisionsY) *
                            static_cast<std::size_t>(divisionsZ);
-    return new ProximityGrid{originX, originY, originZ, sizeX, sizeY, sizeZ, divisionsX, divisionsY, divisionsZ,
-                             std::vector<GridEntry*>(cellCount, nullptr), nullptr};
+    return new ProximityGrid{originX, originY,    originZ,    sizeX,      sizeY,
+                             sizeZ,   divisionsX, divisionsY, divisionsZ, std::vector<GridEntry*>(cellCount, nullptr),
+                             nullptr};
 }
 
-void destroyGrid(ProximityGrid* grid)
-{
-    delete grid;
-}
+void destroyGrid(ProximityGrid* grid) { delete grid; }
 
-void initEntry(GridEntry& entry, const void* object)
-{
+void initEntry(GridEntry& entry, const void* object) {
     entry.previous = nullptr;
     entry.next = nullptr;
     entry.cell = nullptr;
     entry.object = object;
 }
 
-GridEntry** cellFor(ProximityGrid& grid, float x, float y, float z)
-{
+GridEntry** cellFor(ProximityGrid& grid, float x, float y, float z) {
     if (!insideAxis(x, grid.originX, grid.sizeX) || !insideAxis(y, grid.originY, grid.sizeY) ||
         !insideAxis(z, grid.originZ, grid.sizeZ)) {
         return &grid.outside;
@@ -126,8 +114,7 @@ GridEntry** cellFor(ProximityGrid& grid, float x, float y, float z)
     return &grid.cells[static_cast<std::size_t>((ix * grid.divisionsY + iy) * grid.divisionsZ + iz)];
 }
 
-void updateEntry(ProximityGrid& grid, GridEntry& entry, float x, float y, float z)
-{
+void updateEntry(ProximityGrid& grid, GridEntry& entry, float x, float y, float z) {
     GridEntry** list = cellFor(grid, x, y, z);
     entry.position[0] = x;
     entry.position[1] = y;
@@ -138,14 +125,10 @@ void updateEntry(ProximityGrid& grid, GridEntry& entry, float x, float y, float 
     }
 }
 
-void removeEntry(GridEntry& entry)
-{
-    unlink(entry);
-}
+void removeEntry(GridEntry& entry) { unlink(entry); }
 
 void visitLocality(const ProximityGrid& grid, float x, float y, float z, float radius, GridCallback callback,
-                   void* clientData)
-{
+                   void* clientData) {
     const float radiusSquared = radius * radius;
     if (x + radius < grid.originX || x - radius >= grid.originX + grid.sizeX || y + radius < grid.originY ||
         y - radius >= grid.originY + grid.sizeY || z + radius < grid.originZ ||
@@ -169,8 +152,7 @@ void visitLocality(const ProximityGrid& grid, float x, float y, float z, float r
     }
 }
 
-void mapOverAll(const ProximityGrid& grid, GridCallback callback, void* clientData)
-{
+void mapOverAll(const ProximityGrid& grid, GridCallback callback, void* clientData) {
     for (const GridEntry* head : grid.cells) {
         for (const GridEntry* entry = head; entry != nullptr; entry = entry->next) {
             callback(entry->object, 0.0f, clientData);

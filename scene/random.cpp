@@ -6,31 +6,20 @@ namespace {
 
 std::uint32_t randomState = 1;
 
-} // namespace
+}  // namespace
 
-void seedRandom(std::uint32_t seed)
-{
-    randomState = seed;
-}
+void seedRandom(std::uint32_t seed) { randomState = seed; }
 
-int randomInteger()
-{
+int randomInteger() {
     randomState = randomState * 214013u + 2531011u;
     return static_cast<int>((randomState >> 16) & 0x7fffu);
 }
 
-float unitRandom()
-{
-    return static_cast<float>(randomInteger()) * (1.0f / static_cast<float>(randomMaximum));
-}
+float unitRandom() { return static_cast<float>(randomInteger()) * (1.0f / static_cast<float>(randomMaximum)); }
 
-float signedRandom()
-{
-    return 2.0f * unitRandom() - 1.0f;
-}
+float signedRandom() { return 2.0f * unitRandom() - 1.0f; }
 
-Vector3 randomInUnitBall()
-{
+Vector3 randomInUnitBall() {
     for (;;) {
         const float r1 = unitRandom();
         const float r2 = unitRandom();

@@ -7,25 +7,22 @@
 namespace {
 
 template <typename Current>
-Current* add(MarineSnow& snow, std::unique_ptr<Current> current)
-{
+Current* add(MarineSnow& snow, std::unique_ptr<Current> current) {
     Current* kept = current.get();
     snow.addCurrent(std::move(current));
     return kept;
 }
 
-std::unique_ptr<SwirlCurrent> swirl(Vector3 point, float strength)
-{
+std::unique_ptr<SwirlCurrent> swirl(Vector3 point, float strength) {
     auto current = std::make_unique<SwirlCurrent>();
     current->setPoint(point);
     current->setStrength(strength);
     return current;
 }
 
-} // namespace
+}  // namespace
 
-SceneCurrents addSceneCurrents(MarineSnow& snow)
-{
+SceneCurrents addSceneCurrents(MarineSnow& snow) {
     SceneCurrents currents{};
     currents.swirl1 = add(snow, swirl({-20.0f, -50.0f, 0.0f}, 0.125f));
     currents.swirl2 = add(snow, swirl({20.0f, -50.0f, 0.0f}, -0.075f));
@@ -48,10 +45,9 @@ namespace {
 float sinAt(float rate, double t) { return static_cast<float>(std::sin(static_cast<double>(rate) * t)); }
 float cosAt(float rate, double t) { return static_cast<float>(std::cos(static_cast<double>(rate) * t)); }
 
-} // namespace
+}  // namespace
 
-void moveSceneCurrents(const SceneCurrents& currents, double t)
-{
+void moveSceneCurrents(const SceneCurrents& currents, double t) {
     currents.swirl1->setPoint({25.0f * sinAt(0.35f, t) - 20.0f, 20.0f * cosAt(0.25f, t) - 50.0f, 0.0f});
     currents.swirl2->setPoint({20.0f * sinAt(0.125f, t) - 20.0f, -35.0f * cosAt(0.45f, t) - 50.0f, 0.0f});
     currents.swirl4->setPoint({30.0f * sinAt(0.525f, t), -25.0f * cosAt(0.45f, t) - 70.0f, 0.0f});

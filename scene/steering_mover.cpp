@@ -5,8 +5,7 @@
 
 #include "scene/random.h"
 
-SteeringMover::SteeringMover()
-{
+SteeringMover::SteeringMover() {
     resetFrame();
     resetMover();
 }
@@ -24,8 +23,7 @@ float SteeringMover::setMaxForce(float f) { return maxForce_ = f; }
 float SteeringMover::maxSpeed() const { return maxSpeed_; }
 float SteeringMover::setMaxSpeed(float s) { return maxSpeed_ = s; }
 
-void SteeringMover::orientToVelocity(Vector3 newVelocity, float)
-{
+void SteeringMover::orientToVelocity(Vector3 newVelocity, float) {
     if (speed() > 0.0f) {
         orientToForward(newVelocity / speed());
     }
@@ -33,8 +31,7 @@ void SteeringMover::orientToVelocity(Vector3 newVelocity, float)
 
 // Below a fifth of the top speed the force is bent towards the heading: at rest it is turned onto
 // forward, and the cone opens completely at 20 % of maxSpeed. A zero force passes unchanged.
-Vector3 SteeringMover::limitSteeringForce(Vector3 force, float)
-{
+Vector3 SteeringMover::limitSteeringForce(Vector3 force, float) {
     const float maxAdjustedSpeed = 0.2f * maxSpeed();
     if (speed() > maxAdjustedSpeed || force == zeroVector) {
         return force;
@@ -48,8 +45,7 @@ Vector3 SteeringMover::limitSteeringForce(Vector3 force, float)
     return clampToCone(force, cosLimit, forward());
 }
 
-void SteeringMover::resetMover()
-{
+void SteeringMover::resetMover() {
     resetFrame();
     wanderLateral_ = 0.0f;
     wanderVertical_ = 0.0f;
@@ -61,8 +57,7 @@ void SteeringMover::resetMover()
     filteredAcceleration_ = zeroVector;
 }
 
-void SteeringMover::stepUnderForce(Vector3 force, float dt)
-{
+void SteeringMover::stepUnderForce(Vector3 force, float dt) {
     const Vector3 adjusted = limitSteeringForce(force, dt);
     const Vector3 clipped = clampLength(adjusted, maxForce());
     const Vector3 newAcceleration = clipped * (1.0f / mass());
@@ -80,23 +75,19 @@ void SteeringMover::stepUnderForce(Vector3 force, float dt)
     orientToVelocity(newVelocity, dt);
 }
 
-Vector3 SteeringMover::wanderForce(float dt)
-{
+Vector3 SteeringMover::wanderForce(float dt) {
     const float step = 12.0f * dt;
     wanderLateral_ = std::clamp(wanderLateral_ + signedRandom() * step, -1.0f, 1.0f);
     wanderVertical_ = std::clamp(wanderVertical_ + signedRandom() * step, -1.0f, 1.0f);
     return wanderLateral_ * side() + wanderVertical_ * up();
 }
 
-Vector3 SteeringMover::seekForce(Vector3 target) const
-{
+Vector3 SteeringMover::seekForce(Vector3 target) const {
     const Vector3 desired = clampLength(target - position(), maxSpeed());
     return desired - velocity();
 }
 
-bool SteeringMover::isNeighbour(const Mover& other, float minDistance, float maxDistance,
-                                float cosMaxAngle) const
-{
+bool SteeringMover::isNeighbour(const Mover& other, float minDistance, float maxDistance, float cosMaxAngle) const {
     if (&other == this) {
         return false;
     }
@@ -116,9 +107,8 @@ namespace {
 // The neighbours that count for a behaviour: isNeighbour with three radii as the always-close
 // distance. Calls visit(other) for each in list order and returns how many there were.
 template <typename Visit>
-int forEachNeighbour(const SteeringMover& self, float maxDistance, float cosMaxAngle,
-                     const MoverList& neighbours, Visit visit)
-{
+int forEachNeighbour(const SteeringMover& self, float maxDistance, float cosMaxAngle, const MoverList& neighbours,
+                     Visit visit) {
     int count = 0;
     for (const Mover* other : neighbours) {
         if (self.isNeighbour(*other, 3.0f * self.radius(), maxDistance, cosMaxAngle) && visit(*other)) {
@@ -132,8 +122,7 @@ int forEachNeighbour(const SteeringMover& self, float maxDistance, float cosMaxA
 // neighbours' values.
 template <typename Property>
 Vector3 towardsNeighbourMean(const SteeringMover& self, float maxDistance, float cosMaxAngle,
-                             const MoverList& neighbours, Property property)
-{
+                             const MoverList& neighbours, Property property) {
     Vector3 sum{};
     const int count = forEachNeighbour(self, maxDistance, cosMaxAngle, neighbours, [&](const Mover& other) {
         sum += property(other);
@@ -142,12 +131,11 @@ Vector3 towardsNeighbourMean(const SteeringMover& self, float maxDistance, float
     return count == 0 ? zeroVector : normalize(sum / static_cast<float>(count) - property(self));
 }
 
-} // namespace
+}  // namespace
 
 // A neighbour at exactly the same position has no direction to flee from (the term would divide
 // by zero and poison the position with NaN); it is skipped.
-Vector3 SteeringMover::separationForce(float maxDistance, float cosMaxAngle, const MoverList& neighbours) const
-{
+Vector3 SteeringMover::separationForce(float maxDistance, float cosMaxAngle, const MoverList& neighbours) const {
     Vector3 sum{};
     const int count = forEachNeighbour(*this, maxDistance, cosMaxAngle, neighbours, [&](const Mover& other) {
         const Vector3 offset = other.position() - position();
@@ -161,14 +149,12 @@ Vector3 SteeringMover::separationForce(float maxDistance, float cosMaxAngle, con
     return count == 0 ? zeroVector : normalize(sum / static_cast<float>(count));
 }
 
-Vector3 SteeringMover::alignmentForce(float maxDistance, float cosMaxAngle, const MoverList& neighbours) const
-{
+Vector3 SteeringMover::alignmentForce(float maxDistance, float cosMaxAngle, const MoverList& neighbours) const {
     return towardsNeighbourMean(*this, maxDistance, cosMaxAngle, neighbours,
                                 [](const Mover& mover) { return mover.forward(); });
 }
 
-Vector3 SteeringMover::cohesionForce(float maxDistance, float cosMaxAngle, const MoverList& neighbours) const
-{
+Vector3 SteeringMover::cohesionForce(float maxDistance, float cosMaxAngle, const MoverList& neighbours) const {
     return towardsNeighbourMean(*this, maxDistance, cosMaxAngle, neighbours,
                                 [](const Mover& mover) { return mover.position(); });
 }

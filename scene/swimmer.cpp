@@ -5,13 +5,11 @@
 #include "scene/random.h"
 
 Swimmer::Swimmer(NeighbourIndex& index, MoverList& neighbours)
-    : indexTicket_(index.issueTicket(*this)), neighbours_(neighbours)
-{
+    : indexTicket_(index.issueTicket(*this)), neighbours_(neighbours) {
     resetSwimmer();
 }
 
-void Swimmer::resetSwimmer()
-{
+void Swimmer::resetSwimmer() {
     resetMover();
     setMaxForce(3.5f);
     setMaxSpeed(8.0f);
@@ -24,8 +22,7 @@ void Swimmer::resetSwimmer()
 
 // Only strictly inside the tank is inside. Outside, the seek towards the centre loses its
 // component along the heading, so the swimmer turns back without being braked or pushed.
-Vector3 Swimmer::containmentForce() const
-{
+Vector3 Swimmer::containmentForce() const {
     const Vector3 offset = position() - tankCentre;
     if (length(offset) < tankRadius) {
         return zeroVector;
@@ -33,8 +30,7 @@ Vector3 Swimmer::containmentForce() const
     return perpendicularPart(seekForce(tankCentre), forward());
 }
 
-Vector3 Swimmer::flockingForce()
-{
+Vector3 Swimmer::flockingForce() {
     neighbours_.clear();
     indexTicket_->gatherNeighbours(position(), 30.0f, neighbours_);
     const Vector3 s = separationForce(30.0f, -0.707f, neighbours_);
@@ -43,8 +39,7 @@ Vector3 Swimmer::flockingForce()
     return 10.0f * s + a + k;
 }
 
-void Swimmer::swim(float, float dt)
-{
+void Swimmer::swim(float, float dt) {
     const Vector3 w = wanderForce(dt) * (0.5f * length(velocity()));
     const Vector3 b = containmentForce() * 0.75f;
     const Vector3 f = flockingForce();
@@ -54,8 +49,7 @@ void Swimmer::swim(float, float dt)
 
 // Up leans towards world up plus a fraction of the smoothed acceleration, with a time constant
 // of about a third of a second; the frame is then rebuilt around the new heading.
-void Swimmer::orientToVelocity(Vector3 newVelocity, float dt)
-{
+void Swimmer::orientToVelocity(Vector3 newVelocity, float dt) {
     const Vector3 bankUp = 0.05f * filteredAcceleration() + Vector3{0.0f, 0.2f, 0.0f};
     Vector3 newUp = up();
     blendTowards(3.0f * dt, bankUp, newUp);
@@ -66,8 +60,7 @@ void Swimmer::orientToVelocity(Vector3 newVelocity, float dt)
     }
 }
 
-void Swimmer::reissueTicket(NeighbourIndex& index)
-{
+void Swimmer::reissueTicket(NeighbourIndex& index) {
     indexTicket_.reset();
     indexTicket_ = index.issueTicket(*this);
 }

@@ -1,14 +1,12 @@
 // The swimmer population and the process-wide instance.
 #include "scene/swimmer_population.h"
 
-SwimmerPopulation::~SwimmerPopulation()
-{
+SwimmerPopulation::~SwimmerPopulation() {
     // The swimmers' tickets unlink themselves from the index's grid, so they go first.
     removeAll();
 }
 
-void SwimmerPopulation::populate(std::int32_t n)
-{
+void SwimmerPopulation::populate(std::int32_t n) {
     // Swimmers left from an earlier populate would hold tickets into the old index after it is
     // destroyed, and would escape removeAll.
     while (count_ > 0) {
@@ -21,19 +19,16 @@ void SwimmerPopulation::populate(std::int32_t n)
     }
 }
 
-void SwimmerPopulation::rebuildGrid()
-{
-    auto index = std::make_unique<NeighbourIndex>(tankCentre, Vector3{2.2f * tankRadius, 2.2f * tankRadius,
-                                                                      2.2f * tankRadius},
-                                                  Vector3{10.0f, 10.0f, 10.0f});
+void SwimmerPopulation::rebuildGrid() {
+    auto index = std::make_unique<NeighbourIndex>(
+        tankCentre, Vector3{2.2f * tankRadius, 2.2f * tankRadius, 2.2f * tankRadius}, Vector3{10.0f, 10.0f, 10.0f});
     for (auto& swimmer : swimmers_) {
         swimmer->reissueTicket(*index);
     }
     neighbourIndex_ = std::move(index);
 }
 
-void SwimmerPopulation::addSwimmer()
-{
+void SwimmerPopulation::addSwimmer() {
     if (!neighbourIndex_) {
         rebuildGrid();
     }
@@ -41,8 +36,7 @@ void SwimmerPopulation::addSwimmer()
     swimmers_.push_back(std::make_unique<Swimmer>(*neighbourIndex_, neighbours_));
 }
 
-void SwimmerPopulation::removeSwimmer()
-{
+void SwimmerPopulation::removeSwimmer() {
     if (count_ <= 0) {
         return;
     }
@@ -54,23 +48,20 @@ void SwimmerPopulation::removeSwimmer()
     count_ -= 1;
 }
 
-void SwimmerPopulation::removeAll()
-{
+void SwimmerPopulation::removeAll() {
     while (count_ > 0) {
         removeSwimmer();
     }
     neighbourIndex_.reset();
 }
 
-void SwimmerPopulation::swimAll(float time, float dt)
-{
+void SwimmerPopulation::swimAll(float time, float dt) {
     for (auto& swimmer : swimmers_) {
         swimmer->swim(time, dt);
     }
 }
 
-SwimmerPopulation& swimmerPopulation()
-{
+SwimmerPopulation& swimmerPopulation() {
     static SwimmerPopulation population;
     return population;
 }

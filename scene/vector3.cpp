@@ -4,8 +4,7 @@
 
 #include <algorithm>
 
-Vector3 clampToCone(Vector3 source, float cosLimit, Vector3 basis)
-{
+Vector3 clampToCone(Vector3 source, float cosLimit, Vector3 basis) {
     const float len = length(source);
     if (len == 0.0f) {
         return source;
@@ -18,8 +17,7 @@ Vector3 clampToCone(Vector3 source, float cosLimit, Vector3 basis)
     return len * (cosLimit * basis + std::sqrt(1.0f - cosLimit * cosLimit) * perp);
 }
 
-void blendTowards(float rate, Vector3 target, Vector3& accumulator)
-{
+void blendTowards(float rate, Vector3 target, Vector3& accumulator) {
     const float r = std::clamp(rate, 0.0f, 1.0f);
     accumulator += (target - accumulator) * r;
 }

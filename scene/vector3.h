@@ -31,14 +31,12 @@ inline constexpr float dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y 
 inline float length(Vector3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 // The zero vector stays zero: no division happens.
-inline Vector3 normalize(Vector3 v)
-{
+inline Vector3 normalize(Vector3 v) {
     const float len = length(v);
     return len > 0.0f ? v * (1.0f / len) : v;
 }
 
-inline constexpr Vector3 cross(Vector3 a, Vector3 b)
-{
+inline constexpr Vector3 cross(Vector3 a, Vector3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
@@ -46,10 +44,7 @@ inline constexpr Vector3 cross(Vector3 a, Vector3 b)
 inline constexpr Vector3 perpendicularPart(Vector3 v, Vector3 u) { return v - dot(v, u) * u; }
 
 // A length of exactly max passes unchanged.
-inline Vector3 clampLength(Vector3 v, float max)
-{
-    return dot(v, v) <= max * max ? v : v * (max / length(v));
-}
+inline Vector3 clampLength(Vector3 v, float max) { return dot(v, v) <= max * max ? v : v * (max / length(v)); }
 
 // Keeps source inside the cone of half-angle arccos(cosLimit) around the unit vector basis,
 // preserving its length. A source pointing exactly against basis has no perpendicular part and

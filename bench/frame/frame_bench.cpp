@@ -43,7 +43,8 @@ SceneOptions Scene(UINT width, UINT height, bool fast) {
 
 // Arguments: width, height, 1 for the fast path or 0 for the literal one.
 void DrawScene(benchmark::State& state) {
-    SceneRunner runner(Scene(static_cast<UINT>(state.range(0)), static_cast<UINT>(state.range(1)), state.range(2) != 0));
+    SceneRunner runner(
+        Scene(static_cast<UINT>(state.range(0)), static_cast<UINT>(state.range(1)), state.range(2) != 0));
     if (!runner.Ready()) {
         state.SkipWithError("no off-screen device");
         return;
@@ -169,21 +170,16 @@ struct Group {
     FrameStep first, last;
 };
 using enum FrameStep;
-constexpr Group kLiteralGroups[] = {{"strands", StrandMask, StrandGlow},
-                                    {"bodies", BodyFrontFaces, BodyBackFaces},
-                                    {"glow source", GlowSource, GlowSource},
-                                    {"blurs", HorizontalBlurLeft, HorizontalSum},
-                                    {"merge", LayerMerge, LayerMerge},
-                                    {"blurs", VerticalBlurAbove, VerticalSum},
-                                    {"merge", GlowPlusLayers, GlowPlusLayers},
-                                    {"snow", Particles, Particles},
-                                    {"composite", Composite, Composite}};
-constexpr Group kFastGroups[] = {{"sprites", StrandMask, StrandMask},
-                                 {"bodies", BodyFrontFaces, BodyBackFaces},
-                                 {"glow source", GlowSource, GlowSource},
-                                 {"read-back", HorizontalBlurLeft, HorizontalBlurRight},
-                                 {"blur sweep", HorizontalSum, VerticalSum},
-                                 {"compose", GlowPlusLayers, Composite}};
+constexpr Group kLiteralGroups[] = {
+    {"strands", StrandMask, StrandGlow},       {"bodies", BodyFrontFaces, BodyBackFaces},
+    {"glow source", GlowSource, GlowSource},   {"blurs", HorizontalBlurLeft, HorizontalSum},
+    {"merge", LayerMerge, LayerMerge},         {"blurs", VerticalBlurAbove, VerticalSum},
+    {"merge", GlowPlusLayers, GlowPlusLayers}, {"snow", Particles, Particles},
+    {"composite", Composite, Composite}};
+constexpr Group kFastGroups[] = {
+    {"sprites", StrandMask, StrandMask},        {"bodies", BodyFrontFaces, BodyBackFaces},
+    {"glow source", GlowSource, GlowSource},    {"read-back", HorizontalBlurLeft, HorizontalBlurRight},
+    {"blur sweep", HorizontalSum, VerticalSum}, {"compose", GlowPlusLayers, Composite}};
 
 struct StepTimes {
     const Group* groups;
@@ -274,9 +270,12 @@ enum class Summary { All, Fast, None };
 bool ReadSummary(int argc, char** argv, Summary& summary) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument == "--summary=all") summary = Summary::All;
-        else if (argument == "--summary=fast") summary = Summary::Fast;
-        else if (argument == "--summary=none") summary = Summary::None;
+        if (argument == "--summary=all")
+            summary = Summary::All;
+        else if (argument == "--summary=fast")
+            summary = Summary::Fast;
+        else if (argument == "--summary=none")
+            summary = Summary::None;
         else {
             std::fprintf(stderr, "unknown option %s (--summary=all|fast|none, or a benchmark option)\n", argv[i]);
             return false;

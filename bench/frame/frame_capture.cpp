@@ -34,7 +34,8 @@ CapturedTexture ReadTexture(IDirect3DTexture9* texture) {
     out.argb.resize(static_cast<std::size_t>(desc.Width) * desc.Height);
     for (UINT y = 0; y < desc.Height; ++y) {
         std::memcpy(&out.argb[static_cast<std::size_t>(y) * desc.Width],
-                    static_cast<const BYTE*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch, 4 * desc.Width);
+                    static_cast<const BYTE*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch,
+                    4 * desc.Width);
     }
     texture->UnlockRect(0);
     return out;

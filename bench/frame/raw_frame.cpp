@@ -12,7 +12,6 @@
 namespace driftglow::bench {
 namespace {
 
-
 // The text between "NAME <<<" and the next ">>>" of an effect.
 std::string ProgramText(const std::string& effect, const std::string& name) {
     const std::size_t start = effect.find(" " + name + " <<<");
@@ -52,11 +51,12 @@ Program Link(const std::string& effect, const std::string& technique) {
     Program program;
     program.id = glCreateProgram();
     const GLuint vs = Compile(GL_VERTEX_SHADER, ProgramText(effect, PassProgram(effect, technique, "VertexProgram")));
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, ProgramText(effect, PassProgram(effect, technique, "FragmentProgram")));
+    const GLuint fs =
+        Compile(GL_FRAGMENT_SHADER, ProgramText(effect, PassProgram(effect, technique, "FragmentProgram")));
     glAttachShader(program.id, vs);
     glAttachShader(program.id, fs);
-    const char* inputs[] = {"POSITION0", "POSITION1", "POSITION2", "NORMAL0", "NORMAL1", "NORMAL2", "TEXCOORD0",
-                            "TEXCOORD1"};
+    const char* inputs[] = {"POSITION0", "POSITION1", "POSITION2", "NORMAL0",
+                            "NORMAL1",   "NORMAL2",   "TEXCOORD0", "TEXCOORD1"};
     for (GLuint i = 0; i < 8; ++i) glBindAttribLocation(program.id, i, inputs[i]);
     glBindAttribLocation(program.id, 14, "COLOR0");
     glLinkProgram(program.id);

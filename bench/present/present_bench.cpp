@@ -53,7 +53,8 @@ public:
     }
     // The colour at the centre of the area at (x, 0), 0x00RRGGBB.
     std::uint32_t CentreOf(int x) const {
-        XImage* image = XGetImage(display_, DefaultRootWindow(display_), x + kWidth / 2, kHeight / 2, 1, 1, AllPlanes, ZPixmap);
+        XImage* image =
+            XGetImage(display_, DefaultRootWindow(display_), x + kWidth / 2, kHeight / 2, 1, 1, AllPlanes, ZPixmap);
         if (image == nullptr) return 0xFFFFFFFFu;
         const std::uint32_t pixel = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
         XDestroyImage(image);
@@ -77,8 +78,17 @@ struct RawLoop {
         if (display == nullptr) return false;
         egl = eglGetPlatformDisplayEXT(EGL_PLATFORM_X11_KHR, display, nullptr);
         if (egl == EGL_NO_DISPLAY || !eglInitialize(egl, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_API)) return false;
-        const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_RED_SIZE, 8,
-                                     EGL_GREEN_SIZE,   8,              EGL_BLUE_SIZE,       8,              EGL_NONE};
+        const EGLint attributes[] = {EGL_SURFACE_TYPE,
+                                     EGL_WINDOW_BIT,
+                                     EGL_RENDERABLE_TYPE,
+                                     EGL_OPENGL_BIT,
+                                     EGL_RED_SIZE,
+                                     8,
+                                     EGL_GREEN_SIZE,
+                                     8,
+                                     EGL_BLUE_SIZE,
+                                     8,
+                                     EGL_NONE};
         EGLConfig config = nullptr;
         EGLint count = 0;
         if (!eglChooseConfig(egl, attributes, &config, 1, &count) || count == 0) return false;
@@ -96,9 +106,9 @@ struct RawLoop {
         XFree(info);
         XMapWindow(display, window);
         XSync(display, False);
-        const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                            EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                            EGL_NONE};
+        const EGLint contextAttributes[] = {
+            EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+            EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
         context = eglCreateContext(egl, config, EGL_NO_CONTEXT, contextAttributes);
         surface = eglCreateWindowSurface(egl, config, static_cast<EGLNativeWindowType>(window), nullptr);
         if (context == EGL_NO_CONTEXT || surface == EGL_NO_SURFACE) return false;
@@ -109,8 +119,9 @@ struct RawLoop {
     }
 
     void Frame(std::uint32_t colour) const {
-        glClearColor(static_cast<float>((colour >> 16) & 0xFF) / 255.0f, static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
-                     static_cast<float>(colour & 0xFF) / 255.0f, 1.0f);
+        glClearColor(static_cast<float>((colour >> 16) & 0xFF) / 255.0f,
+                     static_cast<float>((colour >> 8) & 0xFF) / 255.0f, static_cast<float>(colour & 0xFF) / 255.0f,
+                     1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         eglSwapBuffers(egl, surface);
     }
@@ -145,8 +156,8 @@ struct LayerLoop {
     }
 
     bool Frame(std::uint32_t colour) const {
-        device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_XRGB((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF),
-                      1.0f, 0);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET,
+                      D3DCOLOR_XRGB((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF), 1.0f, 0);
         const HRESULT presented = device->Present(nullptr, nullptr, nullptr, nullptr);
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
@@ -165,7 +176,8 @@ void ExpectOnScreen(benchmark::State& state, int left, std::uint32_t colour) {
         const std::uint32_t pixel = screen->CentreOf(left);
         // One step of rounding either way in each channel.
         for (int shift : {0, 8, 16}) {
-            const int difference = static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF);
+            const int difference =
+                static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF);
             if (difference < -1 || difference > 1) return false;
         }
         return true;
@@ -211,8 +223,8 @@ int main(int argc, char** argv) {
     setenv("DRIFTGLOW_DISPLAY", "x11", 1);
     ScreenReader reader;
     if (!reader.Fits(2 * kWidth, kHeight)) {
-        std::fprintf(stderr, "bench_present needs a screen of at least %dx%d, e.g. Xvfb -screen 0 %dx%dx24\n", 2 * kWidth,
-                     kHeight, 2 * kWidth, kHeight);
+        std::fprintf(stderr, "bench_present needs a screen of at least %dx%d, e.g. Xvfb -screen 0 %dx%dx24\n",
+                     2 * kWidth, kHeight, 2 * kWidth, kHeight);
         return 1;
     }
     LayerLoop layerLoop;

@@ -16,8 +16,7 @@ constexpr float frameTime = 1.0f / 60.0f;
 // The saver's scene as set up at start: snow in its final volume with the six currents, and a
 // population of swimmers.
 struct Scene {
-    Scene(std::uint32_t particles, std::int32_t swimmers) : snow(particles)
-    {
+    Scene(std::uint32_t particles, std::int32_t swimmers) : snow(particles) {
         seedRandom(1);
         snow.setVolumeCentre({0, -50, 0});
         snow.setVolumeRadius(72);
@@ -25,8 +24,7 @@ struct Scene {
         population.populate(swimmers);
     }
 
-    void advance()
-    {
+    void advance() {
         appTime += frameTime;
         moveSceneCurrents(currents, appTime);
         if (snow.count() > 0) {
@@ -41,8 +39,7 @@ struct Scene {
     float appTime = 0.0f;
 };
 
-void sceneUpdate(benchmark::State& state)
-{
+void sceneUpdate(benchmark::State& state) {
     Scene scene(static_cast<std::uint32_t>(state.range(0)), 8);
     for (auto _ : state) {
         scene.advance();
@@ -51,8 +48,7 @@ void sceneUpdate(benchmark::State& state)
 }
 BENCHMARK(sceneUpdate)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-void snowUpdatePerParticle(benchmark::State& state)
-{
+void snowUpdatePerParticle(benchmark::State& state) {
     Scene scene(static_cast<std::uint32_t>(state.range(0)), 0);
     for (auto _ : state) {
         scene.snow.update(frameTime);
@@ -62,8 +58,7 @@ void snowUpdatePerParticle(benchmark::State& state)
 }
 BENCHMARK(snowUpdatePerParticle)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-void currentsAtOnePoint(benchmark::State& state)
-{
+void currentsAtOnePoint(benchmark::State& state) {
     Scene scene(0, 0);
     Vector3 p{3.0f, -41.0f, 7.5f};
     for (auto _ : state) {
@@ -73,8 +68,7 @@ void currentsAtOnePoint(benchmark::State& state)
 }
 BENCHMARK(currentsAtOnePoint);
 
-void swimAll(benchmark::State& state)
-{
+void swimAll(benchmark::State& state) {
     Scene scene(0, static_cast<std::int32_t>(state.range(0)));
     for (auto _ : state) {
         scene.appTime += frameTime;
@@ -83,4 +77,4 @@ void swimAll(benchmark::State& state)
 }
 BENCHMARK(swimAll)->Arg(8)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace

@@ -7,7 +7,7 @@
 struct ProcessUsage {
     long residentKilobytes = 0;
     long openDescriptors = 0;
-    long layerObjects = 0;  // Direct3D and D3DX objects alive
+    long layerObjects = 0;         // Direct3D and D3DX objects alive
     std::size_t layerHandles = 0;  // kernel handles, registry keys, windows
     long glObjects = 0;  // textures, buffers, framebuffers, renderbuffers, samplers, vertex arrays, programs, shaders
 };

@@ -65,8 +65,8 @@ void Apply(JellyfishApp& app, const Settings& settings) {
 
 // The settings of the nth change: the next counts of the cycle, and glow the other way.
 Settings NthChange(unsigned change) {
-    return {kJellyfishCounts[change % std::size(kJellyfishCounts)], kParticleCounts[change % std::size(kParticleCounts)],
-            change % 2};
+    return {kJellyfishCounts[change % std::size(kJellyfishCounts)],
+            kParticleCounts[change % std::size(kParticleCounts)], change % 2};
 }
 
 }  // namespace
@@ -119,12 +119,14 @@ int main(int argc, char** argv) {
     Apply(app, warmSettings);
     const ProcessUsage end = ReadProcessUsage();
     Print("end", frames, end);
-    const double rssGrowth =
-        100.0 * static_cast<double>(end.residentKilobytes - warm.residentKilobytes) / static_cast<double>(warm.residentKilobytes);
+    const double rssGrowth = 100.0 * static_cast<double>(end.residentKilobytes - warm.residentKilobytes) /
+                             static_cast<double>(warm.residentKilobytes);
     const long fdGrowth = end.openDescriptors - warm.openDescriptors;
-    std::printf("rss growth: %.2f %%\nfd growth: %ld\nlayer object growth: %ld\nlayer handle growth: %ld\nGL object growth: %ld\n",
-                rssGrowth, fdGrowth, end.layerObjects - warm.layerObjects,
-                static_cast<long>(end.layerHandles) - static_cast<long>(warm.layerHandles), end.glObjects - warm.glObjects);
+    std::printf(
+        "rss growth: %.2f %%\nfd growth: %ld\nlayer object growth: %ld\nlayer handle growth: %ld\nGL object growth: "
+        "%ld\n",
+        rssGrowth, fdGrowth, end.layerObjects - warm.layerObjects,
+        static_cast<long>(end.layerHandles) - static_cast<long>(warm.layerHandles), end.glObjects - warm.glObjects);
     const bool withinTargets = rssGrowth <= kRssGrowthTarget && fdGrowth == 0;
     return withinTargets || !checkGrowth ? 0 : 3;
 }

@@ -13,7 +13,8 @@ BufferStorage::BufferStorage(std::shared_ptr<GlContext> context, UINT length, DW
     context_->MakeCurrent();
     glGenBuffers(1, &name_);
     context_->BindArrayBuffer(name_);
-    glBufferData(GL_ARRAY_BUFFER, length, memory_.data(), (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, length, memory_.data(),
+                 (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
 }
 
 BufferStorage::~BufferStorage() {

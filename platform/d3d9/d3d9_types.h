@@ -380,7 +380,8 @@ enum D3DDECLUSAGE : BYTE {
     D3DDECLUSAGE_SAMPLE = 13,
 };
 
-#define D3DDECL_END() {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0}
+#define D3DDECL_END() \
+    { 0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0 }
 
 // ---- flexible vertex format codes ---------------------------------------------------------
 constexpr DWORD D3DFVF_RESERVED0 = 0x001;

@@ -50,11 +50,13 @@ HRESULT CompletePresentation(Direct3D& direct3d, UINT adapter, HWND focusWindow,
         }
     } else {
         if (window == nullptr) return D3DERR_INVALIDCALL;
-        const bool modeExists = std::any_of(monitor->modes.begin(), monitor->modes.end(), [&](const display::Mode& mode) {
-            return mode.width == parameters.BackBufferWidth && mode.height == parameters.BackBufferHeight &&
-                   BackBufferMatchesDisplay(parameters.BackBufferFormat, static_cast<D3DFORMAT>(mode.format)) &&
-                   (parameters.FullScreen_RefreshRateInHz == 0 || parameters.FullScreen_RefreshRateInHz == mode.refreshRate);
-        });
+        const bool modeExists =
+            std::any_of(monitor->modes.begin(), monitor->modes.end(), [&](const display::Mode& mode) {
+                return mode.width == parameters.BackBufferWidth && mode.height == parameters.BackBufferHeight &&
+                       BackBufferMatchesDisplay(parameters.BackBufferFormat, static_cast<D3DFORMAT>(mode.format)) &&
+                       (parameters.FullScreen_RefreshRateInHz == 0 ||
+                        parameters.FullScreen_RefreshRateInHz == mode.refreshRate);
+            });
         if (!modeExists) return D3DERR_INVALIDCALL;
     }
     const UINT maxSize = static_cast<UINT>(direct3d.Info().maxTextureSize);
@@ -156,14 +158,10 @@ unsigned Device::BlockingReferences() const {
 }
 
 void Device::CreateImplicitSurfaces(const D3DPRESENT_PARAMETERS& presentation) {
-    const D3DSURFACE_DESC color{presentation.BackBufferFormat,
-                                D3DRTYPE_SURFACE,
-                                D3DUSAGE_RENDERTARGET,
-                                D3DPOOL_DEFAULT,
-                                D3DMULTISAMPLE_NONE,
-                                0,
-                                presentation.BackBufferWidth,
-                                presentation.BackBufferHeight};
+    const D3DSURFACE_DESC color{presentation.BackBufferFormat, D3DRTYPE_SURFACE,
+                                D3DUSAGE_RENDERTARGET,         D3DPOOL_DEFAULT,
+                                D3DMULTISAMPLE_NONE,           0,
+                                presentation.BackBufferWidth,  presentation.BackBufferHeight};
     // Both are built before either replaces the old ones, so a failure leaves the old pair.
     auto backBuffer = std::make_unique<Surface>(*this, Surface::Kind::Color, color, true);
     std::unique_ptr<Surface> depthStencil;
@@ -306,10 +304,9 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND hDestWindowOverride, cons
         context_->MakeCurrent();
         if (!presenter_) presenter_ = std::make_unique<Presenter>(*context_);
         const D3DSURFACE_DESC& desc = backBuffer_->Desc();
-        presenter_->Present(window, PresentedPicture{backBuffer_->GlTexture(), desc.Width, desc.Height,
-                                                     !presentation_.Windowed,
-                                                     SwapInterval(presentation_.PresentationInterval),
-                                                     context_->Info().software});
+        presenter_->Present(
+            window, PresentedPicture{backBuffer_->GlTexture(), desc.Width, desc.Height, !presentation_.Windowed,
+                                     SwapInterval(presentation_.PresentationInterval), context_->Info().software});
         dirty_ |= kDirtyFramebuffer | kDirtyColorMask;
         return D3D_OK;
     } catch (const std::bad_alloc&) {

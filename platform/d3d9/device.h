@@ -147,8 +147,7 @@ private:
         UINT stride = 0;
     };
 
-    Device(Direct3D* direct3d, UINT adapter, HWND focusWindow, DWORD behaviorFlags,
-           std::shared_ptr<GlContext> context);
+    Device(Direct3D* direct3d, UINT adapter, HWND focusWindow, DWORD behaviorFlags, std::shared_ptr<GlContext> context);
     ~Device() override;
 
     void CreateImplicitSurfaces(const D3DPRESENT_PARAMETERS& presentation);

@@ -13,12 +13,30 @@ namespace {
 bool Primitives(D3DPRIMITIVETYPE type, UINT count, GLenum& mode, UINT& vertices) {
     if (count == 0 || count > 0xFFFFFFu) return false;
     switch (type) {
-    case D3DPT_POINTLIST: mode = GL_POINTS; vertices = count; return true;
-    case D3DPT_LINELIST: mode = GL_LINES; vertices = count * 2; return true;
-    case D3DPT_LINESTRIP: mode = GL_LINE_STRIP; vertices = count + 1; return true;
-    case D3DPT_TRIANGLELIST: mode = GL_TRIANGLES; vertices = count * 3; return true;
-    case D3DPT_TRIANGLESTRIP: mode = GL_TRIANGLE_STRIP; vertices = count + 2; return true;
-    case D3DPT_TRIANGLEFAN: mode = GL_TRIANGLE_FAN; vertices = count + 2; return true;
+    case D3DPT_POINTLIST:
+        mode = GL_POINTS;
+        vertices = count;
+        return true;
+    case D3DPT_LINELIST:
+        mode = GL_LINES;
+        vertices = count * 2;
+        return true;
+    case D3DPT_LINESTRIP:
+        mode = GL_LINE_STRIP;
+        vertices = count + 1;
+        return true;
+    case D3DPT_TRIANGLELIST:
+        mode = GL_TRIANGLES;
+        vertices = count * 3;
+        return true;
+    case D3DPT_TRIANGLESTRIP:
+        mode = GL_TRIANGLE_STRIP;
+        vertices = count + 2;
+        return true;
+    case D3DPT_TRIANGLEFAN:
+        mode = GL_TRIANGLE_FAN;
+        vertices = count + 2;
+        return true;
     default: return false;
     }
 }

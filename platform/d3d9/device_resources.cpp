@@ -86,8 +86,8 @@ HRESULT Device::CreateRenderTarget(UINT Width, UINT Height, D3DFORMAT Format, D3
         return D3DERR_INVALIDCALL;
     }
     return Guarded([&] {
-        const D3DSURFACE_DESC desc{Format, D3DRTYPE_SURFACE, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT,
-                                   MultiSample, 0, Width, Height};
+        const D3DSURFACE_DESC desc{
+            Format, D3DRTYPE_SURFACE, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, MultiSample, 0, Width, Height};
         *ppSurface = new Surface(*this, Surface::Kind::Color, desc, false);
         return D3D_OK;
     });
@@ -102,8 +102,8 @@ HRESULT Device::CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT For
         return D3DERR_INVALIDCALL;
     }
     return Guarded([&] {
-        const D3DSURFACE_DESC desc{Format, D3DRTYPE_SURFACE, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT,
-                                   MultiSample, 0, Width, Height};
+        const D3DSURFACE_DESC desc{
+            Format, D3DRTYPE_SURFACE, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, MultiSample, 0, Width, Height};
         *ppSurface = new Surface(*this, Surface::Kind::Depth, desc, false);
         return D3D_OK;
     });

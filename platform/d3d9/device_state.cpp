@@ -9,23 +9,36 @@ namespace {
 
 unsigned DirtyGroup(DWORD state) {
     switch (state) {
-    case D3DRS_ZENABLE: case D3DRS_ZWRITEENABLE: case D3DRS_ZFUNC:
-        return Device::kDirtyDepth;
-    case D3DRS_ALPHABLENDENABLE: case D3DRS_SRCBLEND: case D3DRS_DESTBLEND: case D3DRS_BLENDOP:
-    case D3DRS_SEPARATEALPHABLENDENABLE: case D3DRS_SRCBLENDALPHA: case D3DRS_DESTBLENDALPHA:
-    case D3DRS_BLENDOPALPHA: case D3DRS_BLENDFACTOR:
-        return Device::kDirtyBlend;
-    case D3DRS_CULLMODE: case D3DRS_FILLMODE: case D3DRS_DITHERENABLE:
-        return Device::kDirtyRaster;
-    case D3DRS_STENCILENABLE: case D3DRS_STENCILFAIL: case D3DRS_STENCILZFAIL: case D3DRS_STENCILPASS:
-    case D3DRS_STENCILFUNC: case D3DRS_STENCILREF: case D3DRS_STENCILMASK: case D3DRS_STENCILWRITEMASK:
-    case D3DRS_TWOSIDEDSTENCILMODE: case D3DRS_CCW_STENCILFAIL: case D3DRS_CCW_STENCILZFAIL:
-    case D3DRS_CCW_STENCILPASS: case D3DRS_CCW_STENCILFUNC:
-        return Device::kDirtyStencil;
-    case D3DRS_COLORWRITEENABLE:
-        return Device::kDirtyColorMask;
-    default:
-        return 0;
+    case D3DRS_ZENABLE:
+    case D3DRS_ZWRITEENABLE:
+    case D3DRS_ZFUNC: return Device::kDirtyDepth;
+    case D3DRS_ALPHABLENDENABLE:
+    case D3DRS_SRCBLEND:
+    case D3DRS_DESTBLEND:
+    case D3DRS_BLENDOP:
+    case D3DRS_SEPARATEALPHABLENDENABLE:
+    case D3DRS_SRCBLENDALPHA:
+    case D3DRS_DESTBLENDALPHA:
+    case D3DRS_BLENDOPALPHA:
+    case D3DRS_BLENDFACTOR: return Device::kDirtyBlend;
+    case D3DRS_CULLMODE:
+    case D3DRS_FILLMODE:
+    case D3DRS_DITHERENABLE: return Device::kDirtyRaster;
+    case D3DRS_STENCILENABLE:
+    case D3DRS_STENCILFAIL:
+    case D3DRS_STENCILZFAIL:
+    case D3DRS_STENCILPASS:
+    case D3DRS_STENCILFUNC:
+    case D3DRS_STENCILREF:
+    case D3DRS_STENCILMASK:
+    case D3DRS_STENCILWRITEMASK:
+    case D3DRS_TWOSIDEDSTENCILMODE:
+    case D3DRS_CCW_STENCILFAIL:
+    case D3DRS_CCW_STENCILZFAIL:
+    case D3DRS_CCW_STENCILPASS:
+    case D3DRS_CCW_STENCILFUNC: return Device::kDirtyStencil;
+    case D3DRS_COLORWRITEENABLE: return Device::kDirtyColorMask;
+    default: return 0;
     }
 }
 
@@ -155,7 +168,8 @@ void Device::FlushSamplers() {
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, static_cast<GLint>(GlAddressMode(ss[D3DSAMP_ADDRESSV])));
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, static_cast<GLint>(GlAddressMode(ss[D3DSAMP_ADDRESSW])));
         const DWORD border = ss[D3DSAMP_BORDERCOLOR];
-        const GLfloat borderColor[4] = {Channel(border, 16), Channel(border, 8), Channel(border, 0), Channel(border, 24)};
+        const GLfloat borderColor[4] = {Channel(border, 16), Channel(border, 8), Channel(border, 0),
+                                        Channel(border, 24)};
         glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, borderColor);
         glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
                             static_cast<GLint>(GlMinFilter(ss[D3DSAMP_MINFILTER], ss[D3DSAMP_MIPFILTER])));

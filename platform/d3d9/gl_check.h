@@ -9,13 +9,12 @@
 #else
 #include <cstdio>
 #include <cstdlib>
-#define GL_CHECK(call)                                                                                  \
-    do {                                                                                                \
-        call;                                                                                           \
-        if (const GLenum glCheckError = glGetError(); glCheckError != GL_NO_ERROR) {                    \
-            std::fprintf(stderr, "%s:%d: OpenGL error 0x%04x after %s\n", __FILE__, __LINE__, glCheckError, \
-                         #call);                                                                        \
-            std::abort();                                                                               \
-        }                                                                                               \
+#define GL_CHECK(call)                                                                                              \
+    do {                                                                                                            \
+        call;                                                                                                       \
+        if (const GLenum glCheckError = glGetError(); glCheckError != GL_NO_ERROR) {                                \
+            std::fprintf(stderr, "%s:%d: OpenGL error 0x%04x after %s\n", __FILE__, __LINE__, glCheckError, #call); \
+            std::abort();                                                                                           \
+        }                                                                                                           \
     } while (false)
 #endif

@@ -27,7 +27,8 @@ bool DepthFormatWorks(GLenum format) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffer);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
-    const bool works = glGetError() == GL_NO_ERROR && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    const bool works =
+        glGetError() == GL_NO_ERROR && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteRenderbuffers(1, &renderbuffer);
@@ -146,9 +147,7 @@ void GlContext::BindTexture(GLuint unit, GLuint texture) {
     textures_[unit] = texture;
 }
 
-void GlContext::ForgetTexture(GLuint texture) {
-    std::replace(textures_.begin(), textures_.end(), texture, 0u);
-}
+void GlContext::ForgetTexture(GLuint texture) { std::replace(textures_.begin(), textures_.end(), texture, 0u); }
 
 void GlContext::ForgetBuffer(GLuint buffer) {
     if (arrayBuffer_ == buffer) arrayBuffer_ = 0;

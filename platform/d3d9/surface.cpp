@@ -38,7 +38,11 @@ Surface::Surface(Texture& texture, UINT level, const D3DSURFACE_DESC& desc)
       level_(level) {}
 
 Surface::Surface(Device& device, Kind kind, const D3DSURFACE_DESC& desc, bool implicit)
-    : Resource(device, desc.Pool, !implicit), kind_(kind), desc_(desc), implicit_(implicit), context_(device.Context()) {
+    : Resource(device, desc.Pool, !implicit),
+      kind_(kind),
+      desc_(desc),
+      implicit_(implicit),
+      context_(device.Context()) {
     const FormatInfo* format = FindFormat(desc.Format);
     context_->MakeCurrent();
     switch (kind_) {
@@ -133,7 +137,8 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD 
     }
     const unsigned bytesPerPixel = FindFormat(desc_.Format)->bytesPerPixel;
     pLockedRect->Pitch = static_cast<INT>(desc_.Width * bytesPerPixel);
-    pLockedRect->pBits = memory_.data() + static_cast<std::size_t>(rect.top) * static_cast<std::size_t>(pLockedRect->Pitch) +
+    pLockedRect->pBits = memory_.data() +
+                         static_cast<std::size_t>(rect.top) * static_cast<std::size_t>(pLockedRect->Pitch) +
                          static_cast<std::size_t>(rect.left) * bytesPerPixel;
     locked_ = true;
     return D3D_OK;

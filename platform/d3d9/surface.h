@@ -17,8 +17,8 @@ namespace driftglow::d3d9 {
 
 class Texture;
 
-class Surface final
-    : public Resource<IDirect3DSurface9, D3DRTYPE_SURFACE, IID_IUnknown, IID_IDirect3DResource9, IID_IDirect3DSurface9> {
+class Surface final : public Resource<IDirect3DSurface9, D3DRTYPE_SURFACE, IID_IUnknown, IID_IDirect3DResource9,
+                                      IID_IDirect3DSurface9> {
 public:
     enum class Kind { TextureLevel, Color, Depth, SystemMemory };
 
@@ -67,7 +67,7 @@ private:
     bool implicit_ = false;
     ULONG outstanding_ = 0;
     std::shared_ptr<GlContext> context_;
-    GLuint glName_ = 0;  // texture for Color, renderbuffer for Depth
+    GLuint glName_ = 0;         // texture for Color, renderbuffer for Depth
     std::vector<BYTE> memory_;  // SystemMemory pixels
     bool locked_ = false;
 };

@@ -70,8 +70,8 @@ void Texture::GenerateMipSubLevels() {
 
 HRESULT Texture::GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc) {
     if (pDesc == nullptr || Level >= levels_.size()) return D3DERR_INVALIDCALL;
-    *pDesc = D3DSURFACE_DESC{format_.format, D3DRTYPE_SURFACE, usage_,          Pool(),
-                             D3DMULTISAMPLE_NONE, 0,           levels_[Level].width, levels_[Level].height};
+    *pDesc = D3DSURFACE_DESC{format_.format,       D3DRTYPE_SURFACE,     usage_, Pool(), D3DMULTISAMPLE_NONE, 0,
+                             levels_[Level].width, levels_[Level].height};
     return D3D_OK;
 }
 

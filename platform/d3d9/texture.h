@@ -20,8 +20,7 @@ class Texture final : public Resource<IDirect3DTexture9, D3DRTYPE_TEXTURE, IID_I
                                       IID_IDirect3DBaseTexture9, IID_IDirect3DTexture9> {
 public:
     // Validated arguments; Levels 0 already turned into the full chain.
-    Texture(Device& device, UINT width, UINT height, UINT levels, DWORD usage, const FormatInfo& format,
-            D3DPOOL pool);
+    Texture(Device& device, UINT width, UINT height, UINT levels, DWORD usage, const FormatInfo& format, D3DPOOL pool);
     ~Texture() override;
 
     DWORD SetLOD(DWORD LODNew) override;

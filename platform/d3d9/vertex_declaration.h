@@ -20,8 +20,9 @@ struct VertexAttribute {
     UINT byteSize;
 };
 
-class VertexDeclaration final : public ComObject<IDirect3DVertexDeclaration9, IID_IUnknown, IID_IDirect3DVertexDeclaration9>,
-                                public DeviceChild {
+class VertexDeclaration final
+    : public ComObject<IDirect3DVertexDeclaration9, IID_IUnknown, IID_IDirect3DVertexDeclaration9>,
+      public DeviceChild {
 public:
     // Null when the elements are not a valid declaration.
     static VertexDeclaration* Create(Device& device, const D3DVERTEXELEMENT9* elements);

@@ -22,12 +22,8 @@ constexpr DWORD kCompressionBitfields = 3;
 class ByteReader {
 public:
     ByteReader(const BYTE* bytes, std::size_t size) : bytes_(bytes), size_(size) {}
-    bool has(std::uint64_t offset, std::uint64_t count) const {
-        return offset <= size_ && count <= size_ - offset;
-    }
-    WORD u16(std::size_t offset) const {
-        return static_cast<WORD>(bytes_[offset] | (bytes_[offset + 1] << 8));
-    }
+    bool has(std::uint64_t offset, std::uint64_t count) const { return offset <= size_ && count <= size_ - offset; }
+    WORD u16(std::size_t offset) const { return static_cast<WORD>(bytes_[offset] | (bytes_[offset + 1] << 8)); }
     DWORD u32(std::size_t offset) const {
         return static_cast<DWORD>(bytes_[offset]) | (static_cast<DWORD>(bytes_[offset + 1]) << 8) |
                (static_cast<DWORD>(bytes_[offset + 2]) << 16) | (static_cast<DWORD>(bytes_[offset + 3]) << 24);
@@ -192,8 +188,8 @@ HRESULT DecodeBmp(const void* data, std::size_t size, BmpImage& image) {
                 const DWORD value = static_cast<DWORD>(pixel[0]) | (static_cast<DWORD>(pixel[1]) << 8) |
                                     (static_cast<DWORD>(pixel[2]) << 16) | (static_cast<DWORD>(pixel[3]) << 24);
                 const DWORD alpha = hasAlpha ? masks.alpha.extract(value) : 0xFF;
-                target[x] = argb(alpha, masks.red.extract(value), masks.green.extract(value),
-                                 masks.blue.extract(value));
+                target[x] =
+                    argb(alpha, masks.red.extract(value), masks.green.extract(value), masks.blue.extract(value));
                 break;
             }
             }

@@ -62,6 +62,6 @@ using LPD3DXFONT = ID3DXFont*;
 // precision, quality and pitch are accepted and do not change the result. A face that is not
 // installed falls back to an installed sans face. D3DERR_INVALIDCALL for missing arguments,
 // E_FAIL when no font can be found or rasterised.
-HRESULT D3DXCreateFontA(LPDIRECT3DDEVICE9 pDevice, INT Height, UINT Width, UINT Weight, UINT MipLevels,
-                        BOOL Italic, DWORD CharSet, DWORD OutputPrecision, DWORD Quality, DWORD PitchAndFamily,
-                        LPCSTR pFaceName, LPD3DXFONT* ppFont);
+HRESULT D3DXCreateFontA(LPDIRECT3DDEVICE9 pDevice, INT Height, UINT Width, UINT Weight, UINT MipLevels, BOOL Italic,
+                        DWORD CharSet, DWORD OutputPrecision, DWORD Quality, DWORD PitchAndFamily, LPCSTR pFaceName,
+                        LPD3DXFONT* ppFont);

@@ -44,8 +44,22 @@ D3DXMATRIX::D3DXMATRIX(const FLOAT* values) { std::memcpy(m, values, sizeof(m));
 
 D3DXMATRIX::D3DXMATRIX(FLOAT f11, FLOAT f12, FLOAT f13, FLOAT f14, FLOAT f21, FLOAT f22, FLOAT f23, FLOAT f24,
                        FLOAT f31, FLOAT f32, FLOAT f33, FLOAT f34, FLOAT f41, FLOAT f42, FLOAT f43, FLOAT f44)
-    : _11(f11), _12(f12), _13(f13), _14(f14), _21(f21), _22(f22), _23(f23), _24(f24),
-      _31(f31), _32(f32), _33(f33), _34(f34), _41(f41), _42(f42), _43(f43), _44(f44) {}
+    : _11(f11),
+      _12(f12),
+      _13(f13),
+      _14(f14),
+      _21(f21),
+      _22(f22),
+      _23(f23),
+      _24(f24),
+      _31(f31),
+      _32(f32),
+      _33(f33),
+      _34(f34),
+      _41(f41),
+      _42(f42),
+      _43(f43),
+      _44(f44) {}
 
 D3DXMATRIX D3DXMATRIX::operator*(const D3DXMATRIX& other) const {
     D3DXMATRIX result;

@@ -86,8 +86,7 @@ public:
     virtual DWORD GetOptions() = 0;
     virtual HRESULT GetDevice(IDirect3DDevice9** ppDevice) = 0;
     // A copy in another vertex layout: shared elements are copied, new ones are zero.
-    virtual HRESULT CloneMeshFVF(DWORD Options, DWORD FVF, IDirect3DDevice9* pD3DDevice,
-                                 ID3DXMesh** ppCloneMesh) = 0;
+    virtual HRESULT CloneMeshFVF(DWORD Options, DWORD FVF, IDirect3DDevice9* pD3DDevice, ID3DXMesh** ppCloneMesh) = 0;
     virtual HRESULT LockVertexBuffer(DWORD Flags, LPVOID* ppData) = 0;
     virtual HRESULT UnlockVertexBuffer() = 0;
     virtual HRESULT LockIndexBuffer(DWORD Flags, LPVOID* ppData) = 0;
@@ -153,8 +152,7 @@ using LPD3DXFRAME = D3DXFRAME*;
 class ID3DXAllocateHierarchy {
 public:
     virtual HRESULT CreateFrame(LPCSTR Name, LPD3DXFRAME* ppNewFrame) = 0;
-    virtual HRESULT CreateMeshContainer(LPCSTR Name, const D3DXMESHDATA* pMeshData,
-                                        const D3DXMATERIAL* pMaterials,
+    virtual HRESULT CreateMeshContainer(LPCSTR Name, const D3DXMESHDATA* pMeshData, const D3DXMATERIAL* pMaterials,
                                         const D3DXEFFECTINSTANCE* pEffectInstances, DWORD NumMaterials,
                                         const DWORD* pAdjacency, LPD3DXSKININFO pSkinInfo,
                                         LPD3DXMESHCONTAINER* ppNewMeshContainer) = 0;
@@ -187,8 +185,7 @@ HRESULT WINAPI D3DXComputeNormals(LPD3DXBASEMESH pMesh, const DWORD* pAdjacency)
 
 HRESULT WINAPI D3DXLoadMeshHierarchyFromXInMemory(LPCVOID Memory, DWORD SizeOfMemory, DWORD MeshOptions,
                                                   IDirect3DDevice9* pDevice, LPD3DXALLOCATEHIERARCHY pAlloc,
-                                                  LPD3DXLOADUSERDATA pUserDataLoader,
-                                                  LPD3DXFRAME* ppFrameHierarchy,
+                                                  LPD3DXLOADUSERDATA pUserDataLoader, LPD3DXFRAME* ppFrameHierarchy,
                                                   LPD3DXANIMATIONCONTROLLER* ppAnimController);
 
 // Frees a hierarchy through its allocator: every container of every frame, then the frame,

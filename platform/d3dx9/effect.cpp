@@ -60,7 +60,9 @@ bool isDefaultPool(IDirect3DBaseTexture9* texture) {
 class Effect final : public d3d9::ComObject<ID3DXEffect, IID_IUnknown> {
 public:
     Effect(IDirect3DDevice9* device, EffectDescription description, std::vector<std::vector<LinkedPass>> passes)
-        : device_(device), description_(std::move(description)), values_(description_.parameters),
+        : device_(device),
+          description_(std::move(description)),
+          values_(description_.parameters),
           passes_(std::move(passes)) {
         device_->AddRef();
         for (const EffectSamplerDesc& sampler : description_.samplers) {
@@ -301,8 +303,8 @@ HRESULT refuse(const std::string& message, LPD3DXBUFFER* ppCompilationErrors) {
     return E_FAIL;
 }
 
-HRESULT createEffect(LPDIRECT3DDEVICE9 device, LPCVOID data, UINT size, const D3DXMACRO* defines,
-                     LPD3DXEFFECT* effect, LPD3DXBUFFER* errors) {
+HRESULT createEffect(LPDIRECT3DDEVICE9 device, LPCVOID data, UINT size, const D3DXMACRO* defines, LPD3DXEFFECT* effect,
+                     LPD3DXBUFFER* errors) {
     EffectDescription description;
     EffectParseError parseError;
     if (!ParseEffect(static_cast<const char*>(data), size, description, parseError)) {

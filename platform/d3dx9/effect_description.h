@@ -18,7 +18,7 @@ UINT FloatsPerElement(EffectParameterType type);
 struct EffectParameterDesc {
     std::string name;
     EffectParameterType type = EffectParameterType::Float;
-    UINT arrayLength = 0;       // 0 for a single value, N for "name[N]"
+    UINT arrayLength = 0;        // 0 for a single value, N for "name[N]"
     std::vector<float> initial;  // FloatsPerElement x max(1, arrayLength) floats, zero unless given
     int line = 0;
 };
@@ -66,8 +66,8 @@ struct EffectParseError {
     std::string message;
 };
 
-// Parses and checks an effect file; zero bytes at its end are ignored. On failure fills `error` with the first problem and its line
-// and leaves `description` empty.
+// Parses and checks an effect file; zero bytes at its end are ignored. On failure fills `error` with the first problem
+// and its line and leaves `description` empty.
 bool ParseEffect(const char* text, std::size_t size, EffectDescription& description, EffectParseError& error);
 
 }  // namespace driftglow::d3dx9

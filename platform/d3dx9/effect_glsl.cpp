@@ -16,8 +16,8 @@ std::string PrepareProgramSource(const EffectProgramDesc& program, const D3DXMAC
         const std::size_t next = end == std::string_view::npos ? source.size() : end + 1;
         const std::string_view line = source.substr(start, next - start);
         ++linesBefore;
-        if (const std::size_t first = line.find_first_not_of(" \t"); first != std::string_view::npos &&
-                                                                      line.substr(first, 8) == "#version") {
+        if (const std::size_t first = line.find_first_not_of(" \t");
+            first != std::string_view::npos && line.substr(first, 8) == "#version") {
             split = next;
             break;
         }

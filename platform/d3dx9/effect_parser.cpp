@@ -66,9 +66,7 @@ private:
         return fail(token_.line, "expected " + expected + " but found \"" + token_.text + "\"");
     }
 
-    bool isSymbol(char symbol) const {
-        return token_.kind == TokenKind::Symbol && token_.text[0] == symbol;
-    }
+    bool isSymbol(char symbol) const { return token_.kind == TokenKind::Symbol && token_.text[0] == symbol; }
 
     bool expectSymbol(char symbol) {
         if (!isSymbol(symbol)) {

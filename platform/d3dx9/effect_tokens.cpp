@@ -9,9 +9,7 @@ namespace {
 bool isIdentifierStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isIdentifierChar(char c) { return isIdentifierStart(c) || isDigit(c); }
-bool isNumberChar(char c) {
-    return isIdentifierChar(c) || c == '.' || c == '+' || c == '-';
-}
+bool isNumberChar(char c) { return isIdentifierChar(c) || c == '.' || c == '+' || c == '-'; }
 
 }  // namespace
 

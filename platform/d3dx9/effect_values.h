@@ -13,7 +13,7 @@ namespace driftglow::d3dx9 {
 
 struct EffectValue {
     EffectParameterDesc desc;
-    std::vector<float> floats;               // FloatsPerElement x max(1, arrayLength)
+    std::vector<float> floats;                 // FloatsPerElement x max(1, arrayLength)
     IDirect3DBaseTexture9* texture = nullptr;  // a counted reference, texture parameters only
 };
 

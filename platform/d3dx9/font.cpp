@@ -52,8 +52,8 @@ const D3DVERTEXELEMENT9 kTextVertexElements[] = {
 
 // Render and sampler states the text needs, with the values it draws with.
 constexpr std::pair<D3DRENDERSTATETYPE, DWORD> kTextRenderStates[] = {
-    {D3DRS_ALPHABLENDENABLE, TRUE},       {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA}, {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA},
-    {D3DRS_CULLMODE, D3DCULL_NONE},       {D3DRS_ZENABLE, D3DZB_FALSE},        {D3DRS_ZWRITEENABLE, FALSE},
+    {D3DRS_ALPHABLENDENABLE, TRUE}, {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA}, {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA},
+    {D3DRS_CULLMODE, D3DCULL_NONE}, {D3DRS_ZENABLE, D3DZB_FALSE},        {D3DRS_ZWRITEENABLE, FALSE},
 };
 constexpr std::pair<D3DSAMPLERSTATETYPE, DWORD> kTextSamplerStates[] = {
     {D3DSAMP_MINFILTER, D3DTEXF_POINT},    {D3DSAMP_MAGFILTER, D3DTEXF_POINT},    {D3DSAMP_MIPFILTER, D3DTEXF_NONE},
@@ -230,10 +230,9 @@ private:
         }
         const float viewportValues[4] = {static_cast<float>(viewport.X), static_cast<float>(viewport.Y),
                                          static_cast<float>(viewport.Width), static_cast<float>(viewport.Height)};
-        const float colourValues[4] = {static_cast<float>((colour >> 16) & 0xFF) / 255.0f,
-                                       static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
-                                       static_cast<float>(colour & 0xFF) / 255.0f,
-                                       static_cast<float>(colour >> 24) / 255.0f};
+        const float colourValues[4] = {
+            static_cast<float>((colour >> 16) & 0xFF) / 255.0f, static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
+            static_cast<float>(colour & 0xFF) / 255.0f, static_cast<float>(colour >> 24) / 255.0f};
 
         const SavedDeviceState saved(device_);
         for (const auto& [state, value] : kTextRenderStates) {
@@ -284,9 +283,9 @@ HRESULT createFont(IDirect3DDevice9* device, const D3DXFONT_DESCA& desc, LPD3DXF
 }  // namespace
 }  // namespace driftglow::d3dx9
 
-HRESULT D3DXCreateFontA(LPDIRECT3DDEVICE9 pDevice, INT Height, UINT Width, UINT Weight, UINT MipLevels,
-                        BOOL Italic, DWORD CharSet, DWORD OutputPrecision, DWORD Quality, DWORD PitchAndFamily,
-                        LPCSTR pFaceName, LPD3DXFONT* ppFont) {
+HRESULT D3DXCreateFontA(LPDIRECT3DDEVICE9 pDevice, INT Height, UINT Width, UINT Weight, UINT MipLevels, BOOL Italic,
+                        DWORD CharSet, DWORD OutputPrecision, DWORD Quality, DWORD PitchAndFamily, LPCSTR pFaceName,
+                        LPD3DXFONT* ppFont) {
     if (ppFont == nullptr) {
         return D3DERR_INVALIDCALL;
     }

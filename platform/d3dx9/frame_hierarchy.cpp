@@ -84,7 +84,8 @@ public:
     HRESULT Frame(const XDataObject& object, D3DXFRAME** slot) {
         const bool isFrame = object.templateName == "Frame";
         D3DXFRAME* frame = nullptr;
-        HRESULT result = allocator_->CreateFrame(isFrame && !object.name.empty() ? object.name.c_str() : nullptr, &frame);
+        HRESULT result =
+            allocator_->CreateFrame(isFrame && !object.name.empty() ? object.name.c_str() : nullptr, &frame);
         if (FAILED(result)) return result;
         if (frame == nullptr) return E_FAIL;
         *slot = frame;
@@ -165,8 +166,7 @@ private:
 
 HRESULT WINAPI D3DXLoadMeshHierarchyFromXInMemory(LPCVOID Memory, DWORD SizeOfMemory, DWORD MeshOptions,
                                                   IDirect3DDevice9* pDevice, LPD3DXALLOCATEHIERARCHY pAlloc,
-                                                  LPD3DXLOADUSERDATA pUserDataLoader,
-                                                  LPD3DXFRAME* ppFrameHierarchy,
+                                                  LPD3DXLOADUSERDATA pUserDataLoader, LPD3DXFRAME* ppFrameHierarchy,
                                                   LPD3DXANIMATIONCONTROLLER* ppAnimController) {
     using namespace driftglow::d3dx9;
     if (ppFrameHierarchy) *ppFrameHierarchy = nullptr;

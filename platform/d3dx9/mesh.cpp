@@ -21,8 +21,8 @@ void CopyElement(const BYTE* from, int fromOffset, UINT fromSize, BYTE* to, int 
 
 class Mesh final : public d3d9::ComObject<ID3DXMesh, IID_IUnknown> {
 public:
-    static HRESULT Create(DWORD faceCount, DWORD vertexCount, DWORD options, DWORD fvf,
-                          IDirect3DDevice9* device, Mesh** mesh);
+    static HRESULT Create(DWORD faceCount, DWORD vertexCount, DWORD options, DWORD fvf, IDirect3DDevice9* device,
+                          Mesh** mesh);
 
     DWORD GetNumFaces() override { return faceCount_; }
     DWORD GetNumVertices() override { return vertexCount_; }
@@ -91,15 +91,15 @@ FvfLayout DescribeFvf(DWORD fvf) {
     }
     // Size bits of unused texture sets, the beta flags and reserved bits are not understood.
     const DWORD usedSizeBits = layout.textureSets == 0 ? 0 : (0xFFFFu >> (16 - 2 * layout.textureSets)) << 16;
-    const DWORD known = D3DFVF_POSITION_MASK | D3DFVF_NORMAL | D3DFVF_PSIZE | D3DFVF_DIFFUSE |
-                        D3DFVF_SPECULAR | D3DFVF_TEXCOUNT_MASK | usedSizeBits;
+    const DWORD known = D3DFVF_POSITION_MASK | D3DFVF_NORMAL | D3DFVF_PSIZE | D3DFVF_DIFFUSE | D3DFVF_SPECULAR |
+                        D3DFVF_TEXCOUNT_MASK | usedSizeBits;
     layout.valid = (fvf & ~known) == 0 && at > 0;
     layout.size = at;
     return layout;
 }
 
-HRESULT Mesh::Create(DWORD faceCount, DWORD vertexCount, DWORD options, DWORD fvf,
-                     IDirect3DDevice9* device, Mesh** mesh) {
+HRESULT Mesh::Create(DWORD faceCount, DWORD vertexCount, DWORD options, DWORD fvf, IDirect3DDevice9* device,
+                     Mesh** mesh) {
     if (mesh == nullptr) return D3DERR_INVALIDCALL;
     *mesh = nullptr;
     const FvfLayout layout = DescribeFvf(fvf);

@@ -32,7 +32,7 @@ HRESULT WINAPI D3DXComputeNormals(LPD3DXBASEMESH pMesh, const DWORD*) {
     const auto element = [&](DWORD v, int offset) {
         return vertices + static_cast<std::size_t>(v) * layout.size + offset;
     };
-    const auto position = [&](DWORD v, float (&p)[3]) { std::memcpy(p, element(v, layout.position), sizeof p); };
+    const auto position = [&](DWORD v, float(&p)[3]) { std::memcpy(p, element(v, layout.position), sizeof p); };
     std::vector<float> sums(static_cast<std::size_t>(vertexCount) * 3, 0.0f);
     HRESULT result = S_OK;
     for (DWORD f = 0; f < pMesh->GetNumFaces(); ++f) {

@@ -23,10 +23,9 @@ std::vector<DWORD> DownsampleBox(const std::vector<DWORD>& pixels, UINT width, U
         for (UINT x = 0; x < targetWidth; ++x) {
             const UINT x0 = std::min(2 * x, width - 1);
             const UINT x1 = std::min(2 * x + 1, width - 1);
-            const DWORD block[4] = {pixels[static_cast<std::size_t>(y0) * width + x0],
-                                    pixels[static_cast<std::size_t>(y0) * width + x1],
-                                    pixels[static_cast<std::size_t>(y1) * width + x0],
-                                    pixels[static_cast<std::size_t>(y1) * width + x1]};
+            const DWORD block[4] = {
+                pixels[static_cast<std::size_t>(y0) * width + x0], pixels[static_cast<std::size_t>(y0) * width + x1],
+                pixels[static_cast<std::size_t>(y1) * width + x0], pixels[static_cast<std::size_t>(y1) * width + x1]};
             DWORD result = 0;
             for (unsigned shift = 0; shift < 32; shift += 8) {
                 DWORD sum = 2;  // rounds the mean to nearest

@@ -19,8 +19,8 @@ constexpr std::size_t kHistorySize = 32768;
 
 WORD ReadWord(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
 DWORD ReadDword(const BYTE* p) {
-    return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) |
-           (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24);
+    return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
+           (static_cast<DWORD>(p[3]) << 24);
 }
 void PutWord(std::vector<BYTE>& out, std::size_t at, std::size_t value) {
     out[at] = static_cast<BYTE>(value & 0xFF);
@@ -38,11 +38,10 @@ public:
     Inflater& operator=(const Inflater&) = delete;
 
     // Inflates one block into out[0, outSize), with history[0, historySize) as the dictionary.
-    bool Block(const BYTE* in, std::size_t inSize, const BYTE* history, std::size_t historySize,
-               BYTE* out, std::size_t outSize) {
+    bool Block(const BYTE* in, std::size_t inSize, const BYTE* history, std::size_t historySize, BYTE* out,
+               std::size_t outSize) {
         if (!ok_ || inflateReset(&stream_) != Z_OK) return false;
-        if (historySize > 0 &&
-            inflateSetDictionary(&stream_, history, static_cast<uInt>(historySize)) != Z_OK) {
+        if (historySize > 0 && inflateSetDictionary(&stream_, history, static_cast<uInt>(historySize)) != Z_OK) {
             return false;
         }
         stream_.next_in = const_cast<BYTE*>(in);
@@ -65,8 +64,7 @@ private:
 class Deflater {
 public:
     Deflater() {
-        ok_ = deflateInit2(&stream_, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9,
-                           Z_DEFAULT_STRATEGY) == Z_OK;
+        ok_ = deflateInit2(&stream_, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) == Z_OK;
     }
     ~Deflater() {
         if (ok_) deflateEnd(&stream_);
@@ -78,8 +76,7 @@ public:
     bool Block(const BYTE* in, std::size_t inSize, const BYTE* history, std::size_t historySize,
                std::vector<BYTE>& out) {
         if (!ok_ || deflateReset(&stream_) != Z_OK) return false;
-        if (historySize > 0 &&
-            deflateSetDictionary(&stream_, history, static_cast<uInt>(historySize)) != Z_OK) {
+        if (historySize > 0 && deflateSetDictionary(&stream_, history, static_cast<uInt>(historySize)) != Z_OK) {
             return false;
         }
         const std::size_t start = out.size();
@@ -123,8 +120,8 @@ HRESULT InflateMszip(const BYTE* data, std::size_t size, std::vector<BYTE>& body
         const std::size_t start = body.size();
         const std::size_t historySize = std::min(start, kHistorySize);
         body.resize(start + blockSize);
-        if (!inflater.Block(data + at + 2, packedSize - 2, body.data() + start - historySize,
-                            historySize, body.data() + start, blockSize)) {
+        if (!inflater.Block(data + at + 2, packedSize - 2, body.data() + start - historySize, historySize,
+                            body.data() + start, blockSize)) {
             break;
         }
         at += packedSize;

@@ -26,7 +26,6 @@ HRESULT InflateMszip(const BYTE* data, std::size_t size, std::vector<BYTE>& body
 // The inverse: total size and blocks for the given body, each block at most blockSize bytes of
 // body (1 to 32768) and compressed with the previous blocks as history. Deterministic for a
 // given zlib.
-std::vector<BYTE> DeflateMszip(const BYTE* body, std::size_t size,
-                               std::size_t blockSize = kMszipMaxBlockSize);
+std::vector<BYTE> DeflateMszip(const BYTE* body, std::size_t size, std::size_t blockSize = kMszipMaxBlockSize);
 
 }  // namespace driftglow::d3dx9

@@ -36,9 +36,9 @@ HRESULT createFromBmp(IDirect3DDevice9* device, const void* data, UINT size, IDi
     }
     const UINT levels = FullMipLevelCount(image.width, image.height);
     IDirect3DTexture9* created = nullptr;
-    result = device->CreateTexture(image.width, image.height, levels, 0,
-                                   image.hasAlpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &created,
-                                   nullptr);
+    result =
+        device->CreateTexture(image.width, image.height, levels, 0, image.hasAlpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8,
+                              D3DPOOL_MANAGED, &created, nullptr);
     if (FAILED(result)) {
         return result;
     }

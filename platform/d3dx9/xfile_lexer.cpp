@@ -12,19 +12,13 @@ namespace {
 
 WORD ReadWord(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
 DWORD ReadDword(const BYTE* p) {
-    return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) |
-           (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24);
+    return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
+           (static_cast<DWORD>(p[3]) << 24);
 }
 
-bool IsStandAlone(WORD value) {
-    return (value >= 10 && value <= 20) || value == 31 || (value >= 40 && value <= 52);
-}
-bool IsNameStart(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-bool IsNameChar(char c) {
-    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
+bool IsStandAlone(WORD value) { return (value >= 10 && value <= 20) || value == 31 || (value >= 40 && value <= 52); }
+bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -98,8 +92,8 @@ bool XLexer::NextBinary(XToken& token) {
                     const DWORD bits = ReadDword(p + 4 * i);
                     std::memcpy(&token.floats[i], &bits, 4);
                 } else {
-                    const std::uint64_t bits = ReadDword(p + 8 * i) |
-                                               (static_cast<std::uint64_t>(ReadDword(p + 8 * i + 4)) << 32);
+                    const std::uint64_t bits =
+                        ReadDword(p + 8 * i) | (static_cast<std::uint64_t>(ReadDword(p + 8 * i + 4)) << 32);
                     double real;
                     std::memcpy(&real, &bits, 8);
                     token.floats[i] = static_cast<float>(real);
@@ -109,16 +103,15 @@ bool XLexer::NextBinary(XToken& token) {
         at_ += 4 + count * width;
         return true;
     }
-    default:
-        return IsStandAlone(value) ? true : Fail();
+    default: return IsStandAlone(value) ? true : Fail();
     }
 }
 
 bool XLexer::NextText(XToken& token) {
     const char* text = reinterpret_cast<const char*>(data_);
     for (;;) {
-        while (at_ < size_ && (text[at_] == ' ' || text[at_] == '\t' || text[at_] == '\r' ||
-                               text[at_] == '\n' || text[at_] == '\0')) {
+        while (at_ < size_ &&
+               (text[at_] == ' ' || text[at_] == '\t' || text[at_] == '\r' || text[at_] == '\n' || text[at_] == '\0')) {
             ++at_;
         }
         if (at_ == size_) return false;
@@ -132,10 +125,9 @@ bool XLexer::NextText(XToken& token) {
         XTokenKind kind;
     };
     static constexpr Punctuation kPunctuation[] = {
-        {'{', XTokenKind::OpenBrace},    {'}', XTokenKind::CloseBrace},
-        {'(', XTokenKind::OpenParen},    {')', XTokenKind::CloseParen},
-        {'[', XTokenKind::OpenBracket},  {']', XTokenKind::CloseBracket},
-        {',', XTokenKind::Comma},        {';', XTokenKind::Semicolon},
+        {'{', XTokenKind::OpenBrace},  {'}', XTokenKind::CloseBrace},  {'(', XTokenKind::OpenParen},
+        {')', XTokenKind::CloseParen}, {'[', XTokenKind::OpenBracket}, {']', XTokenKind::CloseBracket},
+        {',', XTokenKind::Comma},      {';', XTokenKind::Semicolon},
     };
     for (const Punctuation& p : kPunctuation) {
         if (c == p.c) {
@@ -225,8 +217,10 @@ bool XLexer::TextGuid(XToken& token) {
         }
         const int value = HexValue(text[i]);
         if (value < 0) return Fail();
-        if (digit % 2 == 0) bytes[digit / 2] = static_cast<std::uint8_t>(value << 4);
-        else bytes[digit / 2] = static_cast<std::uint8_t>(bytes[digit / 2] | value);
+        if (digit % 2 == 0)
+            bytes[digit / 2] = static_cast<std::uint8_t>(value << 4);
+        else
+            bytes[digit / 2] = static_cast<std::uint8_t>(bytes[digit / 2] | value);
         ++digit;
     }
     token.kind = XTokenKind::Guid;

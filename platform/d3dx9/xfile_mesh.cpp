@@ -84,8 +84,8 @@ const XDataObject* ResolveMaterial(const XDataObject& entry, const XFileContent&
 
 bool ReadMaterial(const XDataObject& object, XMaterial& material) {
     ValueCursor cursor(object.values);
-    if (!cursor.Reals(material.diffuse, 4) || !cursor.Real(material.power) ||
-        !cursor.Reals(material.specular, 3) || !cursor.Reals(material.emissive, 3)) {
+    if (!cursor.Reals(material.diffuse, 4) || !cursor.Real(material.power) || !cursor.Reals(material.specular, 3) ||
+        !cursor.Reals(material.emissive, 3)) {
         return false;
     }
     if (const XDataObject* texture = FirstChild(object, "TextureFilename")) {

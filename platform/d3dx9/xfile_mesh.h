@@ -22,10 +22,10 @@ struct XMaterial {
 // The mesh as the loader hands it on. Vertices come in file order; a vertex whose face corners
 // use different normals is duplicated once per extra normal, the copies appended at the end.
 struct XMeshData {
-    std::vector<float> positions;  // 3 per vertex
-    std::vector<float> normals;  // 3 per vertex; empty when the mesh has no MeshNormals
-    std::vector<float> texcoords;  // 2 per vertex; empty when the mesh has no MeshTextureCoords
-    std::vector<DWORD> indices;  // 3 per triangle
+    std::vector<float> positions;   // 3 per vertex
+    std::vector<float> normals;     // 3 per vertex; empty when the mesh has no MeshNormals
+    std::vector<float> texcoords;   // 2 per vertex; empty when the mesh has no MeshTextureCoords
+    std::vector<DWORD> indices;     // 3 per triangle
     std::vector<DWORD> attributes;  // material index per triangle
     std::vector<XMaterial> materials;
 

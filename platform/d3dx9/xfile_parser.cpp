@@ -39,15 +39,12 @@ private:
         if (!lexer_.Next(token) || token.kind != XTokenKind::OpenBrace) return false;
         while (lexer_.Next(token)) {
             switch (token.kind) {
-            case XTokenKind::CloseBrace:
-                return true;
+            case XTokenKind::CloseBrace: return true;
             case XTokenKind::OpenBrace:
             case XTokenKind::Template:
             case XTokenKind::String:
-            case XTokenKind::FloatList:
-                return false;
-            default:
-                break;
+            case XTokenKind::FloatList: return false;
+            default: break;
             }
         }
         return false;
@@ -67,8 +64,7 @@ private:
         bool first = true;
         while (lexer_.Next(token)) {
             switch (token.kind) {
-            case XTokenKind::CloseBrace:
-                return true;
+            case XTokenKind::CloseBrace: return true;
             case XTokenKind::Guid:
                 if (!first) return false;
                 break;
@@ -79,12 +75,9 @@ private:
             case XTokenKind::FloatList:
                 for (float value : token.floats) object.values.push_back({true, 0, value});
                 break;
-            case XTokenKind::String:
-                object.strings.push_back(token.text);
-                break;
+            case XTokenKind::String: object.strings.push_back(token.text); break;
             case XTokenKind::Comma:
-            case XTokenKind::Semicolon:
-                break;
+            case XTokenKind::Semicolon: break;
             case XTokenKind::Name:
                 object.children.emplace_back();
                 if (!Object(token.text, object.children.back(), depth + 1)) return false;
@@ -93,8 +86,7 @@ private:
                 object.children.emplace_back();
                 if (!Reference(object.children.back())) return false;
                 break;
-            default:
-                return false;
+            default: return false;
             }
             first = false;
         }
@@ -128,9 +120,12 @@ HRESULT ParseXFile(const void* data, std::size_t size, XFileContent& content) {
         return D3DXERR_INVALIDDATA;
     }
     unsigned floatBytes;
-    if (std::memcmp(bytes + 12, "0032", 4) == 0) floatBytes = 4;
-    else if (std::memcmp(bytes + 12, "0064", 4) == 0) floatBytes = 8;
-    else return D3DXERR_INVALIDDATA;
+    if (std::memcmp(bytes + 12, "0032", 4) == 0)
+        floatBytes = 4;
+    else if (std::memcmp(bytes + 12, "0064", 4) == 0)
+        floatBytes = 8;
+    else
+        return D3DXERR_INVALIDDATA;
 
     const char* format = reinterpret_cast<const char*>(bytes + 8);
     const bool text = std::memcmp(format, "txt ", 4) == 0 || std::memcmp(format, "tzip", 4) == 0;

@@ -23,7 +23,7 @@ struct XScalar {
 
 struct XDataObject {
     std::string templateName;  // "Frame", "Mesh", ...; empty for a reference
-    std::string name;  // the object's name, or the referenced object's name
+    std::string name;          // the object's name, or the referenced object's name
     bool isReference = false;
     std::vector<XScalar> values;
     std::vector<std::string> strings;

@@ -49,10 +49,10 @@ enum class XTokenKind : WORD {
 // fraction or exponent become a float list of one.
 struct XToken {
     XTokenKind kind = XTokenKind::None;
-    std::string text;  // Name, String
+    std::string text;             // Name, String
     std::vector<DWORD> integers;  // Integer, IntegerList
-    std::vector<float> floats;  // FloatList
-    GUID guid{};  // Guid
+    std::vector<float> floats;    // FloatList
+    GUID guid{};                  // Guid
 };
 
 // The primitive type keywords of template declarations as they are spelled in text files.
@@ -61,14 +61,12 @@ struct XKeyword {
     XTokenKind kind;
 };
 inline constexpr XKeyword kXKeywords[] = {
-    {"template", XTokenKind::Template}, {"WORD", XTokenKind::Word},
-    {"DWORD", XTokenKind::Dword},       {"FLOAT", XTokenKind::Float},
-    {"DOUBLE", XTokenKind::Double},     {"CHAR", XTokenKind::Char},
-    {"UCHAR", XTokenKind::Uchar},       {"BYTE", XTokenKind::Uchar},
-    {"SWORD", XTokenKind::Sword},       {"SDWORD", XTokenKind::Sdword},
-    {"void", XTokenKind::Void},         {"STRING", XTokenKind::Lpstr},
-    {"LPSTR", XTokenKind::Lpstr},       {"UNICODE", XTokenKind::Unicode},
-    {"CSTRING", XTokenKind::Cstring},   {"array", XTokenKind::Array},
+    {"template", XTokenKind::Template}, {"WORD", XTokenKind::Word},       {"DWORD", XTokenKind::Dword},
+    {"FLOAT", XTokenKind::Float},       {"DOUBLE", XTokenKind::Double},   {"CHAR", XTokenKind::Char},
+    {"UCHAR", XTokenKind::Uchar},       {"BYTE", XTokenKind::Uchar},      {"SWORD", XTokenKind::Sword},
+    {"SDWORD", XTokenKind::Sdword},     {"void", XTokenKind::Void},       {"STRING", XTokenKind::Lpstr},
+    {"LPSTR", XTokenKind::Lpstr},       {"UNICODE", XTokenKind::Unicode}, {"CSTRING", XTokenKind::Cstring},
+    {"array", XTokenKind::Array},
 };
 
 }  // namespace driftglow::d3dx9

@@ -64,19 +64,13 @@ void XFileWriter::Token(const XToken& token) {
         Dword(static_cast<DWORD>(token.text.size()));
         body_.insert(body_.end(), token.text.begin(), token.text.end());
         break;
-    case XTokenKind::String:
-        String(token.text);
-        break;
+    case XTokenKind::String: String(token.text); break;
     case XTokenKind::Integer:
         Word(static_cast<WORD>(XTokenKind::Integer));
         Dword(token.integers.empty() ? 0 : token.integers.front());
         break;
-    case XTokenKind::IntegerList:
-        Integers(token.integers);
-        break;
-    case XTokenKind::FloatList:
-        Floats(token.floats);
-        break;
+    case XTokenKind::IntegerList: Integers(token.integers); break;
+    case XTokenKind::FloatList: Floats(token.floats); break;
     case XTokenKind::Guid:
         Word(static_cast<WORD>(XTokenKind::Guid));
         Dword(token.guid.Data1);
@@ -84,9 +78,7 @@ void XFileWriter::Token(const XToken& token) {
         Word(token.guid.Data3);
         body_.insert(body_.end(), token.guid.Data4, token.guid.Data4 + 8);
         break;
-    default:
-        Punctuation(token.kind);
-        break;
+    default: Punctuation(token.kind); break;
     }
 }
 

@@ -36,7 +36,8 @@ std::unique_ptr<Backend> ChooseBackend() {
         return std::make_unique<HeadlessBackend>();
     }
     if (std::unique_ptr<Backend> x11 = X11Backend::Open(error)) return x11;
-    if (forced) std::fprintf(stderr, "driftglow: the x11 backend is not available (%s); using headless\n", error.c_str());
+    if (forced)
+        std::fprintf(stderr, "driftglow: the x11 backend is not available (%s); using headless\n", error.c_str());
     return std::make_unique<HeadlessBackend>();
 }
 

@@ -1,8 +1,8 @@
 // Display backends: where monitors, windows, events and the screen's surfaces come from.
 //
 // One backend is chosen per process (DRIFTGLOW_DISPLAY=headless|x11|wayland; otherwise wayland
-// when only WAYLAND_DISPLAY is set, x11 when a display opens, else headless) and answers for the whole platform layer. Callers use the narrow part
-// they need (monitors.h, native_windows.h, window_events.h, surfaces.h).
+// when only WAYLAND_DISPLAY is set, x11 when a display opens, else headless) and answers for the whole platform layer.
+// Callers use the narrow part they need (monitors.h, native_windows.h, window_events.h, surfaces.h).
 #pragma once
 
 #include "platform/display/monitors.h"

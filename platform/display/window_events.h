@@ -11,20 +11,20 @@ namespace driftglow::display {
 // Coordinates are client coordinates of `window`.
 struct WindowEvent {
     enum class Kind {
-        Expose,         // rect needs repainting
-        Configure,      // rect is the new client area (screen coordinates for top-level)
+        Expose,     // rect needs repainting
+        Configure,  // rect is the new client area (screen coordinates for top-level)
         KeyDown,
         KeyUp,
-        ButtonDown,     // button 1 left, 2 middle, 3 right, 4 and 5 the wheel up and down
+        ButtonDown,  // button 1 left, 2 middle, 3 right, 4 and 5 the wheel up and down
         ButtonUp,
         Motion,
         Enter,
-        Close,          // the window manager asks to close
-        Destroyed,      // a foreign window we watch has gone
+        Close,      // the window manager asks to close
+        Destroyed,  // a foreign window we watch has gone
         Iconified,
         Restored,
         FullScreenLost,
-        SizeMoveEnd,    // the window manager's move or size loop is over
+        SizeMoveEnd,  // the window manager's move or size loop is over
     };
     Kind kind = Kind::Expose;
     HWND window = nullptr;
@@ -38,7 +38,7 @@ struct WindowEvent {
     bool shift = false;
     bool control = false;
     bool alt = false;
-    DWORD time = 0;      // milliseconds, the clock of timeGetTime
+    DWORD time = 0;  // milliseconds, the clock of timeGetTime
     // Configure: the window manager moved or sized the window (a drag, or another program's
     // request), rather than answering a request of ours. It opens a move or size loop.
     bool byWindowManager = false;

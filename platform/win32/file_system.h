@@ -18,8 +18,7 @@ constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 // short, the size needed (with terminator) and leaves the buffer untouched; 0 on failure.
 // *lpFilePart points at the text after the last '\' of the result, or is NULL when the
 // result ends in '\'.
-DWORD WINAPI GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer,
-                              LPSTR* lpFilePart);
+DWORD WINAPI GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LPSTR* lpFilePart);
 
 // INVALID_FILE_ATTRIBUTES (and ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND) when the path
 // does not exist. Symbolic links are followed; names beginning with '.' read as hidden.

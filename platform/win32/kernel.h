@@ -42,8 +42,8 @@ int WINAPI GetThreadPriority(HANDLE hThread);
 // Events. A named event is shared by every process of the user: a second creation of the same
 // name, in this process or another, returns a handle and sets ERROR_ALREADY_EXISTS. The name is
 // released when its first holder closes it or ends, however it ends.
-HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset,
-                           BOOL bInitialState, LPCSTR lpName);
+HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset, BOOL bInitialState,
+                           LPCSTR lpName);
 BOOL WINAPI CloseHandle(HANDLE hObject);
 
 // Version query: the NT platform on Linux.

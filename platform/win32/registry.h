@@ -3,10 +3,10 @@
 // HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE are each one readable text file under
 // $XDG_CONFIG_HOME/driftglow/ (default ~/.config/driftglow/): current_user.reg and
 // local_machine.reg. Key paths use '\' between names; key and value names compare without case.
-// Every change is written at once (or, in a transaction, at its commit), atomically, under a lock shared with other processes, so a
-// value is never lost to a crash or to another writer. A file that cannot be read is moved aside
-// (kept as <file>.corrupt-<time>), reported once on stderr and read as empty.
-// The functions return Win32 error codes (ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, ...).
+// Every change is written at once (or, in a transaction, at its commit), atomically, under a lock shared with other
+// processes, so a value is never lost to a crash or to another writer. A file that cannot be read is moved aside (kept
+// as <file>.corrupt-<time>), reported once on stderr and read as empty. The functions return Win32 error codes
+// (ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, ...).
 #pragma once
 
 #include "platform/win32/kernel.h"
@@ -54,24 +54,22 @@ constexpr DWORD REG_CREATED_NEW_KEY = 1;
 constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 
 // Opens lpSubKey below hKey, creating every missing key along the path.
-LSTATUS WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass,
-                               DWORD dwOptions, REGSAM samDesired,
-                               const SECURITY_ATTRIBUTES* lpSecurityAttributes, PHKEY phkResult,
+LSTATUS WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, DWORD dwOptions,
+                               REGSAM samDesired, const SECURITY_ATTRIBUTES* lpSecurityAttributes, PHKEY phkResult,
                                LPDWORD lpdwDisposition);
 // ERROR_FILE_NOT_FOUND when the key does not exist.
-LSTATUS WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
-                             PHKEY phkResult);
+LSTATUS WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult);
 LSTATUS WINAPI RegCloseKey(HKEY hKey);
 
 // With lpData NULL only the size is reported. A value longer than *lpcbData gives
 // ERROR_MORE_DATA, the needed size in *lpcbData and an untouched buffer; otherwise exactly the
 // value's bytes are copied and *lpcbData becomes its size. A missing value gives
 // ERROR_FILE_NOT_FOUND. A NULL or empty name is the key's default value.
-LSTATUS WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved,
-                                LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData);
+LSTATUS WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
+                                LPDWORD lpcbData);
 // Stores cbData bytes as given (REG_SZ data should include its terminating zero).
-LSTATUS WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType,
-                              const BYTE* lpData, DWORD cbData);
+LSTATUS WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData,
+                              DWORD cbData);
 LSTATUS WINAPI RegDeleteValueA(HKEY hKey, LPCSTR lpValueName);
 
 // Registry transactions (the kernel transaction manager's subset): the changes made through a

@@ -41,7 +41,9 @@ using ATOM = WORD;
 using COLORREF = DWORD;
 
 #define DRIFTGLOW_DECLARE_HANDLE(name) \
-    struct name##__ { int unused; };   \
+    struct name##__ {                  \
+        int unused;                    \
+    };                                 \
     using name = name##__*
 
 DRIFTGLOW_DECLARE_HANDLE(HWND);

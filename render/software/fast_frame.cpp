@@ -80,8 +80,8 @@ bool FastFrame::prepare(IDirect3DDevice9* device, const D3DSURFACE_DESC& backBuf
     }
     depth_.assign(static_cast<std::size_t>(width_) * height_, 0);
     postProcess_.resize(width_, height_);
-    if (FAILED(device->CreateOffscreenPlainSurface(width_, height_, format_, D3DPOOL_SYSTEMMEM, &readSurface_,
-                                                   nullptr)) ||
+    if (FAILED(
+            device->CreateOffscreenPlainSurface(width_, height_, format_, D3DPOOL_SYSTEMMEM, &readSurface_, nullptr)) ||
         FAILED(device->CreateOffscreenPlainSurface(width_, height_, format_, D3DPOOL_SYSTEMMEM, &composeSurface_,
                                                    nullptr))) {
         releaseSurfaces();
@@ -130,7 +130,8 @@ void FastFrame::drawSprites(const JellyfishScene& scene) {
             drawStrandMask(part.band(band), strandMask_, depth_, begin, end);
             drawStrandGlow(part.band(band), strandTexture_, strandGlow_, begin, end);
         }
-        for (const SpriteBins<SnowSprite>& part : snowBins_) drawSnow(part.band(band), snowTextures_, particles_, begin, end);
+        for (const SpriteBins<SnowSprite>& part : snowBins_)
+            drawSnow(part.band(band), snowTextures_, particles_, begin, end);
     });
 }
 
@@ -143,7 +144,8 @@ bool FastFrame::readBodies(IDirect3DDevice9* device, const DeviceResources& reso
         D3DLOCKED_RECT locked{};
         if (FAILED(read) || FAILED(readSurface_->LockRect(&locked, nullptr, D3DLOCK_READONLY))) return false;
         for (unsigned y = 0; y < height_; ++y) {
-            std::memcpy(bodies_[k].row(y), static_cast<const BYTE*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch,
+            std::memcpy(bodies_[k].row(y),
+                        static_cast<const BYTE*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch,
                         std::size_t{width_} * 4);
         }
         readSurface_->UnlockRect();

@@ -55,7 +55,7 @@ private:
     PixelTarget bodies_[3];  // the bodies' two windings and the glow source, as GL drew them
     std::vector<std::uint32_t> depth_;
     SpriteTexture strandTexture_;
-    SpriteTexture snowTextures_;  // the three specks, sampled together
+    SpriteTexture snowTextures_;                          // the three specks, sampled together
     std::vector<std::vector<StrandSprite>> strandParts_;  // per jellyfish
     std::vector<std::vector<SnowSprite>> snowParts_;      // per share of the particles
     std::vector<SpriteBins<StrandSprite>> strandBins_;    // the parts sorted into bands

@@ -65,11 +65,12 @@ void PostProcess::blurRows(const PixelTarget& glowSource, unsigned rowBegin, uns
     }
 }
 
-void PostProcess::composeRows(const PostProcessLayers& layers, float light, std::uint8_t* backBuffer,
-                              std::size_t pitch, unsigned rowBegin, unsigned rowEnd) const {
+void PostProcess::composeRows(const PostProcessLayers& layers, float light, std::uint8_t* backBuffer, std::size_t pitch,
+                              unsigned rowBegin, unsigned rowEnd) const {
     const unsigned height = horizontal_.height;
     const auto horizontalRow = [&](long y) {
-        return y >= 0 && y < static_cast<long>(height) ? bytesOf(horizontal_, static_cast<unsigned>(y)) : zeroRow_.data();
+        return y >= 0 && y < static_cast<long>(height) ? bytesOf(horizontal_, static_cast<unsigned>(y))
+                                                       : zeroRow_.data();
     };
     ComposeRowConstants constants{};
     for (int k = 0; k < 3; ++k) {
@@ -80,7 +81,8 @@ void PostProcess::composeRows(const PostProcessLayers& layers, float light, std:
     }
     for (unsigned y = rowBegin; y < rowEnd; ++y) {
         const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
-        for (int c = 0; c < 4; ++c) constants.gradient[c] = (v * kGradientBottom[c] + (1.0f - v) * kGradientTop[c]) * light;
+        for (int c = 0; c < 4; ++c)
+            constants.gradient[c] = (v * kGradientBottom[c] + (1.0f - v) * kGradientTop[c]) * light;
         constants.particleWeight = v + 0.5f;
         ComposeRowInputs in{};
         for (int k = 0; k < 3; ++k) {

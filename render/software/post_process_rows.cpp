@@ -101,12 +101,14 @@ void ComposeRow(const ComposeRowInputs& in, const ComposeRowConstants& c, std::s
 
     // One vector of output, from `offset` on in rows that are valid for a whole vector there.
     const auto compose = [&](const ComposeRowInputs& at, std::size_t offset, std::uint8_t* to) {
-        const auto side = [&](const std::uint8_t* const (&rows)[3][2], const float* weights, const float* between) {
+        const auto side = [&](const std::uint8_t* const(&rows)[3][2], const float* weights, const float* between) {
             Vector sum = Tap(rows[0][0] + offset, rows[0][1] + offset, weights[0], between[0]);
-            for (int k = 1; k < 3; ++k) sum = sum + Tap(rows[k][0] + offset, rows[k][1] + offset, weights[k], between[k]);
+            for (int k = 1; k < 3; ++k)
+                sum = sum + Tap(rows[k][0] + offset, rows[k][1] + offset, weights[k], between[k]);
             return Stored(sum);
         };
-        const Vector glow = hn::Min(side(at.up, c.upWeights, c.upBetween) + side(at.down, c.downWeights, c.downBetween), full);
+        const Vector glow =
+            hn::Min(side(at.up, c.upWeights, c.upBetween) + side(at.down, c.downWeights, c.downBetween), full);
         const Vector bodies = (Load(at.bodiesFront + offset) + Load(at.bodiesBack + offset)) * half;
         const Vector strand = Load(at.strandMask + offset) * Load(at.strandGlow + offset) * tint * full;
         const Vector merged = Stored(strand + hn::Max(bodies, strand));
@@ -133,7 +135,8 @@ void ComposeRow(const ComposeRowInputs& in, const ComposeRowConstants& c, std::s
             tail(at.down[k][r]);
         }
     }
-    for (const std::uint8_t** layer : {&at.strandMask, &at.strandGlow, &at.bodiesFront, &at.bodiesBack, &at.particles}) {
+    for (const std::uint8_t** layer :
+         {&at.strandMask, &at.strandGlow, &at.bodiesFront, &at.bodiesBack, &at.particles}) {
         tail(*layer);
     }
     HWY_ALIGN std::uint8_t spare[hn::MaxLanes(Floats())];

@@ -44,5 +44,4 @@ struct ComposeRowConstants {
 
 // The vertical blur, the layer merge, the glow added and the composite: `count` channels (a
 // multiple of 4) into out.
-void composeRow(const ComposeRowInputs& in, const ComposeRowConstants& constants, std::size_t count,
-                std::uint8_t* out);
+void composeRow(const ComposeRowInputs& in, const ComposeRowConstants& constants, std::size_t count, std::uint8_t* out);

@@ -11,7 +11,6 @@
 template <typename Work>
 void forEachBand(unsigned rows, unsigned bandRows, Work&& work) {
     const unsigned bands = (rows + bandRows - 1) / bandRows;
-    tbb::parallel_for(0u, bands, [&](unsigned band) {
-        work(band, band * bandRows, std::min(rows, (band + 1) * bandRows));
-    });
+    tbb::parallel_for(0u, bands,
+                      [&](unsigned band) { work(band, band * bandRows, std::min(rows, (band + 1) * bandRows)); });
 }

@@ -48,7 +48,8 @@ void projectStrands(const JellyfishBody& body, unsigned width, unsigned height, 
             for (unsigned k = 0; k < 9 && k < strand->splineMatrices.size(); ++k) {
                 if (vertex.selectorWeights[k] == 0.0f) continue;
                 for (int r = 0; r < 4; ++r) {
-                    for (int c = 0; c < 4; ++c) m.m[r][c] += vertex.selectorWeights[k] * strand->splineMatrices[k].m[r][c];
+                    for (int c = 0; c < 4; ++c)
+                        m.m[r][c] += vertex.selectorWeights[k] * strand->splineMatrices[k].m[r][c];
                 }
             }
             const float f = vertex.fraction;

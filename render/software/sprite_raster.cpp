@@ -29,9 +29,7 @@ std::uint32_t pack(float blue, float green, float red, float alpha) {
     return toByte(blue) | toByte(green) << 8 | toByte(red) << 16 | toByte(alpha) << 24;
 }
 
-std::uint32_t* pixelAt(PixelTarget& target, int x, int y) {
-    return target.row(static_cast<unsigned>(y)) + x;
-}
+std::uint32_t* pixelAt(PixelTarget& target, int x, int y) { return target.row(static_cast<unsigned>(y)) + x; }
 
 // Adds colour(k) to the pixels of a tile at (x, y), k counting the tile's pixels row after row,
 // saturating.
@@ -54,8 +52,12 @@ struct Clipped {
 };
 
 Clipped clip(const Footprint& footprint, const PixelTarget& target, unsigned rowBegin, unsigned rowEnd) {
-    Clipped c{std::max(footprint.x0, 0), std::min(footprint.x1, static_cast<int>(target.width)),
-              std::max(footprint.y0, static_cast<int>(rowBegin)), std::min(footprint.y1, static_cast<int>(rowEnd)), 0, 0};
+    Clipped c{std::max(footprint.x0, 0),
+              std::min(footprint.x1, static_cast<int>(target.width)),
+              std::max(footprint.y0, static_cast<int>(rowBegin)),
+              std::min(footprint.y1, static_cast<int>(rowEnd)),
+              0,
+              0};
     c.s0 = footprint.s0 + static_cast<float>(c.x0 - footprint.x0) * footprint.step;
     c.t0 = footprint.t0 + static_cast<float>(c.y0 - footprint.y0) * footprint.step;
     return c;
@@ -115,10 +117,10 @@ void drawStrandGlow(std::span<const StrandSprite> sprites, const SpriteTexture& 
         if (texture.grey()) {
             sampler.grid<1>(c.s0, c.t0, step, columns, rows,
                             [&](int i0, int j0, int tileColumns, int tileRows, const SpriteTexture::Tile<1>& tile) {
-                                const GreyTile grey{{tile[0]}, {1.0f}, 1,
-                                                    {kTint[0], kTint[1], kTint[2]}, kTint[3]};
-                                addGreyTile(grey, static_cast<std::size_t>(tileColumns), static_cast<std::size_t>(tileRows),
-                                            pixelAt(target, c.x0 + i0, c.y0 + j0), target.width);
+                                const GreyTile grey{{tile[0]}, {1.0f}, 1, {kTint[0], kTint[1], kTint[2]}, kTint[3]};
+                                addGreyTile(grey, static_cast<std::size_t>(tileColumns),
+                                            static_cast<std::size_t>(tileRows), pixelAt(target, c.x0 + i0, c.y0 + j0),
+                                            target.width);
                             });
         } else {
             sampler.grid<4>(c.s0, c.t0, step, columns, rows,
@@ -132,8 +134,8 @@ void drawStrandGlow(std::span<const StrandSprite> sprites, const SpriteTexture& 
     }
 }
 
-void drawSnow(std::span<const SnowSprite> sprites, const SpriteTexture& specks, PixelTarget& target,
-              unsigned rowBegin, unsigned rowEnd) {
+void drawSnow(std::span<const SnowSprite> sprites, const SpriteTexture& specks, PixelTarget& target, unsigned rowBegin,
+              unsigned rowEnd) {
     for (const SnowSprite& sprite : sprites) {
         if (missesBand(sprite.footprint, rowBegin, rowEnd)) continue;
         const Clipped c = clip(sprite.footprint, target, rowBegin, rowEnd);
@@ -152,8 +154,9 @@ void drawSnow(std::span<const SnowSprite> sprites, const SpriteTexture& specks, 
                                                     3,
                                                     {1.0f, 1.0f, 1.0f},
                                                     weights[0] + weights[1] + weights[2]};
-                                addGreyTile(grey, static_cast<std::size_t>(tileColumns), static_cast<std::size_t>(tileRows),
-                                            pixelAt(target, c.x0 + i0, c.y0 + j0), target.width);
+                                addGreyTile(grey, static_cast<std::size_t>(tileColumns),
+                                            static_cast<std::size_t>(tileRows), pixelAt(target, c.x0 + i0, c.y0 + j0),
+                                            target.width);
                             });
         } else {
             sampler.grid<12>(c.s0, c.t0, step, columns, rows,
@@ -161,7 +164,8 @@ void drawSnow(std::span<const SnowSprite> sprites, const SpriteTexture& specks, 
                                  addTile(target, c.x0 + i0, c.y0 + j0, tileColumns, tileRows, [&](int k) {
                                      float sums[4];
                                      for (unsigned channel = 0; channel < 4; ++channel) {
-                                         sums[channel] = tile[channel][k] * weights[0] + tile[4 + channel][k] * weights[1] +
+                                         sums[channel] = tile[channel][k] * weights[0] +
+                                                         tile[4 + channel][k] * weights[1] +
                                                          tile[8 + channel][k] * weights[2];
                                      }
                                      return pack(sums[0], sums[1], sums[2], sums[3]);

@@ -28,7 +28,7 @@ Footprint footprintOf(float x, float y, float size);
 // A strand sprite: the flat square of the mask and the texture of the glow.
 struct StrandSprite {
     Footprint footprint;
-    std::uint32_t depth = 0;      // 24-bit depth of the sprite's centre
+    std::uint32_t depth = 0;       // 24-bit depth of the sprite's centre
     std::uint32_t maskColour = 0;  // the distance fade in all four channels
 };
 
@@ -48,8 +48,8 @@ void drawStrandGlow(std::span<const StrandSprite> sprites, const SpriteTexture& 
                     unsigned rowBegin, unsigned rowEnd);
 // The snow: every particle adds its weighted specks times its fade, saturating. `specks` holds
 // the three speck images sampled together.
-void drawSnow(std::span<const SnowSprite> sprites, const SpriteTexture& specks, PixelTarget& target,
-              unsigned rowBegin, unsigned rowEnd);
+void drawSnow(std::span<const SnowSprite> sprites, const SpriteTexture& specks, PixelTarget& target, unsigned rowBegin,
+              unsigned rowEnd);
 
 // An 8-bit channel value of a colour in 0..1, rounded as the GPU stores it.
 inline std::uint32_t toByte(float value) {

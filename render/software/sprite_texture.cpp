@@ -40,7 +40,8 @@ SpriteTexture::SpriteTexture(const std::vector<Levels>& images) {
             float* planes = level.values.data() + texel * planes_;
             for (const Levels& image : images) {
                 const std::uint32_t pixel = image[k].pixels[texel];
-                for (unsigned c = 0; c < channels; ++c) *planes++ = static_cast<float>(channelOf(pixel, c)) * (1.0f / 255.0f);
+                for (unsigned c = 0; c < channels; ++c)
+                    *planes++ = static_cast<float>(channelOf(pixel, c)) * (1.0f / 255.0f);
             }
         }
         levels_.push_back(std::move(level));

@@ -69,8 +69,8 @@ private:
         const float whole = std::floor(u);
         const int last = static_cast<int>(level.size) - 1;
         const int first = static_cast<int>(whole);
-        return {static_cast<unsigned>(std::clamp(first, 0, last)), static_cast<unsigned>(std::clamp(first + 1, 0, last)),
-                u - whole};
+        return {static_cast<unsigned>(std::clamp(first, 0, last)),
+                static_cast<unsigned>(std::clamp(first + 1, 0, last)), u - whole};
     }
     // The bilinear samples of every plane of a level with `Planes` planes.
     template <unsigned Planes>

@@ -1,7 +1,6 @@
 // The sprite tiles for every SIMD target Highway builds, chosen at run time.
 #include "render/software/sprite_tiles.h"
 
-
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "render/software/sprite_tiles.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -21,7 +20,8 @@ using WordVector = hn::Vec<Words>;
 WordVector ToByte(Vector value) {
     const Floats f;
     const Vector clamped = hn::Min(hn::Max(value, hn::Zero(f)), hn::Set(f, 1.0f));
-    return hn::BitCast(Words(), hn::ConvertTo(hn::RebindToSigned<Floats>(), clamped * hn::Set(f, 255.0f) + hn::Set(f, 0.5f)));
+    return hn::BitCast(Words(),
+                       hn::ConvertTo(hn::RebindToSigned<Floats>(), clamped * hn::Set(f, 255.0f) + hn::Set(f, 0.5f)));
 }
 
 // Channel `Shift / 8` of packed pixels plus a byte value, saturating at 255, back in its place.
@@ -54,9 +54,9 @@ void AddGreyTile(const GreyTile& tile, std::size_t columns, std::size_t rows, st
         Vector grey = hn::LoadU(f, tile.planes[0] + i) * weights[0];
         for (unsigned k = 1; k < tile.planeCount; ++k) grey = grey + hn::LoadU(f, tile.planes[k] + i) * weights[k];
         const WordVector existing = hn::Load(w, buffer + i);
-        const WordVector sum =
-            hn::Or(hn::Or(AddChannel<0>(existing, ToByte(grey * tint[0])), AddChannel<8>(existing, ToByte(grey * tint[1]))),
-                   hn::Or(AddChannel<16>(existing, ToByte(grey * tint[2])), AddChannel<24>(existing, alpha)));
+        const WordVector sum = hn::Or(
+            hn::Or(AddChannel<0>(existing, ToByte(grey * tint[0])), AddChannel<8>(existing, ToByte(grey * tint[1]))),
+            hn::Or(AddChannel<16>(existing, ToByte(grey * tint[2])), AddChannel<24>(existing, alpha)));
         hn::Store(sum, w, buffer + i);
     }
     for (std::size_t j = 0; j < rows; ++j) {

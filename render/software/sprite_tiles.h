@@ -22,5 +22,4 @@ constexpr std::size_t kMaxGreyTile = 512;
 
 // Adds the tile to `rows` rows of `columns` pixels (at most kMaxGreyTile in all), the rows
 // `pitch` pixels apart, each channel saturating at 255.
-void addGreyTile(const GreyTile& tile, std::size_t columns, std::size_t rows, std::uint32_t* pixels,
-                 std::size_t pitch);
+void addGreyTile(const GreyTile& tile, std::size_t columns, std::size_t rows, std::uint32_t* pixels, std::size_t pitch);

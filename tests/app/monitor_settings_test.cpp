@@ -31,8 +31,7 @@ std::unique_ptr<SaverHost> HostWithAdapters(const GUID& first, const GUID& secon
     return host;
 }
 
-void Choose(AdapterRecord& adapter, BOOL leaveBlack, BOOL disableHardware, UINT width, UINT height,
-            D3DFORMAT format) {
+void Choose(AdapterRecord& adapter, BOOL leaveBlack, BOOL disableHardware, UINT width, UINT height, D3DFORMAT format) {
     adapter.leaveBlack = leaveBlack;
     adapter.disableHardware = disableHardware;
     adapter.savedWidth = width;
@@ -40,8 +39,8 @@ void Choose(AdapterRecord& adapter, BOOL leaveBlack, BOOL disableHardware, UINT 
     adapter.savedFormat = format;
 }
 
-void ExpectChoice(const AdapterRecord& adapter, BOOL leaveBlack, BOOL disableHardware, UINT width,
-                  UINT height, D3DFORMAT format) {
+void ExpectChoice(const AdapterRecord& adapter, BOOL leaveBlack, BOOL disableHardware, UINT width, UINT height,
+                  D3DFORMAT format) {
     EXPECT_EQ(adapter.leaveBlack, leaveBlack);
     EXPECT_EQ(adapter.disableHardware, disableHardware);
     EXPECT_EQ(adapter.savedWidth, width);

@@ -115,7 +115,8 @@ TEST_F(OverlayTest, EachSwitchDrawsItsLinesAtTheirTopsInGrey200AndNothingElse) {
         for (std::size_t i = 0; i < frame.argb.size(); ++i) {
             if (frame.argb[i] == plain_.argb[i]) continue;
             const int y = static_cast<int>(i / frame.width);
-            const bool inLine = std::any_of(c.tops.begin(), c.tops.end(), [y](int top) { return y >= top && y < top + 20; });
+            const bool inLine =
+                std::any_of(c.tops.begin(), c.tops.end(), [y](int top) { return y >= top && y < top + 20; });
             EXPECT_TRUE(inLine) << "text pixel outside every line at row " << y;
             // Grey 200 over black: a grey no brighter than 200, exactly 200 where fully covered.
             const std::uint32_t rgb = frame.argb[i] & 0xFFFFFFu;

@@ -109,7 +109,8 @@ TEST(RunOptionsTest, HackTargets) {
         {{"-window-id=48234499", "-fps"}, nullptr, HackTarget::GivenWindow, 48234499},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.arguments) + " XSCREENSAVER_WINDOW=" + (c.variable ? c.variable : "(unset)"));
+        SCOPED_TRACE(::testing::PrintToString(c.arguments) +
+                     " XSCREENSAVER_WINDOW=" + (c.variable ? c.variable : "(unset)"));
         const RunOptions options = ParseRunOptions(c.arguments, c.variable);
         ASSERT_EQ(options.action, RunOptions::Action::Run) << options.problem;
         EXPECT_EQ(options.hackTarget, c.target);
@@ -149,9 +150,9 @@ TEST(RunOptionsTest, HelpAndVersionWinOverEverythingAfterThem) {
     EXPECT_EQ(ParseRunOptions({"-help"}, nullptr).action, RunOptions::Action::PrintHelp);
     EXPECT_EQ(ParseRunOptions({"-version"}, nullptr).action, RunOptions::Action::PrintVersion);
     const std::string help = RunOptionsHelp();
-    for (const char* item : {"/s", "/t", "/p", "/c", "/a", "--root", "--window-id", "XSCREENSAVER_WINDOW",
-                             "--jellyfish", "--particles", "--light", "--glow", "--no-glow", "--fps", "--help",
-                             "--version"})
+    for (const char* item :
+         {"/s", "/t", "/p", "/c", "/a", "--root", "--window-id", "XSCREENSAVER_WINDOW", "--jellyfish", "--particles",
+          "--light", "--glow", "--no-glow", "--fps", "--help", "--version"})
         EXPECT_NE(help.find(item), std::string::npos) << item;
 }
 
@@ -170,7 +171,8 @@ TEST(RunOptionsTest, RefusedCommandLines) {
         {{"--jellyfish"}, nullptr, "--jellyfish needs a value (0 to 8)"},
         {{"--jellyfish", "--fps"}, nullptr, "--jellyfish needs a value (0 to 8)"},
         {{"--particles", "10001"}, nullptr, "--particles: 10001 is out of range (0 to 10000)"},
-        {{"--particles", "99999999999999999999999"}, nullptr,
+        {{"--particles", "99999999999999999999999"},
+         nullptr,
          "--particles: 99999999999999999999999 is out of range (0 to 10000)"},
         {{"--particles", "lots"}, nullptr, "--particles: \"lots\" is not a whole number (0 to 10000)"},
         {{"--light", "101"}, nullptr, "--light: 101 is out of range (0 to 100)"},
@@ -179,7 +181,8 @@ TEST(RunOptionsTest, RefusedCommandLines) {
         {{"--window-id", "--root"}, nullptr, "--window-id needs a window id (hexadecimal 0x... or decimal)"},
         {{"--window-id", "0x"}, nullptr, "--window-id: \"0x\" is not a window id (hexadecimal 0x... or decimal)"},
         {{"--window-id", "0"}, nullptr, "--window-id: \"0\" is not a window id (hexadecimal 0x... or decimal)"},
-        {{"--window-id", "0x100000000"}, nullptr,
+        {{"--window-id", "0x100000000"},
+         nullptr,
          "--window-id: \"0x100000000\" is not a window id (hexadecimal 0x... or decimal)"},
         {{"--window-id", "12abc"}, nullptr, "--window-id: \"12abc\" is not a window id (hexadecimal 0x... or decimal)"},
         {{"--root", "--window-id", "0x10"}, nullptr, "--root and --window-id cannot be used together"},
@@ -191,7 +194,8 @@ TEST(RunOptionsTest, RefusedCommandLines) {
         {{"--jellyfish", "2"}, "-5", "XSCREENSAVER_WINDOW=\"-5\" is not a window id (hexadecimal 0x... or decimal)"},
         {{"--colour", "red"}, nullptr, "unknown option --colour (see --help)"},
         // What was given is quoted with its control characters shown as '?': one line always.
-        {{"--window-id", "040x\n\x7f"}, nullptr,
+        {{"--window-id", "040x\n\x7f"},
+         nullptr,
          "--window-id: \"040x??\" is not a window id (hexadecimal 0x... or decimal)"},
         {{"--bad\r\nline"}, nullptr, "unknown option --bad??line (see --help)"},
         {{"--root"}, "1\t2", "XSCREENSAVER_WINDOW=\"1?2\" is not a window id (hexadecimal 0x... or decimal)"},
@@ -252,7 +256,8 @@ TEST(RunOptionsTest, TheHackWindowIsFoundOnTheDisplay) {
         {{"--window-id"}, nullptr, "--window-id needs a window id (hexadecimal 0x... or decimal)"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.arguments) + " XSCREENSAVER_WINDOW=" + (c.variable ? c.variable : "(unset)"));
+        SCOPED_TRACE(::testing::PrintToString(c.arguments) +
+                     " XSCREENSAVER_WINDOW=" + (c.variable ? c.variable : "(unset)"));
         RunOptions options = ParseRunOptions(c.arguments, c.variable);
         FindHackWindow(options);
         EXPECT_EQ(options.action, c.problem ? RunOptions::Action::Refuse : RunOptions::Action::Run);
@@ -283,7 +288,8 @@ TEST(RunOptionsTest, WithoutWindowsOfOtherProgramsPreviewAndHackModeAreRefused) 
         {{"/c"}, nullptr, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.arguments) + " XSCREENSAVER_WINDOW=" + (c.variable ? c.variable : "(unset)"));
+        SCOPED_TRACE(::testing::PrintToString(c.arguments) +
+                     " XSCREENSAVER_WINDOW=" + (c.variable ? c.variable : "(unset)"));
         RunOptions options = ParseRunOptions(c.arguments, c.variable);
         FindHackWindow(options);
         EXPECT_EQ(options.action, c.problem.empty() ? RunOptions::Action::Run : RunOptions::Action::Refuse);

@@ -26,7 +26,6 @@ using driftglow::snapshot::SceneRunner;
 
 constexpr int kJellyfishTrackbar = 1023, kParticleTrackbar = 1010;
 
-
 struct SavedMode {
     UINT width, height;
     D3DFORMAT format;

@@ -96,9 +96,7 @@ protected:
         mounted_ = true;
         return true;
     }
-    bool MakeReadOnly() {
-        return mount(nullptr, Folder().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
+    bool MakeReadOnly() { return mount(nullptr, Folder().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
 
     // The sheet opened on a fresh application after LoadSettings, changed and confirmed; what the
     // application loaded, the boxes it showed and what it said on stderr.
@@ -153,7 +151,8 @@ TEST_F(SettingsFaultsTest, AKillAnywhereInTheSheetsWritesLeavesAWholeFileOfOldOr
     if (pid == 0) child();
     int status = 0;
     waitpid(pid, &status, 0);
-    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    const auto whole =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const std::string newFile = ReadFile(File());
     ASSERT_NO_FATAL_FAILURE(StoreOld());
@@ -196,14 +195,14 @@ TEST_F(SettingsFaultsTest, AFullFileSystemKeepsTheOldSettingsAndSaysSo) {
         // Fill what is left.
         std::ofstream filler(Folder() / "filler", std::ios::binary);
         const std::string block(4096, 'x');
-        while (filler.write(block.data(), block.size())) {
-        }
+        while (filler.write(block.data(), block.size())) {}
     }
     const SheetRun run = RunSheet();
     EXPECT_EQ(run.loaded, kOld);
     EXPECT_EQ(run.after, kNew) << "the new settings apply to this run";
     ExpectOneUnsavedBox(run.boxes);
-    EXPECT_EQ(Count(run.said, "could not be saved in " + Folder().string() + ": No space left on device"), 1u) << run.said;
+    EXPECT_EQ(Count(run.said, "could not be saved in " + Folder().string() + ": No space left on device"), 1u)
+        << run.said;
     EXPECT_EQ(ReadFile(File()), before);
     EXPECT_FALSE(fs::exists(Folder() / "current_user.reg.tmp"));
 
@@ -218,7 +217,8 @@ TEST_F(SettingsFaultsTest, AReadOnlyFolderGivesDefaultsWithoutAFileAndKeepsAFile
     const Values defaults = Stored(*std::make_unique<JellyfishApp>());
     SheetRun run = RunSheet();
     EXPECT_EQ(run.loaded, defaults);
-    EXPECT_EQ(Count(run.said, "could not be saved in " + Folder().string() + ": Read-only file system"), 1u) << run.said;
+    EXPECT_EQ(Count(run.said, "could not be saved in " + Folder().string() + ": Read-only file system"), 1u)
+        << run.said;
     ExpectOneUnsavedBox(run.boxes);
     EXPECT_FALSE(fs::exists(File()));
 

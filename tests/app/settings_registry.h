@@ -24,15 +24,13 @@ public:
     static HKEY Open(const std::string& subKey = {}) {
         const std::string path = subKey.empty() ? kSettingsKey : std::string(kSettingsKey) + "\\" + subKey;
         HKEY key = nullptr;
-        return RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS
-                   ? key
-                   : nullptr;
+        return RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS ? key : nullptr;
     }
     static HKEY Create(const std::string& subKey = {}) {
         const std::string path = subKey.empty() ? kSettingsKey : std::string(kSettingsKey) + "\\" + subKey;
         HKEY key = nullptr;
-        RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                        nullptr, &key, nullptr);
+        RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                        &key, nullptr);
         return key;
     }
     static void Set(HKEY key, const char* name, DWORD type, const std::vector<BYTE>& bytes) {

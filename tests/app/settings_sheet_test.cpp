@@ -190,7 +190,7 @@ TEST_F(SettingsSheetTest, CallbackClearsContextHelpInBothTemplateForms) {
         BYTE bytes[16];
         size_t styleAt;
     } templates[] = {
-        {{0x00, 0x20, 0xC8, 0x80}, 0},                                        // plain: style first
+        {{0x00, 0x20, 0xC8, 0x80}, 0},                                                   // plain: style first
         {{0x01, 0x00, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0x48, 0x20, 0xC8, 0x80}, 12},  // extended
     };
     for (auto& t : templates) {

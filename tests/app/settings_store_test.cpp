@@ -32,9 +32,7 @@ void ExpectSettings(const JellyfishApp& app, const Settings& expected) {
     EXPECT_EQ(actual.particleCount, expected.particleCount);
 }
 
-std::vector<BYTE> Dword(DWORD value) {
-    return {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)};
-}
+std::vector<BYTE> Dword(DWORD value) { return {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)}; }
 
 constexpr Settings kDefaults{1, 0, 1, 20, 2000};
 
@@ -113,9 +111,9 @@ TEST(SettingsStoreTest, EachWriterStoresItsOwnValues) {
         app->particleCount = 9000;
         app->allScreensSame = TRUE;
         switch (c.writer) {
-            case Writer::General: EXPECT_TRUE(app->SaveGeneralSettings()); break;
-            case Writer::Sea: EXPECT_TRUE(app->SaveSeaSettings()); break;
-            case Writer::Screens: app->SaveScreenSettings(); break;
+        case Writer::General: EXPECT_TRUE(app->SaveGeneralSettings()); break;
+        case Writer::Sea: EXPECT_TRUE(app->SaveSeaSettings()); break;
+        case Writer::Screens: app->SaveScreenSettings(); break;
         }
         HKEY key = PrivateSettings::Open();
         ASSERT_NE(key, nullptr);
@@ -132,10 +130,11 @@ TEST(SettingsStoreTest, EachWriterStoresItsOwnValues) {
         const Settings all{0, 1, 7, 65, 9000};
         const bool general = c.writer == Writer::General;
         const bool sea = c.writer == Writer::Sea;
-        ExpectSettings(*reloaded, {general ? all.glow : kDefaults.glow, general ? all.exitOnMouse : kDefaults.exitOnMouse,
-                                   general ? all.jellyfishCount : kDefaults.jellyfishCount,
-                                   sea ? all.backgroundLight : kDefaults.backgroundLight,
-                                   sea ? all.particleCount : kDefaults.particleCount});
+        ExpectSettings(
+            *reloaded,
+            {general ? all.glow : kDefaults.glow, general ? all.exitOnMouse : kDefaults.exitOnMouse,
+             general ? all.jellyfishCount : kDefaults.jellyfishCount,
+             sea ? all.backgroundLight : kDefaults.backgroundLight, sea ? all.particleCount : kDefaults.particleCount});
         EXPECT_EQ(reloaded->allScreensSame, c.writer == Writer::Screens ? TRUE : FALSE);
     }
 }
@@ -179,7 +178,8 @@ TEST(SettingsStoreTest, ACorruptSettingsFileIsKeptAsideAndTheDefaultsUsed) {
 
     std::vector<std::filesystem::path> keptAside;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().filename().string().rfind("current_user.reg.corrupt-", 0) == 0) keptAside.push_back(entry.path());
+        if (entry.path().filename().string().rfind("current_user.reg.corrupt-", 0) == 0)
+            keptAside.push_back(entry.path());
     ASSERT_EQ(keptAside.size(), 1u);
     std::ifstream kept(keptAside.front(), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), garbage);

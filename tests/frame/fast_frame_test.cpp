@@ -87,7 +87,9 @@ const FidelityCase kFidelityCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenes, FastFrameFidelity, ::testing::ValuesIn(kFidelityCases),
-                         [](const ::testing::TestParamInfo<FidelityCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FidelityCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Tiny back buffers, nothing to draw, and a reset to another size between two frames: the frame
 // is drawn each time and the targets keep the back buffer's size.

@@ -28,8 +28,10 @@ TEST_F(FrameTest, WithoutJellyfishOrParticlesTheScreenIsTheGradientTimesTheLight
         drawScene(device_, resources_, scene_, settings);
         const Picture screen = readBackBuffer();
         for (UINT y = 0; y < kHeight; ++y) {
-            const Colour expected = Gradient((static_cast<float>(y) + 0.5f) / kHeight, static_cast<float>(light) * 0.01f);
-            for (UINT x = 0; x < kWidth; x += 7) ASSERT_LE(StepsApart(screen.at(x, y), expected), kTolerance) << x << ", " << y;
+            const Colour expected =
+                Gradient((static_cast<float>(y) + 0.5f) / kHeight, static_cast<float>(light) * 0.01f);
+            for (UINT x = 0; x < kWidth; x += 7)
+                ASSERT_LE(StepsApart(screen.at(x, y), expected), kTolerance) << x << ", " << y;
         }
         for (unsigned k = 0; k < kRenderTargetCount; ++k) {
             const auto target = static_cast<RenderTarget>(k);
@@ -70,8 +72,8 @@ TEST_F(FrameTest, CompositeSaturatesAtSceneValueOneAndShowsTheGradientAtZero) {
         drawQuad(composite);
         const Picture screen = readBackBuffer();
         for (UINT y = 0; y < kHeight; y += 5) {
-            const Colour expected = c.scene != 0 ? Colour{1, 1, 1, 1}
-                                                 : Gradient((static_cast<float>(y) + 0.5f) / kHeight, c.light);
+            const Colour expected =
+                c.scene != 0 ? Colour{1, 1, 1, 1} : Gradient((static_cast<float>(y) + 0.5f) / kHeight, c.light);
             EXPECT_LE(StepsApart(screen.at(kWidth / 2, y), expected), kTolerance) << "row " << y;
         }
     }

@@ -21,9 +21,7 @@ constexpr int kFrames = 60;
 constexpr double kDay = 86400.0;
 
 // The change of a clock that wraps at `period`, taken forward.
-double Advance(double before, double after, double period) {
-    return std::fmod(after - before + period, period);
-}
+double Advance(double before, double after, double period) { return std::fmod(after - before + period, period); }
 
 // The first swirl's path and the radial current's centre at time t, in double.
 Vector3 Swirl1At(double t) {
@@ -31,7 +29,8 @@ Vector3 Swirl1At(double t) {
             static_cast<float>(20.0 * std::cos(double{0.25f} * t) - 50.0), 0.0f};
 }
 Vector3 Radial6At(double t) {
-    return {static_cast<float>(20.0 * std::sin(double{0.3525f} * t)), static_cast<float>(15.0 * std::cos(double{0.145f} * t)),
+    return {static_cast<float>(20.0 * std::sin(double{0.3525f} * t)),
+            static_cast<float>(15.0 * std::cos(double{0.145f} * t)),
             static_cast<float>(-25.0 * std::cos(double{0.245f} * t))};
 }
 
@@ -96,7 +95,8 @@ Second RunOneSecond(double epoch) {
         for (std::size_t i = 0; i < app.scene.jellyfish.size(); ++i) {
             const Jellyfish& jellyfish = *app.scene.jellyfish[i];
             const double expected = static_cast<double>(jellyfish.speed) * kStep;
-            EXPECT_NEAR(Advance(s[i], jellyfish.body->animationParameter, 10.0), expected, 2e-5) << "pulse, frame " << frame;
+            EXPECT_NEAR(Advance(s[i], jellyfish.body->animationParameter, 10.0), expected, 2e-5)
+                << "pulse, frame " << frame;
             EXPECT_NEAR(Advance(glow[i], jellyfish.body->glowTime, kGlowBandPeriod), 0.2 * expected, 3e-5)
                 << "glow bands, frame " << frame;
         }

@@ -172,8 +172,8 @@ TEST(SceneLifecycleTest, GlowSettingChangesOnlyTheGlowLayerAndWhatDerivesFromIt)
             const unsigned k = targetIndex(target);
             EXPECT_EQ(on.targets[k].argb, off.targets[k].argb) << "target " << k << (fast ? " fast" : " literal");
         }
-        for (RenderTarget target : {GlowSource, HorizontalBlurLeft, HorizontalBlurRight, HorizontalBlur, VerticalBlurAbove,
-                                    VerticalBlurBelow, Glow, LayersPlusGlow}) {
+        for (RenderTarget target : {GlowSource, HorizontalBlurLeft, HorizontalBlurRight, HorizontalBlur,
+                                    VerticalBlurAbove, VerticalBlurBelow, Glow, LayersPlusGlow}) {
             if (fast && target != GlowSource) continue;
             const unsigned k = targetIndex(target);
             EXPECT_NE(on.targets[k].argb, off.targets[k].argb) << "target " << k << (fast ? " fast" : " literal");

@@ -30,8 +30,8 @@ protected:
 TEST_F(SnowProgramTest, SpritesShrinkAndFadeWithDistanceAndCycleThroughTheBitmaps) {
     struct Case {
         float distance;
-        float time;       // 16 x time is the phase; one particle, so its own offset u is 0
-        float viewW;      // the viewer position's w, divided out by the program
+        float time;   // 16 x time is the phase; one particle, so its own offset u is 0
+        float viewW;  // the viewer position's w, divided out by the program
         float weights[3];
     };
     const Case cases[] = {

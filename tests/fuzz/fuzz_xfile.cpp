@@ -19,8 +19,8 @@ public:
         return S_OK;
     }
     HRESULT CreateMeshContainer(LPCSTR, const D3DXMESHDATA* meshData, const D3DXMATERIAL* materials,
-                                const D3DXEFFECTINSTANCE*, DWORD materialCount, const DWORD* adjacency,
-                                LPD3DXSKININFO, LPD3DXMESHCONTAINER* container) override {
+                                const D3DXEFFECTINSTANCE*, DWORD materialCount, const DWORD* adjacency, LPD3DXSKININFO,
+                                LPD3DXMESHCONTAINER* container) override {
         // Touch everything the loader hands over, so a bad pointer or length shows under ASan.
         ID3DXMesh* mesh = meshData->pMesh;
         volatile DWORD sum = 0;

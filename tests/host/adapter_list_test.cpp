@@ -22,9 +22,9 @@ std::vector<ModeEntry> ModesOf(const DeviceKind& kind) { return {kind.modes, kin
 TEST(AdapterList, ModesOnceEachAtLeast640By400SortedByWidthHeightAndFormat) {
     ScriptedAdapter adapter;
     adapter.modes = {
-        {800, 600, 60, D3DFMT_X8R8G8B8},  {800, 600, 75, D3DFMT_X8R8G8B8},  {640, 480, 60, D3DFMT_X8R8G8B8},
-        {639, 480, 60, D3DFMT_X8R8G8B8},  {640, 399, 60, D3DFMT_R5G6B5},    {640, 400, 60, D3DFMT_R5G6B5},
-        {800, 600, 60, D3DFMT_R5G6B5},    {800, 600, 60, D3DFMT_X1R5G5B5},  {1024, 768, 60, D3DFMT_X8R8G8B8},
+        {800, 600, 60, D3DFMT_X8R8G8B8},   {800, 600, 75, D3DFMT_X8R8G8B8}, {640, 480, 60, D3DFMT_X8R8G8B8},
+        {639, 480, 60, D3DFMT_X8R8G8B8},   {640, 399, 60, D3DFMT_R5G6B5},   {640, 400, 60, D3DFMT_R5G6B5},
+        {800, 600, 60, D3DFMT_R5G6B5},     {800, 600, 60, D3DFMT_X1R5G5B5}, {1024, 768, 60, D3DFMT_X8R8G8B8},
         {1280, 1024, 60, D3DFMT_A8R8G8B8},  // not one of the formats modes are collected in
     };
     ScriptedDirect3D scripted({adapter});

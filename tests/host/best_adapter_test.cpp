@@ -25,7 +25,9 @@ const BestCase kBestCases[] = {
     {"no adapter on any monitor", {-1, -1}, {{true, true}}, -1},
     {"the first hardware adapter in monitor order", {1, 0, 2}, {{true, false}, {false, true}, {true, true}}, 0},
     {"hardware wins over an earlier software adapter", {0, 1}, {{false, true}, {true, false}}, 1},
-    {"the last software adapter when none has hardware modes", {2, 0, 1}, {{false, true}, {false, false}, {false, true}},
+    {"the last software adapter when none has hardware modes",
+     {2, 0, 1},
+     {{false, true}, {false, false}, {false, true}},
      0},
     {"an adapter without modes is never chosen", {0, -1}, {{false, false}}, -1},
 };

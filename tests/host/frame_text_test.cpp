@@ -54,8 +54,8 @@ TEST(FrameText, UnitsGetTheMeasuredRateWithTheClientSize) {
     windowClass.lpfnWndProc = DefWindowProcA;
     windowClass.lpszClassName = "FrameTextTestClass";
     RegisterClassA(&windowClass);
-    host.mainWindow = CreateWindowExA(0, "FrameTextTestClass", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr,
-                                      nullptr, nullptr);
+    host.mainWindow =
+        CreateWindowExA(0, "FrameTextTestClass", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(host.mainWindow, nullptr);
     host.wantDepthStencil = TRUE;
     host.screenDeviceCount = 2;

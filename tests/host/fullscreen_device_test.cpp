@@ -85,8 +85,8 @@ struct FallbackCase {
     bool failCreation32;  // creation fails at 1024x768 in X8R8G8B8
     int rejections;       // devices AcceptCreatedDevice rejects first
     HRESULT result;
-    D3DFORMAT format;   // back-buffer format used
-    bool remembered;    // the mode was saved in the record and in the registry
+    D3DFORMAT format;  // back-buffer format used
+    bool remembered;   // the mode was saved in the record and in the registry
 };
 
 const FallbackCase kFallbackCases[] = {
@@ -165,7 +165,8 @@ TEST_F(FullScreenDeviceTest, FallbackToLowerModesAndWhatIsRemembered) {
                 EXPECT_EQ(p.hDeviceWindow, kWindow);
                 EXPECT_FALSE(p.Windowed);
                 EXPECT_TRUE(p.EnableAutoDepthStencil);
-                EXPECT_EQ(p.AutoDepthStencilFormat, adapter.kinds[0].modes[adapter.kinds[0].modeInUse].depthStencilFormat);
+                EXPECT_EQ(p.AutoDepthStencilFormat,
+                          adapter.kinds[0].modes[adapter.kinds[0].modeInUse].depthStencilFormat);
                 EXPECT_EQ(p.FullScreen_RefreshRateInHz, 0u);
                 EXPECT_EQ(p.PresentationInterval, static_cast<UINT>(D3DPRESENT_INTERVAL_ONE));
                 EXPECT_EQ(unit.monitor, 1u);

@@ -112,8 +112,8 @@ TEST_F(InitializeTest, SmallModesOnlyLeaveNoUsableAdapter) {
     std::vector<driftglow::display::Monitor> monitors = displaytest::DefaultMonitors();
     ASSERT_FALSE(monitors.empty());
     monitors[0].current = {640, 399, 60, D3DFMT_X8R8G8B8};
-    monitors[0].modes = {{640, 399, 60, D3DFMT_X8R8G8B8}, {639, 480, 60, D3DFMT_X8R8G8B8},
-                         {320, 240, 60, D3DFMT_R5G6B5}};
+    monitors[0].modes = {
+        {640, 399, 60, D3DFMT_X8R8G8B8}, {639, 480, 60, D3DFMT_X8R8G8B8}, {320, 240, 60, D3DFMT_R5G6B5}};
     displaytest::SetMonitors(monitors);
     RecordingHost host;
     ASSERT_EQ(InitializeConfigure(host), S_OK);

@@ -56,8 +56,7 @@ protected:
         ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\DirectX SDK", 0, nullptr,
                                   REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key, nullptr),
                   static_cast<LONG>(ERROR_SUCCESS));
-        ASSERT_EQ(RegSetValueExA(key, "DX9J3SDK Samples Path", 0, REG_SZ,
-                                 reinterpret_cast<const BYTE*>(folder.c_str()),
+        ASSERT_EQ(RegSetValueExA(key, "DX9J3SDK Samples Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
                                  static_cast<DWORD>(folder.size() + 1)),
                   static_cast<LONG>(ERROR_SUCCESS));
         RegCloseKey(key);

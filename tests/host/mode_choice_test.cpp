@@ -23,7 +23,8 @@ constexpr D3DFORMAT X1 = D3DFMT_X1R5G5B5;
 DeviceKind MakeKind(D3DDEVTYPE type, const std::vector<Mode>& modes) {
     DeviceKind kind{};
     kind.deviceType = type;
-    for (const Mode& mode : modes) kind.modes[kind.modeCount++] = {mode.width, mode.height, mode.format, 0x20, D3DFMT_UNKNOWN};
+    for (const Mode& mode : modes)
+        kind.modes[kind.modeCount++] = {mode.width, mode.height, mode.format, 0x20, D3DFMT_UNKNOWN};
     return kind;
 }
 
@@ -36,7 +37,7 @@ struct ChoiceCase {
     UINT expected;
 };
 
-const std::vector<Mode> kCommonModes{{640, 480, X1}, {640, 480, R5}, {640, 480, X8}, {800, 600, R5},
+const std::vector<Mode> kCommonModes{{640, 480, X1}, {640, 480, R5},  {640, 480, X8}, {800, 600, R5},
                                      {800, 600, X8}, {1024, 768, R5}, {1024, 768, X8}};
 
 // clang-format off
@@ -95,12 +96,21 @@ const StepCase kStepCases[] = {
     {"32 bits step to 16 bits at the same size", kCommonModes, 6, true, 5},
     {"16 bits step to the largest smaller area, preferring 32 bits", kCommonModes, 5, true, 4},
     {"a 32-bit mode without a 16-bit twin steps to a smaller area",
-     {{640, 480, X8}, {800, 600, R5}, {1024, 768, X8}}, 2, true, 1},
+     {{640, 480, X8}, {800, 600, R5}, {1024, 768, X8}},
+     2,
+     true,
+     1},
     {"at the same area 32 bits win", {{640, 480, R5}, {800, 600, R5}, {800, 600, X8}, {1024, 768, R5}}, 3, true, 2},
-    {"a later smaller 32-bit mode replaces a larger 16-bit one", {{800, 600, R5}, {832, 480, X8}, {1024, 768, R5}},
-     2, true, 1},
+    {"a later smaller 32-bit mode replaces a larger 16-bit one",
+     {{800, 600, R5}, {832, 480, X8}, {1024, 768, R5}},
+     2,
+     true,
+     1},
     {"an area in between comes before a smaller 32-bit mode",
-     {{640, 480, X8}, {800, 600, R5}, {1024, 768, R5}}, 2, true, 1},
+     {{640, 480, X8}, {800, 600, R5}, {1024, 768, R5}},
+     2,
+     true,
+     1},
     {"the same area in another shape is no step down", {{800, 600, X8}, {600, 800, X8}}, 0, false, 0},
     {"the smallest mode has nothing below it", kCommonModes, 0, false, 0},
     {"the 32-bit smallest mode steps only to its 16-bit twin", kCommonModes, 2, true, 0},

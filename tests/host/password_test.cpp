@@ -57,9 +57,9 @@ protected:
         ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, REG_OPTION_NON_VOLATILE,
                                   KEY_WRITE, nullptr, &key, nullptr),
                   static_cast<LONG>(ERROR_SUCCESS));
-        ASSERT_EQ(RegSetValueExA(key, "ScreenSaveUsePassword", 0, size == sizeof value ? REG_DWORD : REG_BINARY,
-                                 bytes, size),
-                  static_cast<LONG>(ERROR_SUCCESS));
+        ASSERT_EQ(
+            RegSetValueExA(key, "ScreenSaveUsePassword", 0, size == sizeof value ? REG_DWORD : REG_BINARY, bytes, size),
+            static_cast<LONG>(ERROR_SUCCESS));
         RegCloseKey(key);
     }
 

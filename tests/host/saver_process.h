@@ -49,8 +49,8 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath_.c_str(), O_WRONLY | O_TRUNC, 0600);
-        started_ = posix_spawn(&pid_, DRIFTGLOW_EXECUTABLE, &actions, nullptr, argPointers.data(),
-                               envPointers.data()) == 0;
+        started_ =
+            posix_spawn(&pid_, DRIFTGLOW_EXECUTABLE, &actions, nullptr, argPointers.data(), envPointers.data()) == 0;
         posix_spawn_file_actions_destroy(&actions);
     }
     SaverProcess(const SaverProcess&) = delete;

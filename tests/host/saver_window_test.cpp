@@ -80,8 +80,10 @@ struct MouseCase {
 };
 
 const MouseCase kMouseCases[] = {
-    {"full screen: new positions count, repeats do not", RunMode::FullScreen,
-     {{10, 20}, {10, 20}, {11, 20}, {11, 21}, {11, 21}, {10, 20}}, 4},
+    {"full screen: new positions count, repeats do not",
+     RunMode::FullScreen,
+     {{10, 20}, {10, 20}, {11, 20}, {11, 21}, {11, 21}, {10, 20}},
+     4},
     {"full screen: a position equal in x or y alone is new", RunMode::FullScreen, {{5, 5}, {5, 6}, {6, 6}}, 3},
     {"preview counts too", RunMode::Preview, {{3, 4}, {3, 4}, {4, 4}}, 2},
     {"windowed: nothing counts", RunMode::Windowed, {{30, 30}, {31, 30}, {32, 30}}, 0},
@@ -254,8 +256,8 @@ TEST_F(SaverWindowTest, ErrorStatePaintsTheBoxOnWmPaint) {
     const auto at = [&](unsigned x, unsigned y) { return frame.pixels[y * frame.width + x] & 0xFFFFFFu; };
     const std::uint32_t window = GetSysColor(COLOR_WINDOW);
     const std::uint32_t windowRgb = ((window & 0xFF) << 16) | (window & 0xFF00) | ((window >> 16) & 0xFF);
-    EXPECT_EQ(at(5, 5), 0u);         // outside the box
-    EXPECT_EQ(at(10, 45), 0u);       // the frame
+    EXPECT_EQ(at(5, 5), 0u);           // outside the box
+    EXPECT_EQ(at(10, 45), 0u);         // the frame
     EXPECT_EQ(at(12, 47), windowRgb);  // inside
     EXPECT_EQ(at(308, 193), windowRgb);
     EXPECT_EQ(at(315, 230), 0u);

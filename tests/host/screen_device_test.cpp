@@ -142,8 +142,8 @@ TEST(ScreenDevice, ReleasingCallsOnlyTheHooksStillDue) {
     host.screenDevices[0].resourcesRestored = TRUE;
     host.screenDevices[1].resourcesCreated = TRUE;
     host.ReleaseAllDevices();
-    const std::vector<std::string> expected{"current 0", "release 0", "destroy 0", "current 1", "destroy 1",
-                                            "current 2"};
+    const std::vector<std::string> expected{"current 0", "release 0", "destroy 0",
+                                            "current 1", "destroy 1", "current 2"};
     EXPECT_EQ(host.calls, expected);
     EXPECT_EQ(host.screenDeviceCount, 0u);
     for (const ScreenDevice& unit : host.screenDevices) {

@@ -42,8 +42,8 @@ public:
     }
     UINT GetAdapterModeCount(UINT adapter, D3DFORMAT format) override {
         const auto& modes = adapters_.at(adapter).modes;
-        return static_cast<UINT>(
-            std::count_if(modes.begin(), modes.end(), [&](const D3DDISPLAYMODE& mode) { return mode.Format == format; }));
+        return static_cast<UINT>(std::count_if(modes.begin(), modes.end(),
+                                               [&](const D3DDISPLAYMODE& mode) { return mode.Format == format; }));
     }
     HRESULT EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT index, D3DDISPLAYMODE* mode) override {
         for (const D3DDISPLAYMODE& candidate : adapters_.at(adapter).modes) {
@@ -69,7 +69,7 @@ public:
         depthCandidates.push_back(format);
         const bool depth = usage == D3DUSAGE_DEPTHSTENCIL && resource == D3DRTYPE_SURFACE;
         return depth && HasType(adapter, type) && adapters_[adapter].depthFormats.count(format) ? D3D_OK
-                                                                                            : D3DERR_NOTAVAILABLE;
+                                                                                                : D3DERR_NOTAVAILABLE;
     }
     HRESULT CheckDeviceMultiSampleType(UINT, D3DDEVTYPE, D3DFORMAT, BOOL, D3DMULTISAMPLE_TYPE, DWORD*) override {
         return D3DERR_NOTAVAILABLE;

@@ -103,7 +103,7 @@ TEST_F(SingleInstanceTest, OnlyFullScreenWindowedAndPasswordModesCheckForASecond
     const std::string previewLine =
         "driftglow.scr /p " + std::to_string(reinterpret_cast<std::uintptr_t>(previewParent));
     const ModeCase cases[] = {
-        {"driftglow.scr /c", S_OK, true},   {"driftglow.scr", S_OK, true},   {previewLine.c_str(), S_OK, true},
+        {"driftglow.scr /c", S_OK, true},    {"driftglow.scr", S_OK, true},       {previewLine.c_str(), S_OK, true},
         {"driftglow.scr /s", E_FAIL, false}, {"driftglow.scr /t", E_FAIL, false}, {"driftglow.scr /a", E_FAIL, false},
     };
     for (const ModeCase& c : cases) {
@@ -116,8 +116,7 @@ TEST_F(SingleInstanceTest, OnlyFullScreenWindowedAndPasswordModesCheckForASecond
         if (host.mainWindow != nullptr) DestroyWindow(host.mainWindow);
         // The preview's end posts the quit message; it is not for the next case.
         MSG message{};
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {}
     }
     displaytest::RemoveForeignWindow(previewParent);
     EXPECT_TRUE(first.Running());

@@ -115,8 +115,8 @@ class DeviceTypeCheckTest : public AdapterTest, public ::testing::WithParamInter
 TEST_P(DeviceTypeCheckTest, AgainstTheDefaultMonitor) {
     IDirect3D9* direct3d = Direct3DCreate9(31);
     ASSERT_NE(direct3d, nullptr);
-    EXPECT_EQ(direct3d->CheckDeviceType(0, OfferedType(direct3d), GetParam().adapterFormat,
-                                        GetParam().backBufferFormat, GetParam().windowed),
+    EXPECT_EQ(direct3d->CheckDeviceType(0, OfferedType(direct3d), GetParam().adapterFormat, GetParam().backBufferFormat,
+                                        GetParam().windowed),
               GetParam().expected);
     direct3d->Release();
 }
@@ -144,14 +144,14 @@ TEST_F(AdapterTest, DepthStencilFormats) {
         EXPECT_EQ(direct3d->CheckDepthStencilMatch(0, type, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, depth), D3D_OK) << depth;
     }
     for (D3DFORMAT unsupported : {D3DFMT_D15S1, D3DFMT_D24X4S4, D3DFMT_X8R8G8B8}) {
-        EXPECT_EQ(direct3d->CheckDeviceFormat(0, type, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE,
-                                              unsupported),
-                  D3DERR_NOTAVAILABLE)
+        EXPECT_EQ(
+            direct3d->CheckDeviceFormat(0, type, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, unsupported),
+            D3DERR_NOTAVAILABLE)
             << unsupported;
     }
-    EXPECT_EQ(direct3d->CheckDeviceFormat(0, type, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE,
-                                          D3DFMT_A8R8G8B8),
-              D3D_OK);
+    EXPECT_EQ(
+        direct3d->CheckDeviceFormat(0, type, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, D3DFMT_A8R8G8B8),
+        D3D_OK);
     EXPECT_EQ(direct3d->CheckDeviceFormat(1, type, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, D3DFMT_A8R8G8B8),
               D3DERR_INVALIDCALL);
     direct3d->Release();

@@ -10,9 +10,9 @@ namespace {
 // Objects a bad call may be aimed at, made fresh for each case.
 struct Targets {
     IDirect3DDevice9* device;
-    IDirect3DVertexBuffer9* buffer;      // 64 bytes, managed
-    IDirect3DIndexBuffer9* indices;      // three 16-bit indices 0, 1, 7
-    IDirect3DTexture9* renderTarget;     // 16x16, default pool
+    IDirect3DVertexBuffer9* buffer;   // 64 bytes, managed
+    IDirect3DIndexBuffer9* indices;   // three 16-bit indices 0, 1, 7
+    IDirect3DTexture9* renderTarget;  // 16x16, default pool
 };
 
 struct BadCall {
@@ -25,9 +25,9 @@ class BadCallTest : public DeviceTest, public ::testing::WithParamInterface<BadC
 TEST_P(BadCallTest, IsRefused) {
     const float zeros[16] = {};
     Targets targets{device_, MakeBuffer(zeros, sizeof zeros), nullptr, nullptr};
-    ASSERT_EQ(device_->CreateIndexBuffer(6, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &targets.indices,
-                                         nullptr),
-              D3D_OK);
+    ASSERT_EQ(
+        device_->CreateIndexBuffer(6, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &targets.indices, nullptr),
+        D3D_OK);
     void* data = nullptr;
     ASSERT_EQ(targets.indices->Lock(0, 0, &data, 0), D3D_OK);
     const WORD indices[3] = {0, 1, 7};
@@ -56,7 +56,8 @@ HRESULT ReadyToDraw(Targets& t, const std::shared_ptr<Program>& program) {
 
 std::shared_ptr<Program> PlainProgram(IDirect3DDevice9* device) {
     std::string log;
-    return Program::Create(device, "#version 330 core\nin vec3 POSITION0; void main() { gl_Position = vec4(POSITION0, 1.0); }",
+    return Program::Create(device,
+                           "#version 330 core\nin vec3 POSITION0; void main() { gl_Position = vec4(POSITION0, 1.0); }",
                            "#version 330 core\nout vec4 c; void main() { c = vec4(1.0); }", log);
 }
 

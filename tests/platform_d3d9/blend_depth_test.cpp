@@ -50,22 +50,21 @@ TEST_P(BlendTest, MatchesTheBlendFormula) {
     const float d[4] = {destination.r, destination.g, destination.b, destination.a};
     const int shifts[4] = {16, 8, 0, 24};
     for (int channel = 0; channel < 4; ++channel) {
-        const float expected =
-            std::clamp(s[channel] * Factor(GetParam().source, source, destination, channel) +
-                           d[channel] * Factor(GetParam().destination, source, destination, channel),
-                       0.0f, 1.0f);
+        const float expected = std::clamp(s[channel] * Factor(GetParam().source, source, destination, channel) +
+                                              d[channel] * Factor(GetParam().destination, source, destination, channel),
+                                          0.0f, 1.0f);
         EXPECT_NEAR(Pixels::Channel(pixel, shifts[channel]), expected * 255.0f, 1.5) << "channel " << channel;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pairs, BlendTest,
-    ::testing::Values(BlendCase{"OneZero", D3DBLEND_ONE, D3DBLEND_ZERO}, BlendCase{"OneOne", D3DBLEND_ONE, D3DBLEND_ONE},
-                      BlendCase{"SrcColorInvSrcColor", D3DBLEND_SRCCOLOR, D3DBLEND_INVSRCCOLOR},
-                      BlendCase{"SrcAlphaInvSrcAlpha", D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
-                      BlendCase{"ZeroSrcColor", D3DBLEND_ZERO, D3DBLEND_SRCCOLOR},
-                      BlendCase{"DestColorZero", D3DBLEND_DESTCOLOR, D3DBLEND_ZERO}),
-    [](const ::testing::TestParamInfo<BlendCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pairs, BlendTest,
+                         ::testing::Values(BlendCase{"OneZero", D3DBLEND_ONE, D3DBLEND_ZERO},
+                                           BlendCase{"OneOne", D3DBLEND_ONE, D3DBLEND_ONE},
+                                           BlendCase{"SrcColorInvSrcColor", D3DBLEND_SRCCOLOR, D3DBLEND_INVSRCCOLOR},
+                                           BlendCase{"SrcAlphaInvSrcAlpha", D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+                                           BlendCase{"ZeroSrcColor", D3DBLEND_ZERO, D3DBLEND_SRCCOLOR},
+                                           BlendCase{"DestColorZero", D3DBLEND_DESTCOLOR, D3DBLEND_ZERO}),
+                         [](const ::testing::TestParamInfo<BlendCase>& info) { return std::string(info.param.name); });
 
 class BlendDisabledTest : public DeviceTest {};
 

@@ -7,9 +7,7 @@
 
 namespace driftglow::d3d9::test {
 
-D3DPRESENT_PARAMETERS WindowedParameters(UINT width, UINT height) {
-    return OffscreenPresentParameters(width, height);
-}
+D3DPRESENT_PARAMETERS WindowedParameters(UINT width, UINT height) { return OffscreenPresentParameters(width, height); }
 
 void DeviceTest::SetUp() {
     liveBefore_ = testing::LiveObjectCount();
@@ -38,8 +36,7 @@ std::shared_ptr<Program> DeviceTest::MakeProgram(const std::string& vertexBody, 
     const std::string vertex = "#version 330 core\n#define VARYING out\nin vec3 POSITION0;\n" + declarations +
                                "\nvoid main() {\n gl_Position = vec4(POSITION0, 1.0);\n" + vertexBody + "\n}\n";
     const std::string fragment = "#version 330 core\n#define VARYING in\nout vec4 colour;\n" + declarations +
-                                 "\nvoid main() {\n" +
-                                 fragmentBody + "\n}\n";
+                                 "\nvoid main() {\n" + fragmentBody + "\n}\n";
     std::string log;
     std::shared_ptr<Program> program = Program::Create(device_, vertex, fragment, log);
     EXPECT_NE(program, nullptr) << log;
@@ -76,8 +73,8 @@ void DeviceTest::DrawTriangles(const std::vector<Position>& vertices, D3DPRIMITI
     IDirect3DVertexBuffer9* buffer = MakeBuffer(vertices.data(), static_cast<UINT>(vertices.size() * sizeof(Position)));
     ASSERT_EQ(device_->SetFVF(D3DFVF_XYZ), D3D_OK);
     ASSERT_EQ(device_->SetStreamSource(0, buffer, 0, sizeof(Position)), D3D_OK);
-    const UINT count = type == D3DPT_TRIANGLELIST ? static_cast<UINT>(vertices.size() / 3)
-                                                  : static_cast<UINT>(vertices.size() - 2);
+    const UINT count =
+        type == D3DPT_TRIANGLELIST ? static_cast<UINT>(vertices.size() / 3) : static_cast<UINT>(vertices.size() - 2);
     EXPECT_EQ(device_->DrawPrimitive(type, 0, count), D3D_OK);
     device_->SetStreamSource(0, nullptr, 0, 0);
     buffer->Release();

@@ -13,7 +13,7 @@ protected:
 
 // Sixteen-bit indices with a base vertex: the indices 0-2 address vertices 3-5, the right half.
 TEST_F(DrawingTest, IndexedTrianglesHonourTheBaseVertex) {
-    const Position vertices[6] = {{-1, 1, 0.5f}, {0, 1, 0.5f}, {-1, -1, 0.5f},
+    const Position vertices[6] = {{-1, 1, 0.5f},   {0, 1, 0.5f}, {-1, -1, 0.5f},
                                   {0.1f, 1, 0.5f}, {1, 1, 0.5f}, {0.1f, -1, 0.5f}};
     IDirect3DVertexBuffer9* buffer = MakeBuffer(vertices, sizeof vertices);
     IDirect3DIndexBuffer9* indices = nullptr;
@@ -61,14 +61,17 @@ TEST_F(DrawingTest, FvfLayoutsFeedColourAndCoordinates) {
         D3DCOLOR colour;
         float u, v;
     };
-    const QuadVertex quad[4] = {{-1, 1, 0.5f, 0x80FF8000, 0.25f, 0.75f}, {1, 1, 0.5f, 0x80FF8000, 0.25f, 0.75f},
-                                {1, -1, 0.5f, 0x80FF8000, 0.25f, 0.75f}, {-1, -1, 0.5f, 0x80FF8000, 0.25f, 0.75f}};
+    const QuadVertex quad[4] = {{-1, 1, 0.5f, 0x80FF8000, 0.25f, 0.75f},
+                                {1, 1, 0.5f, 0x80FF8000, 0.25f, 0.75f},
+                                {1, -1, 0.5f, 0x80FF8000, 0.25f, 0.75f},
+                                {-1, -1, 0.5f, 0x80FF8000, 0.25f, 0.75f}};
     std::string log;
     auto program = Program::Create(
         device_,
         "#version 330 core\nin vec3 POSITION0; in vec4 COLOR0; in vec2 TEXCOORD0; out vec4 c; out vec2 t;\n"
         "void main() { gl_Position = vec4(POSITION0, 1.0); c = COLOR0; t = TEXCOORD0; }\n",
-        "#version 330 core\nin vec4 c; in vec2 t; out vec4 colour;\nvoid main() { colour = vec4(c.r, c.g, t.y, c.a); }\n",
+        "#version 330 core\nin vec4 c; in vec2 t; out vec4 colour;\nvoid main() { colour = vec4(c.r, c.g, t.y, c.a); "
+        "}\n",
         log);
     ASSERT_NE(program, nullptr) << log;
     ASSERT_EQ(SetProgram(device_, program), D3D_OK);
@@ -90,11 +93,11 @@ TEST_F(DrawingTest, FvfLayoutsFeedColourAndCoordinates) {
         float x, y, z, u;
     };
     const SnowVertex snow[4] = {{-1, 1, 0.5f, 0.5f}, {1, 1, 0.5f, 0.5f}, {1, -1, 0.5f, 0.5f}, {-1, -1, 0.5f, 0.5f}};
-    auto snowProgram = Program::Create(
-        device_,
-        "#version 330 core\nin vec3 POSITION0; in vec4 TEXCOORD0; out vec4 t;\n"
-        "void main() { gl_Position = vec4(POSITION0, 1.0); t = TEXCOORD0; }\n",
-        "#version 330 core\nin vec4 t; out vec4 colour;\nvoid main() { colour = t; }\n", log);
+    auto snowProgram =
+        Program::Create(device_,
+                        "#version 330 core\nin vec3 POSITION0; in vec4 TEXCOORD0; out vec4 t;\n"
+                        "void main() { gl_Position = vec4(POSITION0, 1.0); t = TEXCOORD0; }\n",
+                        "#version 330 core\nin vec4 t; out vec4 colour;\nvoid main() { colour = t; }\n", log);
     ASSERT_NE(snowProgram, nullptr) << log;
     ASSERT_EQ(SetProgram(device_, snowProgram), D3D_OK);
     ASSERT_EQ(device_->SetFVF(0x30102), D3D_OK);

@@ -50,7 +50,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, AddressingTest,
                          ::testing::Values(AddressCase{"Border", D3DTADDRESS_BORDER, 0x8000FF00u},
                                            AddressCase{"Clamp", D3DTADDRESS_CLAMP, 0xFFFFFFFFu},
                                            AddressCase{"Wrap", D3DTADDRESS_WRAP, 0xFFFFFFFFu}),
-                         [](const ::testing::TestParamInfo<AddressCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<AddressCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // X8R8G8B8 has no alpha in memory: whatever the fourth byte holds, the program reads 1.
 TEST_F(SamplingTest, TexturesWithoutAlphaReadOpaque) {
@@ -74,7 +76,8 @@ TEST_F(SamplingTest, PointSpriteSizeAndCoordinates) {
     constexpr int kSize = 8;
     ASSERT_EQ(device_->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE), D3D_OK);
     ASSERT_EQ(device_->SetRenderState(D3DRS_POINTSCALEENABLE, TRUE), D3D_OK);
-    auto program = MakeProgram("gl_PointSize = size;", "colour = vec4(gl_PointCoord, 0.0, 1.0);", "uniform float size;");
+    auto program =
+        MakeProgram("gl_PointSize = size;", "colour = vec4(gl_PointCoord, 0.0, 1.0);", "uniform float size;");
     const float size = kSize;
     program->SetFloat(program->UniformLocation("size"), &size);
     ASSERT_EQ(SetProgram(device_, program), D3D_OK);
@@ -107,13 +110,12 @@ TEST_F(SamplingTest, PointSpriteSizeAndCoordinates) {
 
 // Four streams with their own strides and offsets feed FLOAT1 to FLOAT4 and D3DCOLOR inputs.
 TEST_F(SamplingTest, DeclarationReadsFromFourStreams) {
-    const D3DVERTEXELEMENT9 elements[] = {
-        {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
-        {1, 4, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
-        {2, 0, D3DDECLTYPE_FLOAT1, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
-        {2, 4, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 1},
-        {3, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 2},
-        D3DDECL_END()};
+    const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+                                          {1, 4, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+                                          {2, 0, D3DDECLTYPE_FLOAT1, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+                                          {2, 4, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 1},
+                                          {3, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 2},
+                                          D3DDECL_END()};
     IDirect3DVertexDeclaration9* declaration = nullptr;
     ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration), D3D_OK);
 
@@ -124,8 +126,8 @@ TEST_F(SamplingTest, DeclarationReadsFromFourStreams) {
         colours[i * 2] = 0xDEADBEEF;
         colours[i * 2 + 1] = 0x80402010;
     }
-    const float coordinates[4][3] = {{0.25f, 0.5f, 0.75f}, {0.25f, 0.5f, 0.75f}, {0.25f, 0.5f, 0.75f},
-                                     {0.25f, 0.5f, 0.75f}};
+    const float coordinates[4][3] = {
+        {0.25f, 0.5f, 0.75f}, {0.25f, 0.5f, 0.75f}, {0.25f, 0.5f, 0.75f}, {0.25f, 0.5f, 0.75f}};
     // Stream 3 starts 16 bytes in (set as the stream offset).
     float normals[5][4] = {{9, 9, 9, 9}};
     for (int i = 1; i < 5; ++i) {
@@ -135,21 +137,24 @@ TEST_F(SamplingTest, DeclarationReadsFromFourStreams) {
         normals[i][3] = 0.375f;
     }
     IDirect3DVertexBuffer9* buffers[4] = {MakeBuffer(corners, sizeof corners), MakeBuffer(colours, sizeof colours),
-                                          MakeBuffer(coordinates, sizeof coordinates), MakeBuffer(normals, sizeof normals)};
+                                          MakeBuffer(coordinates, sizeof coordinates),
+                                          MakeBuffer(normals, sizeof normals)};
     ASSERT_EQ(device_->SetVertexDeclaration(declaration), D3D_OK);
     ASSERT_EQ(device_->SetStreamSource(0, buffers[0], 0, sizeof(Position)), D3D_OK);
     ASSERT_EQ(device_->SetStreamSource(1, buffers[1], 0, 8), D3D_OK);
     ASSERT_EQ(device_->SetStreamSource(2, buffers[2], 0, 12), D3D_OK);
     ASSERT_EQ(device_->SetStreamSource(3, buffers[3], 16, 16), D3D_OK);
     std::string log;
-    auto program = Program::Create(
-        device_,
-        "#version 330 core\nin vec3 POSITION0; in vec4 COLOR0; in float TEXCOORD0; in vec2 TEXCOORD1; in vec4 NORMAL2;\n"
-        "out vec4 c; out float t0; out vec2 t1; out vec4 n;\n"
-        "void main() { gl_Position = vec4(POSITION0, 1.0); c = COLOR0; t0 = TEXCOORD0; t1 = TEXCOORD1; n = NORMAL2; }\n",
-        "#version 330 core\nin vec4 c; in float t0; in vec2 t1; in vec4 n; out vec4 colour;\n"
-        "void main() { colour = vec4(c.r + c.b, t0 + c.g, t1.y, n.w + c.a - 0.5); }\n",
-        log);
+    auto program =
+        Program::Create(device_,
+                        "#version 330 core\nin vec3 POSITION0; in vec4 COLOR0; in float TEXCOORD0; in vec2 TEXCOORD1; "
+                        "in vec4 NORMAL2;\n"
+                        "out vec4 c; out float t0; out vec2 t1; out vec4 n;\n"
+                        "void main() { gl_Position = vec4(POSITION0, 1.0); c = COLOR0; t0 = TEXCOORD0; t1 = TEXCOORD1; "
+                        "n = NORMAL2; }\n",
+                        "#version 330 core\nin vec4 c; in float t0; in vec2 t1; in vec4 n; out vec4 colour;\n"
+                        "void main() { colour = vec4(c.r + c.b, t0 + c.g, t1.y, n.w + c.a - 0.5); }\n",
+                        log);
     ASSERT_NE(program, nullptr) << log;
     ASSERT_EQ(SetProgram(device_, program), D3D_OK);
     ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3D_OK);
@@ -177,8 +182,22 @@ TEST_F(SamplingTest, RowVectorMatricesProjectLikeDirect3D) {
     const float farPlane = 20.0f;
     // View: eye (0, 0, -5) looking at the origin, y up: a translation by +5 along z.
     const float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1};
-    const float projection[16] = {xScale, 0, 0, 0, 0, yScale, 0, 0, 0, 0, farPlane / (farPlane - nearPlane), 1,
-                                  0, 0, -nearPlane * farPlane / (farPlane - nearPlane), 0};
+    const float projection[16] = {xScale,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  yScale,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  farPlane / (farPlane - nearPlane),
+                                  1,
+                                  0,
+                                  0,
+                                  -nearPlane * farPlane / (farPlane - nearPlane),
+                                  0};
     float viewProjection[16];
     for (int row = 0; row < 4; ++row) {
         for (int column = 0; column < 4; ++column) {
@@ -197,10 +216,11 @@ TEST_F(SamplingTest, RowVectorMatricesProjectLikeDirect3D) {
     const int expectedY = static_cast<int>((0.5f - clip[1] / clip[3] * 0.5f) * kHeight);
 
     std::string log;
-    auto program = Program::Create(device_,
-                                   "#version 330 core\nin vec3 POSITION0; uniform mat4 viewProjection;\n"
-                                   "void main() { gl_Position = vec4(POSITION0, 1.0) * viewProjection; gl_PointSize = 1.0; }\n",
-                                   "#version 330 core\nout vec4 colour; void main() { colour = vec4(1.0); }\n", log);
+    auto program =
+        Program::Create(device_,
+                        "#version 330 core\nin vec3 POSITION0; uniform mat4 viewProjection;\n"
+                        "void main() { gl_Position = vec4(POSITION0, 1.0) * viewProjection; gl_PointSize = 1.0; }\n",
+                        "#version 330 core\nout vec4 colour; void main() { colour = vec4(1.0); }\n", log);
     ASSERT_NE(program, nullptr) << log;
     program->SetMatrix(program->UniformLocation("viewProjection"), viewProjection);
     ASSERT_EQ(SetProgram(device_, program), D3D_OK);

@@ -19,8 +19,7 @@ using testing::PutU16;
 using testing::PutU32;
 
 // A 3 x 2 picture (odd width, so 8- and 24-bit rows carry padding), top row first.
-const std::vector<DWORD> kPicture = {0xFF102030u, 0xFF405060u, 0xFF708090u,
-                                     0xFFA0B0C0u, 0xFFD0E0F0u, 0xFF010203u};
+const std::vector<DWORD> kPicture = {0xFF102030u, 0xFF405060u, 0xFF708090u, 0xFFA0B0C0u, 0xFFD0E0F0u, 0xFF010203u};
 
 BmpSpec palettised(bool topDown) {
     BmpSpec spec;
@@ -56,12 +55,12 @@ TEST(BmpReader, DecodesEverySupportedLayoutTopRowFirst) {
     // 32-bit without bit fields ignores the fourth byte: the picture is opaque.
     std::vector<DWORD> withStrayAlpha = kPicture;
     withStrayAlpha[0] = 0x12102030u;
-    BmpSpec alphaMasks = direct(32, false, {0x80102030u, 0x00405060u, 0xFF708090u, 0x40A0B0C0u, 0xFFD0E0F0u,
-                                            0x01010203u});
+    BmpSpec alphaMasks =
+        direct(32, false, {0x80102030u, 0x00405060u, 0xFF708090u, 0x40A0B0C0u, 0xFFD0E0F0u, 0x01010203u});
     alphaMasks.bitfields = true;
     // Red and blue swapped by the masks (bytes stored R, G, B, A).
-    BmpSpec swappedMasks = direct(32, true, {0xFF302010u, 0xFF605040u, 0xFF908070u, 0xFFC0B0A0u, 0xFFF0E0D0u,
-                                             0xFF030201u});
+    BmpSpec swappedMasks =
+        direct(32, true, {0xFF302010u, 0xFF605040u, 0xFF908070u, 0xFFC0B0A0u, 0xFFF0E0D0u, 0xFF030201u});
     swappedMasks.bitfields = true;
     swappedMasks.masks[0] = 0x000000FFu;
     swappedMasks.masks[2] = 0x00FF0000u;
@@ -121,7 +120,8 @@ TEST(BmpReader, RefusesMalformedFiles) {
         {"zero height", [](std::vector<BYTE>& b) { PutU32(b, 22, 0); }},
         {"most negative height", [](std::vector<BYTE>& b) { PutU32(b, 22, 0x80000000u); }},
         {"oversized width", [](std::vector<BYTE>& b) { PutU32(b, 18, kMaxBmpDimension + 1); }},
-        {"huge picture in a tiny file", [](std::vector<BYTE>& b) {
+        {"huge picture in a tiny file",
+         [](std::vector<BYTE>& b) {
              PutU32(b, 18, kMaxBmpDimension);
              PutU32(b, 22, kMaxBmpDimension);
          }},

@@ -89,10 +89,13 @@ TEST(EffectParser, ReadsACompleteFile) {
     EXPECT_EQ(pass.vertexProgram, "quad_vs");
     EXPECT_EQ(pass.fragmentProgram, "glow_fs");
     using RenderState = std::pair<D3DRENDERSTATETYPE, DWORD>;
-    const std::vector<RenderState> passStates = {
-        {D3DRS_ALPHABLENDENABLE, TRUE}, {D3DRS_SRCBLEND, D3DBLEND_SRCCOLOR}, {D3DRS_DESTBLEND, D3DBLEND_INVSRCCOLOR},
-        {D3DRS_CULLMODE, D3DCULL_NONE}, {D3DRS_LIGHTING, FALSE},             {D3DRS_ZENABLE, FALSE},
-        {D3DRS_ZWRITEENABLE, FALSE}};
+    const std::vector<RenderState> passStates = {{D3DRS_ALPHABLENDENABLE, TRUE},
+                                                 {D3DRS_SRCBLEND, D3DBLEND_SRCCOLOR},
+                                                 {D3DRS_DESTBLEND, D3DBLEND_INVSRCCOLOR},
+                                                 {D3DRS_CULLMODE, D3DCULL_NONE},
+                                                 {D3DRS_LIGHTING, FALSE},
+                                                 {D3DRS_ZENABLE, FALSE},
+                                                 {D3DRS_ZWRITEENABLE, FALSE}};
     EXPECT_EQ(pass.states, passStates);
 }
 
@@ -122,10 +125,11 @@ TEST(EffectParser, RefusesMistakesWithTheirLine) {
          4, "unknown sampler state \"Wobble\""},
         {"bad address word", "texture x;\nsampler s { Texture = x;\nAddressU = Sideways; }\n" + kPrograms + kTechnique,
          3, "a value for AddressU"},
-        {"colour too large", "texture x;\nsampler s { Texture = x; BorderColor = 0x100000000; }\n" + kPrograms +
-                                 kTechnique,
-         2, "out of range"},
-        {"sampler without texture", "\nsampler s { MinFilter = Linear; }\n" + kPrograms + kTechnique, 2, "names no texture"},
+        {"colour too large",
+         "texture x;\nsampler s { Texture = x; BorderColor = 0x100000000; }\n" + kPrograms + kTechnique, 2,
+         "out of range"},
+        {"sampler without texture", "\nsampler s { MinFilter = Linear; }\n" + kPrograms + kTechnique, 2,
+         "names no texture"},
         {"sampler of a float", "float x;\nsampler s { Texture = x; }\n" + kPrograms + kTechnique, 2,
          "not a texture parameter"},
         {"unclosed program", "vertexprogram v <<<\n#version 330 core\n" + kTechnique, 1, "closing \">>>\""},

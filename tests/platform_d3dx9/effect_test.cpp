@@ -205,16 +205,19 @@ struct BrokenEffect {
 TEST_F(DeviceTest, BrokenEffectsAreRefusedWithTheirLine) {
     const std::string goodTechnique =
         "technique T0 { pass P0 { VertexProgram = quad_vs; FragmentProgram = flat_fs; } }\n";
-    const std::string flat = "fragmentprogram flat_fs <<<\n#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1); }\n>>>\n";
+    const std::string flat =
+        "fragmentprogram flat_fs <<<\n#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1); }\n>>>\n";
     // kQuadProgram starts with an empty line, so its vertex program text begins on line 3.
     const BrokenEffect cases[] = {
         {"syntax error in the file", kQuadProgram + flat + "technique T0 {\n pass P0 { CullMode = Sideways; } }\n", 18},
         {"GLSL error in the vertex program",
          "\nvertexprogram quad_vs <<<\n#version 330 core\nin vec4 POSITION0;\nvoid main() {\n"
-         "    gl_Position = POSITION0 * undeclared;\n}\n>>>\n" + flat + goodTechnique,
+         "    gl_Position = POSITION0 * undeclared;\n}\n>>>\n" +
+             flat + goodTechnique,
          6},
         {"GLSL error in the fragment program",
-         kQuadProgram + "fragmentprogram flat_fs <<<\n#version 330 core\nout vec4 c;\n\nvoid main() { c = 1.0 + ; }\n>>>\n" +
+         kQuadProgram +
+             "fragmentprogram flat_fs <<<\n#version 330 core\nout vec4 c;\n\nvoid main() { c = 1.0 + ; }\n>>>\n" +
              goodTechnique,
          16},
         {"link error: vertex program without main",

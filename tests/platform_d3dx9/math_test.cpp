@@ -82,8 +82,8 @@ TEST(D3DXMatrixHelpers, MatchHandComputedTables) {
          D3DXMATRIX(1, 0, 0, 0, 0, 0.8660254f, 0.5f, 0, 0, -0.5f, 0.8660254f, 0, 0, 0, 0, 1)},
         // The scene camera: eye (0, -30, -200) looking at (0, -50, 0); z axis (0, -20, 200) / 200.998.
         {"look at LH", lookAt(D3DXMatrixLookAtLH, {0, -30, -200}, {0, -50, 0}, {0, 1, 0}),
-         D3DXMATRIX(1, 0, 0, 0, 0, 0.9950372f, -0.09950372f, 0, 0, 0.09950372f, 0.9950372f, 0, 0, 49.75186f,
-                    196.0223f, 1)},
+         D3DXMATRIX(1, 0, 0, 0, 0, 0.9950372f, -0.09950372f, 0, 0, 0.09950372f, 0.9950372f, 0, 0, 49.75186f, 196.0223f,
+                    1)},
         // Right-handed: the view looks down -z, so the eye at +2 on z ends at view z = -2.
         {"look at RH", lookAt(D3DXMatrixLookAtRH, {0, 0, 2}, {0, 0, 0}, {0, 1, 0}),
          D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -2, 1)},

@@ -62,7 +62,8 @@ TEST(GlyphAtlas, GlyphImagesLieInsideTheAtlasAndCarryCoverage) {
         int full = 0;
         for (int y = 0; y < h.height; ++y) {
             for (int x = 0; x < h.width; ++x) {
-                full += atlas->coverage()[static_cast<std::size_t>(h.atlasY + y) * atlas->width() + h.atlasX + x] == 255;
+                full +=
+                    atlas->coverage()[static_cast<std::size_t>(h.atlasY + y) * atlas->width() + h.atlasX + x] == 255;
             }
         }
         EXPECT_GE(full, 3) << height;

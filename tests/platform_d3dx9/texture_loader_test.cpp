@@ -52,8 +52,7 @@ std::vector<DWORD> readLevel(LPDIRECT3DTEXTURE9 texture, UINT level) {
 
 LPDIRECT3DTEXTURE9 load(IDirect3DDevice9* device, const std::vector<BYTE>& file) {
     LPDIRECT3DTEXTURE9 texture = nullptr;
-    EXPECT_EQ(D3DXCreateTextureFromFileInMemory(device, file.data(), static_cast<UINT>(file.size()), &texture),
-              D3D_OK);
+    EXPECT_EQ(D3DXCreateTextureFromFileInMemory(device, file.data(), static_cast<UINT>(file.size()), &texture), D3D_OK);
     return texture;
 }
 
@@ -173,8 +172,8 @@ TEST_F(DeviceTest, MalformedBmpGivesInvalidDataAndNoTexture) {
 TEST_F(DeviceTest, BmpLoadsFromAFileOnDisk) {
     const std::string path = ::testing::TempDir() + "driftglow_d3dx9_picture.bmp";
     const std::vector<BYTE> file = BuildBmp(palettisedPicture(false));
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
-                                                static_cast<std::streamsize>(file.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     LPDIRECT3DTEXTURE9 texture = nullptr;
     ASSERT_EQ(D3DXCreateTextureFromFileA(device_, path.c_str(), &texture), D3D_OK);
     EXPECT_EQ(readLevel(texture, 0), kPalettisedTexels);

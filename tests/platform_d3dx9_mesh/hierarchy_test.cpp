@@ -86,8 +86,8 @@ TEST(HierarchyTest, ReadsCompressedBinaryFilesAndHonoursThirtyTwoBitIndices) {
     const std::vector<BYTE> file = writer.File(true, 64);
     RecordingAllocator allocator;
     D3DXFRAME* root = nullptr;
-    ASSERT_EQ(D3DXLoadMeshHierarchyFromXInMemory(file.data(), static_cast<DWORD>(file.size()), D3DXMESH_32BIT,
-                                                 nullptr, &allocator, nullptr, &root, nullptr),
+    ASSERT_EQ(D3DXLoadMeshHierarchyFromXInMemory(file.data(), static_cast<DWORD>(file.size()), D3DXMESH_32BIT, nullptr,
+                                                 &allocator, nullptr, &root, nullptr),
               S_OK);
     ID3DXMesh* mesh = root->pFrameFirstChild->pFrameSibling->pMeshContainer->MeshData.pMesh;
     EXPECT_EQ(mesh->GetOptions(), D3DXMESH_32BIT);
@@ -137,14 +137,15 @@ TEST(HierarchyTest, RefusesBadArguments) {
 
 // Whole files that must fail without a crash, a leak or a half-built tree.
 TEST(HierarchyTest, RefusesHostileFiles) {
-    const std::string frame = "xof 0303txt 0032 Frame A { FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; } ";
+    const std::string frame =
+        "xof 0303txt 0032 Frame A { FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; } ";
     const char* const endings[] = {
         "Frame B { }",  // unbalanced braces
         "Frame B { } } }",
         "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,9;; } }",  // index out of range
-        "Mesh { 99999999; 0;0;0;; 1; 3;0,0,0;; } }",  // huge count
-        "Mesh { 0; ; 0; ; } }",  // an empty mesh
-        "Frame B { FrameTransformMatrix { 1, 2, 3; } } }",  // short matrix
+        "Mesh { 99999999; 0;0;0;; 1; 3;0,0,0;; } }",           // huge count
+        "Mesh { 0; ; 0; ; } }",                                // an empty mesh
+        "Frame B { FrameTransformMatrix { 1, 2, 3; } } }",     // short matrix
         "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; MeshNormals { 3; 0;0;1;; 1; 3;0,1,2;; } } }",
     };
     for (const char* ending : endings) {

@@ -76,8 +76,8 @@ TEST(MeshTest, CloneCopiesSharedElementsAndZeroesNewOnes) {
     EXPECT_EQ(clone->GetNumBytesPerVertex(), 32u);
     float* copied = nullptr;
     ASSERT_EQ(clone->LockVertexBuffer(D3DLOCK_READONLY, reinterpret_cast<LPVOID*>(&copied)), S_OK);
-    const std::vector<float> expected = {1, 2, 3, 0, 0, 0, 0.25f, 0.5f, 4, 5, 6, 0, 0, 0, 0.75f, 1,
-                                         7, 8, 9, 0, 0, 0, 0, 0.125f};
+    const std::vector<float> expected = {1, 2, 3,     0, 0, 0, 0.25f, 0.5f, 4, 5, 6, 0,
+                                         0, 0, 0.75f, 1, 7, 8, 9,     0,    0, 0, 0, 0.125f};
     EXPECT_EQ(std::vector<float>(copied, copied + 24), expected);
     clone->UnlockVertexBuffer();
     DWORD* wide = nullptr;

@@ -114,15 +114,31 @@ TEST(MszipTest, RefusesDamagedStreams) {
         {"cut after a block header", [&](Bytes& s) { s.resize(second + 4); }},
         {"total size too large", [](Bytes& s) { s[0] = static_cast<BYTE>(s[0] + 1); }},
         {"total size too small", [](Bytes& s) { s[0] = static_cast<BYTE>(s[0] - 1); }},
-        {"total size below the header", [](Bytes& s) { s[0] = 15; s[1] = s[2] = s[3] = 0; }},
+        {"total size below the header",
+         [](Bytes& s) {
+             s[0] = 15;
+             s[1] = s[2] = s[3] = 0;
+         }},
         {"total size huge", [](Bytes& s) { s[3] = 0xFF; }},
         {"wrong signature", [&](Bytes& s) { s[second + 4] = 'X'; }},
         {"block size zero", [&](Bytes& s) { s[second] = s[second + 1] = 0; }},
-        {"block larger than 32 KiB", [&](Bytes& s) { s[second] = 0x01; s[second + 1] = 0x80; }},
+        {"block larger than 32 KiB",
+         [&](Bytes& s) {
+             s[second] = 0x01;
+             s[second + 1] = 0x80;
+         }},
         {"packed size beyond the end", [&](Bytes& s) { s[second + 2] = s[second + 3] = 0xFF; }},
-        {"packed size without data", [&](Bytes& s) { s[second + 2] = 2; s[second + 3] = 0; }},
+        {"packed size without data",
+         [&](Bytes& s) {
+             s[second + 2] = 2;
+             s[second + 3] = 0;
+         }},
         {"block size larger than its data", [&](Bytes& s) { s[second] = static_cast<BYTE>(s[second] + 1); }},
-        {"corrupt deflate data", [&](Bytes& s) { s[second + 6] ^= 0xFF; s[second + 7] ^= 0x5A; }},
+        {"corrupt deflate data",
+         [&](Bytes& s) {
+             s[second + 6] ^= 0xFF;
+             s[second + 7] ^= 0x5A;
+         }},
         {"invalid block type", [&](Bytes& s) { s[second + 6] = 0x07; }},
     };
     for (const Damage& damage : damages) {

@@ -13,7 +13,7 @@ namespace driftglow::d3dx9::testing {
 class RecordingAllocator : public ID3DXAllocateHierarchy {
 public:
     std::vector<std::string> calls;  // "frame NAME", "container NAME", "destroy frame NAME", ...
-    int failOnCreation = -1;  // 0-based index among CreateFrame / CreateMeshContainer calls
+    int failOnCreation = -1;         // 0-based index among CreateFrame / CreateMeshContainer calls
     int live = 0;
     std::vector<D3DXMATERIAL> lastMaterials;
     std::vector<std::string> lastTextureNames;
@@ -31,8 +31,8 @@ public:
     }
 
     HRESULT CreateMeshContainer(LPCSTR name, const D3DXMESHDATA* meshData, const D3DXMATERIAL* materials,
-                                const D3DXEFFECTINSTANCE*, DWORD materialCount, const DWORD* adjacency,
-                                LPD3DXSKININFO, LPD3DXMESHCONTAINER* container) override {
+                                const D3DXEFFECTINSTANCE*, DWORD materialCount, const DWORD* adjacency, LPD3DXSKININFO,
+                                LPD3DXMESHCONTAINER* container) override {
         calls.push_back("container " + Label(name));
         if (creations_++ == failOnCreation) return E_OUTOFMEMORY;
         lastMaterials.assign(materials, materials + materialCount);

@@ -56,7 +56,9 @@ Mesh {
   2; 3;0,1,2;, 3;2,1,3;;
   MeshNormals { 2; 0;0;1;, 0;1;0;; 2; 3;0,0,0;, 3;1,0,0;; }
   MeshTextureCoords { 4; 0;0;, 1;0;, 0;1;, 1;1;; }
-})", data), S_OK);
+})",
+                            data),
+              S_OK);
     ASSERT_EQ(data.VertexCount(), 5u);
     EXPECT_EQ(data.indices, (std::vector<DWORD>{0, 1, 2, 4, 1, 3}));
     // The copy of vertex 2 keeps its position and texture coordinates, with the other normal.
@@ -75,7 +77,9 @@ Mesh {
   4; 0;0;0;, 1;0;0;, 0;1;0;, 5;5;5;;
   1; 3;0,1,2;;
   MeshNormals { 4; 0;0;1;, 0;0;1;, 0;0;1;, 1;0;0;; 1; 3;0,1,2;; }
-})", data), S_OK);
+})",
+                            data),
+              S_OK);
     ASSERT_EQ(data.VertexCount(), 4u);  // the unused vertex stays, with its own normal
     EXPECT_EQ(std::vector<float>(data.normals.begin() + 9, data.normals.end()), (std::vector<float>{1, 0, 0}));
 }
@@ -91,7 +95,9 @@ Mesh {
     { Red }
     Material { 0;0;1;0.5;; 2; 0;0;0;; 0;0;0;; TextureFilename { "blue.bmp"; } }
   }
-})", data), S_OK);
+})",
+                            data),
+              S_OK);
     ASSERT_EQ(data.materials.size(), 2u);
     EXPECT_FLOAT_EQ(data.materials[0].diffuse[0], 1.0f);
     EXPECT_FLOAT_EQ(data.materials[0].power, 5.0f);
@@ -104,19 +110,22 @@ Mesh {
 
 TEST(XFileMeshTest, RefusesMeshesThatDoNotAddUp) {
     const char* const meshes[] = {
-        "Mesh { 3; 0;0;0;, 1;0;0;; 1; 3;0,1,2;; }",  // fewer vertices than counted
-        "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,3;; }",  // index out of range
-        "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 2;0,1;; }",  // a face of two corners
-        "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 2; 3;0,1,2;; }",  // fewer faces than counted
-        "Mesh { 4000000000; 0;0;0;; 1; 3;0,0,0;; }",  // absurd vertex count
+        "Mesh { 3; 0;0;0;, 1;0;0;; 1; 3;0,1,2;; }",                   // fewer vertices than counted
+        "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,3;; }",           // index out of range
+        "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 2;0,1;; }",             // a face of two corners
+        "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 2; 3;0,1,2;; }",           // fewer faces than counted
+        "Mesh { 4000000000; 0;0;0;; 1; 3;0,0,0;; }",                  // absurd vertex count
         "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 4000000000;0,1,2;; }",  // absurd corner count
         "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; MeshNormals { 1; 0;0;1;; 1; 3;0,0,1;; } }",
         "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; MeshNormals { 1; 0;0;1;; 2; 3;0,0,0;, 3;0,0,0;; } }",
         "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; MeshNormals { 1; 0;0;1;; 1; 4;0,0,0,0;; } }",
         "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; MeshTextureCoords { 2; 0;0;, 1;1;; } }",
-        "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; MeshMaterialList { 1; 1; 1; Material { 1;1;1;1;; 1; 0;0;0;; 0;0;0;; } } }",
-        "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; MeshMaterialList { 2; 1; 0; Material { 1;1;1;1;; 1; 0;0;0;; 0;0;0;; } } }",
-        "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; MeshMaterialList { 1; 2; 0, 0; Material { 1;1;1;1;; 1; 0;0;0;; 0;0;0;; } } }",
+        "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; MeshMaterialList { 1; 1; 1; Material { 1;1;1;1;; 1; 0;0;0;; "
+        "0;0;0;; } } }",
+        "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; MeshMaterialList { 2; 1; 0; Material { 1;1;1;1;; 1; 0;0;0;; "
+        "0;0;0;; } } }",
+        "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; MeshMaterialList { 1; 2; 0, 0; Material { 1;1;1;1;; 1; 0;0;0;; "
+        "0;0;0;; } } }",
         "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; MeshMaterialList { 1; 1; 0; { Missing } } }",
         "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; MeshMaterialList { 1; 1; 0; Material { 1;1;1;; } } }",
         "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1.5,2;; }",  // a float where an index belongs

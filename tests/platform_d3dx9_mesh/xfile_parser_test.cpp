@@ -145,15 +145,15 @@ TEST(XFileParserTest, RefusesNestingBeyondTheLimit) {
 TEST(XFileParserTest, RefusesMalformedBinaryRecords) {
     const Bytes frameOpen = {1, 0, 5, 0, 0, 0, 'F', 'r', 'a', 'm', 'e', 10, 0};
     const std::vector<Bytes> tails = {
-        {1, 0, 0xFF, 0xFF, 0xFF, 0x7F, 'A'},  // name longer than the file
+        {1, 0, 0xFF, 0xFF, 0xFF, 0x7F, 'A'},                // name longer than the file
         {6, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 11, 0},  // integer list of 4 billion
-        {7, 0, 3, 0, 0, 0, 0, 0, 0x80, 0x3F, 11, 0},  // float list cut short
-        {2, 0, 3, 0, 0, 0, 'a', 'b', 'c', 20, 0},  // string without its 4-byte terminator
-        {5, 0, 1, 2, 3},  // GUID cut short
-        {3, 0, 1},  // integer cut short
-        {99, 0, 11, 0},  // unknown token
-        {11},  // half a token
-        {},  // no closing brace
+        {7, 0, 3, 0, 0, 0, 0, 0, 0x80, 0x3F, 11, 0},        // float list cut short
+        {2, 0, 3, 0, 0, 0, 'a', 'b', 'c', 20, 0},           // string without its 4-byte terminator
+        {5, 0, 1, 2, 3},                                    // GUID cut short
+        {3, 0, 1},                                          // integer cut short
+        {99, 0, 11, 0},                                     // unknown token
+        {11},                                               // half a token
+        {},                                                 // no closing brace
     };
     for (std::size_t i = 0; i < tails.size(); ++i) {
         Bytes file = TextFile("", "xof 0303bin 0032");

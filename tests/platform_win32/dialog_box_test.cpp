@@ -84,7 +84,8 @@ TEST_F(DialogTest, DropDownListsKeepEntriesDataAndSelection) {
     RunKinds([](HWND dialog) {
         EXPECT_EQ(SendDlgItemMessageA(dialog, 106, CB_GETCURSEL, 0, 0), CB_ERR);
         EXPECT_EQ(SendDlgItemMessageA(dialog, 106, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Automatic")), 0);
-        EXPECT_EQ(SendDlgItemMessageA(dialog, 106, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("640 by 480, 32 bit color")), 1);
+        EXPECT_EQ(
+            SendDlgItemMessageA(dialog, 106, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("640 by 480, 32 bit color")), 1);
         EXPECT_EQ(SendDlgItemMessageA(dialog, 106, CB_SETITEMDATA, 0, -1), TRUE);
         EXPECT_EQ(SendDlgItemMessageA(dialog, 106, CB_SETITEMDATA, 1, 4), TRUE);
         EXPECT_EQ(SendDlgItemMessageA(dialog, 106, CB_SETITEMDATA, 2, 4), CB_ERR);

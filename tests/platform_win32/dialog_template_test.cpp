@@ -143,7 +143,8 @@ TEST(ExecutableDialogsTest, EveryDialogDecodesWithItsSizeFontAndControls) {
         WORD id;
         short cx, cy;
         size_t controls;
-    } dialogs[] = {{129, 245, 164, 11}, {135, 245, 164, 11}, {130, 245, 164, 8}, {200, 255, 170, 15}, {201, 270, 281, 22}};
+    } dialogs[] = {
+        {129, 245, 164, 11}, {135, 245, 164, 11}, {130, 245, 164, 8}, {200, 255, 170, 15}, {201, 270, 281, 22}};
     for (const auto& expected : dialogs) {
         const std::optional<dt::DialogTemplate> dialog = ExecutableDialog(expected.id);
         ASSERT_TRUE(dialog) << expected.id;

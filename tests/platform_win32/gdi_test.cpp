@@ -12,7 +12,9 @@ constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 
 class GdiTest : public WindowTest {
 protected:
-    std::uint32_t Pixel(const display::Frame& frame, unsigned x, unsigned y) { return frame.pixels[y * frame.width + x]; }
+    std::uint32_t Pixel(const display::Frame& frame, unsigned x, unsigned y) {
+        return frame.pixels[y * frame.width + x];
+    }
 };
 
 TEST_F(GdiTest, ErrorBoxPaintingFillsFramesAndExcludes) {
@@ -36,9 +38,9 @@ TEST_F(GdiTest, ErrorBoxPaintingFillsFramesAndExcludes) {
         std::uint32_t colour;
     };
     const Probe probes[] = {
-        {0, 0, kBlack},     {199, 99, kBlack},  {19, 30, kBlack},   {120, 30, kBlack}, // outside the box
-        {20, 10, kBlack},   {119, 59, kBlack},  {20, 30, kBlack},   {70, 59, kBlack},  // its frame
-        {21, 11, kWhite},   {118, 58, kWhite},  {70, 35, kWhite},                       // inside
+        {0, 0, kBlack},   {199, 99, kBlack}, {19, 30, kBlack}, {120, 30, kBlack},  // outside the box
+        {20, 10, kBlack}, {119, 59, kBlack}, {20, 30, kBlack}, {70, 59, kBlack},   // its frame
+        {21, 11, kWhite}, {118, 58, kWhite}, {70, 35, kWhite},                     // inside
     };
     for (const Probe& probe : probes) {
         EXPECT_EQ(Pixel(frame, probe.x, probe.y), probe.colour) << probe.x << "," << probe.y;

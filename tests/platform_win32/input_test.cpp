@@ -152,11 +152,21 @@ TEST_F(InputTest, SaverAcceleratorTableMatchesCharactersByCaseAndVirtualKeysByKe
     };
     const auto command = [](WORD id) { return MAKEWPARAM(id, 1); };
     const Case cases[] = {
-        {'A', 'A', true, {command(40001)}},  {'A', 'a', false, {command(40008)}}, {'S', 'S', true, {command(40005)}},
-        {'S', 's', false, {command(40011)}}, {'F', 'F', true, {command(40006)}},  {'F', 'f', false, {command(40010)}},
-        {'H', 'H', true, {command(40002)}},  {'H', 'h', false, {command(40009)}}, {VK_ESCAPE, 0x1B, false, {command(40004)}},
-        {VK_F4, 0, false, {command(40016)}}, {VK_F1, 0, false, {command(40018)}}, {VK_F1, 0, true, {}},
-        {VK_SPACE, ' ', false, {}},          {VK_RETURN, '\r', false, {}},        {'B', 'b', false, {}},
+        {'A', 'A', true, {command(40001)}},
+        {'A', 'a', false, {command(40008)}},
+        {'S', 'S', true, {command(40005)}},
+        {'S', 's', false, {command(40011)}},
+        {'F', 'F', true, {command(40006)}},
+        {'F', 'f', false, {command(40010)}},
+        {'H', 'H', true, {command(40002)}},
+        {'H', 'h', false, {command(40009)}},
+        {VK_ESCAPE, 0x1B, false, {command(40004)}},
+        {VK_F4, 0, false, {command(40016)}},
+        {VK_F1, 0, false, {command(40018)}},
+        {VK_F1, 0, true, {}},
+        {VK_SPACE, ' ', false, {}},
+        {VK_RETURN, '\r', false, {}},
+        {'B', 'b', false, {}},
     };
     for (const Case& test : cases) {
         const HWND window = MakeWindow(kPopup, RECT{0, 0, 100, 100});

@@ -15,11 +15,25 @@ TEST(MulDivTest, RoundsHalfAwayFromZeroAndReportsOverflow) {
     const struct {
         int number, numerator, denominator, expected;
     } cases[] = {
-        {10, 3, 2, 15},         {5, 1, 2, 3},       {-5, 1, 2, -3},          {5, -1, 2, -3},
-        {5, 1, -2, -3},         {-5, -1, -2, -3},   {7, 1, 3, 2},            {8, 1, 3, 3},
-        {-7, 1, 3, -2},         {1, 1, 3, 0},       {1, 1, 0, -1},           {0, 0, 0, -1},
-        {INT_MAX, 2, 2, INT_MAX}, {INT_MAX, 2, 1, -1}, {INT_MIN, 1, 1, INT_MIN}, {INT_MIN, -1, 1, -1},
-        {INT_MIN, INT_MIN, INT_MIN, INT_MIN},       {96, 1024, 72, 1365},    {1, -1, 1, -1},
+        {10, 3, 2, 15},
+        {5, 1, 2, 3},
+        {-5, 1, 2, -3},
+        {5, -1, 2, -3},
+        {5, 1, -2, -3},
+        {-5, -1, -2, -3},
+        {7, 1, 3, 2},
+        {8, 1, 3, 3},
+        {-7, 1, 3, -2},
+        {1, 1, 3, 0},
+        {1, 1, 0, -1},
+        {0, 0, 0, -1},
+        {INT_MAX, 2, 2, INT_MAX},
+        {INT_MAX, 2, 1, -1},
+        {INT_MIN, 1, 1, INT_MIN},
+        {INT_MIN, -1, 1, -1},
+        {INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+        {96, 1024, 72, 1365},
+        {1, -1, 1, -1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.expected)

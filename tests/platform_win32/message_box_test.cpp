@@ -14,9 +14,11 @@ TEST(MessageBoxTest, RecordsAndPrintsEachBox) {
     testing::Reset();
     HWND owner = reinterpret_cast<HWND>(0x50);
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(MessageBoxA(owner, "DirectX9 not installed\nThis program will exit!", "Error", MB_OK | MB_ICONERROR), IDOK);
+    EXPECT_EQ(MessageBoxA(owner, "DirectX9 not installed\nThis program will exit!", "Error", MB_OK | MB_ICONERROR),
+              IDOK);
     EXPECT_EQ(MessageBoxA(nullptr, nullptr, nullptr, MB_ICONINFORMATION), IDOK);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error: DirectX9 not installed\nThis program will exit!\nError: \n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Error: DirectX9 not installed\nThis program will exit!\nError: \n");
 
     const auto boxes = testing::RecordedMessageBoxes();
     ASSERT_EQ(boxes.size(), 2u);

@@ -137,8 +137,10 @@ TEST_F(MessageQueueTest, ThreadTimerWithItsOwnIdIsReplacedAndAnUnknownIdGetsANew
     Sleep(30);
     std::vector<std::pair<UINT_PTR, LPARAM>> fired;
     MSG message;
-    while (PeekMessageA(&message, threadOnly, WM_TIMER, WM_TIMER, PM_REMOVE)) fired.emplace_back(message.wParam, message.lParam);
-    EXPECT_EQ(fired, (std::vector<std::pair<UINT_PTR, LPARAM>>{{first, reinterpret_cast<LPARAM>(SecondTimerProcedure)}}));
+    while (PeekMessageA(&message, threadOnly, WM_TIMER, WM_TIMER, PM_REMOVE))
+        fired.emplace_back(message.wParam, message.lParam);
+    EXPECT_EQ(fired,
+              (std::vector<std::pair<UINT_PTR, LPARAM>>{{first, reinterpret_cast<LPARAM>(SecondTimerProcedure)}}));
     EXPECT_TRUE(KillTimer(nullptr, first));
     EXPECT_FALSE(KillTimer(nullptr, first));
 }

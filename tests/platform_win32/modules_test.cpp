@@ -33,9 +33,14 @@ TEST_F(ModulesTest, RegisteredModulesLoadByNameWithoutCase) {
     const struct {
         const char* name;
         bool found;
-    } cases[] = {{"PASSWORD.CPL", true}, {"password.cpl", true}, {"C:\\Windows\\System\\MPR.DLL", true},
-                 {"MPR", true},          {"MPR.", false},        {"PASSWORD", false},
-                 {"UNKNOWN.DLL", false}, {"", false}};
+    } cases[] = {{"PASSWORD.CPL", true},
+                 {"password.cpl", true},
+                 {"C:\\Windows\\System\\MPR.DLL", true},
+                 {"MPR", true},
+                 {"MPR.", false},
+                 {"PASSWORD", false},
+                 {"UNKNOWN.DLL", false},
+                 {"", false}};
     for (const auto& c : cases) {
         HMODULE module = LoadLibraryA(c.name);
         EXPECT_EQ(module != nullptr, c.found) << c.name;

@@ -72,12 +72,13 @@ TEST_F(MonitorsTest, MonitorInfoAndEnumerationPrimaryFirst) {
     EXPECT_FALSE(GetMonitorInfoA(primary_, &bad));
 
     std::vector<HMONITOR> seen;
-    EnumDisplayMonitors(nullptr, nullptr,
-                        [](HMONITOR monitor, HDC, LPRECT, LPARAM data) -> BOOL {
-                            reinterpret_cast<std::vector<HMONITOR>*>(data)->push_back(monitor);
-                            return TRUE;
-                        },
-                        reinterpret_cast<LPARAM>(&seen));
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, LPRECT, LPARAM data) -> BOOL {
+            reinterpret_cast<std::vector<HMONITOR>*>(data)->push_back(monitor);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&seen));
     EXPECT_EQ(seen, (std::vector<HMONITOR>{primary_, secondary_}));
     EXPECT_EQ(GetSystemMetrics(SM_CMONITORS), 2);
     EXPECT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), 1824);

@@ -102,8 +102,8 @@ TEST_F(PropertySheetTest, CancelResetsEveryShownPage) {
     });
     EXPECT_EQ(PropertySheetA(&header), 0);
     const std::vector<std::pair<int, UINT>> expected = {
-        {1, WM_INITDIALOG}, {-1, PSN_SETACTIVE}, {-1, PSN_KILLACTIVE}, {0, WM_INITDIALOG},
-        {-1, PSN_SETACTIVE}, {-1, PSN_RESET},    {-1, PSN_RESET},
+        {1, WM_INITDIALOG},  {-1, PSN_SETACTIVE}, {-1, PSN_KILLACTIVE}, {0, WM_INITDIALOG},
+        {-1, PSN_SETACTIVE}, {-1, PSN_RESET},     {-1, PSN_RESET},
     };
     EXPECT_EQ(pageLog(), expected);
 }

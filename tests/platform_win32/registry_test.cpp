@@ -112,7 +112,8 @@ TEST_F(RegistryTest, BufferSizeRules) {
     // Longer than the buffer: ERROR_MORE_DATA, the needed size, and the buffer untouched.
     DWORD field = 0x11223344;
     DWORD size = sizeof field;
-    EXPECT_EQ(RegQueryValueExA(key, "Eight", nullptr, nullptr, reinterpret_cast<BYTE*>(&field), &size), ERROR_MORE_DATA);
+    EXPECT_EQ(RegQueryValueExA(key, "Eight", nullptr, nullptr, reinterpret_cast<BYTE*>(&field), &size),
+              ERROR_MORE_DATA);
     EXPECT_EQ(size, 8u);
     EXPECT_EQ(field, 0x11223344u);
 
@@ -175,7 +176,8 @@ TEST_F(RegistryTest, CreateMakesEveryKeyAlongThePath) {
 
     // Sub-keys open relative to an open key; the hive's root spells the first creation.
     HKEY screen = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(key, "Screen 1", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &screen, nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyExA(key, "Screen 1", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &screen, nullptr),
+              ERROR_SUCCESS);
     SetDword(screen, "Width", 640);
     RegCloseKey(screen);
     RegCloseKey(key);
@@ -315,8 +317,9 @@ TEST_F(RegistryTest, WriteKilledBeforeRenameLeavesTheOldFile) {
 }
 
 TEST_F(RegistryTest, CorruptFileIsKeptAsideAndReadsAsEmpty) {
-    const std::string valid = "driftglow-registry 1\n[Software]\n[Software\\Tidewright]\n[Software\\Tidewright\\Driftglow]\n"
-                              "Num=dword:00000003\nend\n";
+    const std::string valid =
+        "driftglow-registry 1\n[Software]\n[Software\\Tidewright]\n[Software\\Tidewright\\Driftglow]\n"
+        "Num=dword:00000003\nend\n";
     const std::vector<std::string> corrupt = {
         valid.substr(0, valid.size() - 4),                          // cut off before "end"
         valid.substr(0, 40),                                        // cut off inside a line
@@ -367,8 +370,8 @@ TEST_F(RegistryTest, ConcurrentWritersLoseNothing) {
             bool ok = true;
             for (DWORD i = 0; i < kWritesEach; ++i) {
                 const std::string name = std::string(1, writer) + std::to_string(i);
-                ok = ok && RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), sizeof i) ==
-                               ERROR_SUCCESS;
+                ok = ok && RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i),
+                                          sizeof i) == ERROR_SUCCESS;
             }
             _exit(ok ? 0 : 1);
         }

@@ -12,7 +12,9 @@ namespace {
 TEST(ResourceScriptTest, ReadsStringTablesInIdOrder) {
     std::string error;
     const auto script = rescomp::ParseResourceScript(
-        "# comment\r\n\nSTRINGTABLE\r\n  20 \"b\\tc\"\n10 \"a  \\\"q\\\" \\\\ \\x41\\n\"\nEND\nSTRINGTABLE\n65535 \"\"\nEND\n", error);
+        "# comment\r\n\nSTRINGTABLE\r\n  20 \"b\\tc\"\n10 \"a  \\\"q\\\" \\\\ \\x41\\n\"\nEND\nSTRINGTABLE\n65535 "
+        "\"\"\nEND\n",
+        error);
     ASSERT_TRUE(script) << error;
     ASSERT_EQ(script->strings.size(), 3u);
     EXPECT_EQ(script->strings[0].id, 10);
@@ -24,8 +26,8 @@ TEST(ResourceScriptTest, ReadsStringTablesInIdOrder) {
 
 TEST(ResourceScriptTest, AcceleratorTablesBecomeTheBinaryResource) {
     std::string error;
-    const auto script = rescomp::ParseResourceScript(
-        "ACCELERATORS 134\n\"a\" 40008\nVK_F4 40016\n\"X\" 7 CONTROL SHIFT\nEND\n", error);
+    const auto script =
+        rescomp::ParseResourceScript("ACCELERATORS 134\n\"a\" 40008\nVK_F4 40016\n\"X\" 7 CONTROL SHIFT\nEND\n", error);
     ASSERT_TRUE(script) << error;
     ASSERT_EQ(script->accelerators.size(), 1u);
     EXPECT_EQ(script->accelerators[0].id, 134);

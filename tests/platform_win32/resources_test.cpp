@@ -73,8 +73,12 @@ TEST_F(ResourcesTest, LoadStringCopiesWhatFitsAndTerminates) {
         int expectedLength;
         const char* expectedText;
     } cases[] = {
-        {5, 64, 5, "short"}, {5, 6, 5, "short"}, {5, 5, 4, "shor"},  {5, 1, 0, ""},
-        {7, 64, 21, "two  blanks\tand a tab"},    {9, 64, 29, "quote \" and backslash \\ and \xE9"},
+        {5, 64, 5, "short"},
+        {5, 6, 5, "short"},
+        {5, 5, 4, "shor"},
+        {5, 1, 0, ""},
+        {7, 64, 21, "two  blanks\tand a tab"},
+        {9, 64, 29, "quote \" and backslash \\ and \xE9"},
         {6, 64, 0, ""},
     };
     for (const auto& c : cases) {
@@ -98,9 +102,11 @@ TEST(ExecutableResourcesTest, StringTableHoldsTheTextsAsWritten) {
         {2101, "Direct3D 8.0 could not be initialized.  Please install the latest version of DirectX."},
         {2104, "Could not find any compatible Direct3D devices."},
         {2112, "No preview available"},
-        {2200, "This video adapter supports hardware 3D rendering.  This screen saver can be displayed on this monitor."},
-        {2207, "The video adapter supports hardware 3D rendering, but it has been disabled.  A software renderer will be "
-               "used instead.  This screen saver can be displayed on this monitor."},
+        {2200,
+         "This video adapter supports hardware 3D rendering.  This screen saver can be displayed on this monitor."},
+        {2207,
+         "The video adapter supports hardware 3D rendering, but it has been disabled.  A software renderer will be "
+         "used instead.  This screen saver can be displayed on this monitor."},
         {2212, "The screen saver cannot be displayed on this monitor."},
     };
     for (const auto& c : cases) {

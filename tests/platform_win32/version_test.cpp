@@ -17,7 +17,8 @@ TEST_F(VersionTest, OnlyTheTwoStructureSizesAreAccepted) {
     const struct {
         DWORD size;
         bool accepted;
-    } cases[] = {{148, true}, {156, true}, {0, false}, {147, false}, {149, false}, {155, false}, {157, false}, {256, false}};
+    } cases[] = {{148, true},  {156, true},  {0, false},   {147, false},
+                 {149, false}, {155, false}, {157, false}, {256, false}};
     for (const auto& c : cases) {
         OSVERSIONINFOEXA info;
         std::memset(&info, 0xCC, sizeof info);

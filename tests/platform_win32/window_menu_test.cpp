@@ -94,7 +94,8 @@ TEST_F(WindowMenuPopupTest, RightClickMenuKeyAndShiftF10OpenTheMenuAndTheChoiceC
         ChooseMenuItem(138);
         Input(window, action.kind, action.button, action.key, action.shift);
         Pump();
-        const std::vector<UINT> menuMessages = SeenOf({WM_CONTEXTMENU, WM_ENTERMENULOOP, WM_EXITMENULOOP, WM_SYSCOMMAND});
+        const std::vector<UINT> menuMessages =
+            SeenOf({WM_CONTEXTMENU, WM_ENTERMENULOOP, WM_EXITMENULOOP, WM_SYSCOMMAND});
         if (action.contextMenuAt == 0) {
             EXPECT_TRUE(menuMessages.empty());
             EXPECT_EQ(PendingScripts(), 1u);
@@ -140,7 +141,8 @@ TEST_F(WindowMenuPopupTest, NothingIsPostedWhenTheMenuClosesWithoutAChoice) {
     ChooseMenuItem(0);
     Input(window, Kind::ButtonUp, 3, 0, false);
     Pump();
-    EXPECT_EQ(SeenOf({WM_ENTERMENULOOP, WM_EXITMENULOOP, WM_SYSCOMMAND}), (std::vector<UINT>{WM_ENTERMENULOOP, WM_EXITMENULOOP}));
+    EXPECT_EQ(SeenOf({WM_ENTERMENULOOP, WM_EXITMENULOOP, WM_SYSCOMMAND}),
+              (std::vector<UINT>{WM_ENTERMENULOOP, WM_EXITMENULOOP}));
 }
 
 // A window without a window menu (the full-screen popup) opens none; a child hands the request

@@ -56,16 +56,15 @@ void WindowTest::TearDown() {
         if (IsWindow(window)) DestroyWindow(window);
     }
     MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {}
     SeenMessages().clear();
 }
 
 HWND WindowTest::MakeWindow(DWORD style, RECT client, HWND owner, bool doubleClicks) {
     AdjustWindowRect(&client, style, FALSE);
     const HWND window = CreateWindowExA(0, doubleClicks ? "RecordingDoubleClickClass" : "RecordingClass", "test", style,
-                                        client.left, client.top, client.right - client.left,
-                                        client.bottom - client.top, owner, nullptr, nullptr, nullptr);
+                                        client.left, client.top, client.right - client.left, client.bottom - client.top,
+                                        owner, nullptr, nullptr, nullptr);
     windows_.push_back(window);
     return window;
 }

@@ -55,7 +55,8 @@ TEST_F(WindowsTest, AdjustWindowRectAddsCaptionAndFrame) {
     RECT rect{50, 50, 370, 290};
     AdjustWindowRect(&rect, kSaverWindowStyle, FALSE);
     const int frame = GetSystemMetrics(SM_CXFRAME);
-    EXPECT_TRUE(SameRect(rect, RECT{50 - frame, 50 - frame - GetSystemMetrics(SM_CYCAPTION), 370 + frame, 290 + frame}));
+    EXPECT_TRUE(
+        SameRect(rect, RECT{50 - frame, 50 - frame - GetSystemMetrics(SM_CYCAPTION), 370 + frame, 290 + frame}));
     RECT popup{0, 0, 10, 10};
     AdjustWindowRect(&popup, WS_POPUP, FALSE);
     EXPECT_TRUE(SameRect(popup, RECT{0, 0, 10, 10}));
@@ -138,7 +139,8 @@ TEST_F(WindowsTest, ChildOfANumberThatIsNoWindowFails) {
     EXPECT_EQ(CreateWindowExA(0, "RecordingClass", "", WS_CHILD, 0, 0, 10, 10, reinterpret_cast<HWND>(4242), nullptr,
                               nullptr, nullptr),
               nullptr);
-    EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
+              nullptr);
     EXPECT_EQ(GetLastError(), ERROR_CLASS_DOES_NOT_EXIST);
 }
 
@@ -164,7 +166,8 @@ TEST_F(WindowsTest, CreateFailsWhenCreateReturnsMinusOne) {
     refusing.lpszClassName = "RefusingClass";
     RegisterClassA(&refusing);
     EXPECT_EQ(RegisterClassA(&refusing), 0);
-    EXPECT_EQ(CreateWindowExA(0, "refusingclass", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(CreateWindowExA(0, "refusingclass", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
+              nullptr);
 }
 
 }  // namespace

@@ -66,9 +66,9 @@ std::unique_ptr<MeshSet> TileSet(IDirect3DDevice9* device, const std::vector<Til
         const Tile& tile = tiles[t];
         for (int corner = 0; corner < 4; ++corner) uv.insert(uv.end(), {corner % 2 ? 1.0f : 0.0f, tile.v});
         const auto base = static_cast<WORD>(4 * t);
-        indices.insert(indices.end(), {base, static_cast<WORD>(base + 1), static_cast<WORD>(base + 2),
-                                       static_cast<WORD>(base + 2), static_cast<WORD>(base + 1),
-                                       static_cast<WORD>(base + 3)});
+        indices.insert(indices.end(),
+                       {base, static_cast<WORD>(base + 1), static_cast<WORD>(base + 2), static_cast<WORD>(base + 2),
+                        static_cast<WORD>(base + 1), static_cast<WORD>(base + 3)});
     }
     for (unsigned k = 0; k < 3; ++k) {
         std::vector<KeyframeVertex> vertices;
@@ -163,7 +163,8 @@ protected:
     }
 
     static void ExpectPixel(std::uint32_t pixel, const std::array<float, 4>& expected, const std::string& what) {
-        for (int c = 0; c < 4; ++c) EXPECT_NEAR(Channel(pixel, c), Stored(expected[c]), kTolerance) << what << " channel " << c;
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(Channel(pixel, c), Stored(expected[c]), kTolerance) << what << " channel " << c;
     }
 
     EffectDevice gpu{kWidth, kHeight};
@@ -178,7 +179,8 @@ TEST_F(BodyEffect, T0LightsTheRimOverTheTextureAndFadesToGreen) {
         body.weights = w;
         const auto pixels = Render([&] { body.drawBody(gpu.device(), 12.5f); });
         for (std::size_t t = 0; t < std::size(kTiles); ++t) {
-            ExpectPixel(At(pixels, kTiles[t]), RimLit(kTiles[t], w), "tile " + std::to_string(t) + " weight0 " + std::to_string(w[0]));
+            ExpectPixel(At(pixels, kTiles[t]), RimLit(kTiles[t], w),
+                        "tile " + std::to_string(t) + " weight0 " + std::to_string(w[0]));
         }
         ExpectPixel(At(pixels, kPlainTile), RimLit(kPlainTile, w), "part without glow flag");
     }

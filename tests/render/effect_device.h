@@ -44,6 +44,8 @@ inline int Channel(std::uint32_t pixel, int c) {
     return static_cast<int>((pixel >> shift[c]) & 0xFFu);
 }
 // What an output value in [0, 1] is stored as in an 8-bit target.
-inline int Stored(float value) { return static_cast<int>(std::lround(std::fmin(std::fmax(value, 0.0f), 1.0f) * 255.0f)); }
+inline int Stored(float value) {
+    return static_cast<int>(std::lround(std::fmin(std::fmax(value, 0.0f), 1.0f) * 255.0f));
+}
 
 }  // namespace driftglow::render_testing

@@ -15,19 +15,20 @@ struct KeyframeCase {
 
 TEST(JellyfishAnimation, EachUnitOfSSweepsOneBezierSegmentOfTheCycle) {
     const KeyframeCase cases[] = {
-        {0.0f, {0, 1, 2}, {1, 0, 0}},                // keyframe 0 exactly
-        {0.5f, {0, 1, 2}, {0.25f, 0.5f, 0.25f}},     // middle of the first segment
+        {0.0f, {0, 1, 2}, {1, 0, 0}},             // keyframe 0 exactly
+        {0.5f, {0, 1, 2}, {0.25f, 0.5f, 0.25f}},  // middle of the first segment
         {2.25f, {4, 5, 6}, {0.5625f, 0.375f, 0.0625f}},
         {4.999f, {8, 9, 0}, {0.000001f, 0.001998f, 0.998001f}},  // the cycle closes on keyframe 0
-        {5.0f, {0, 1, 2}, {1, 0, 0}},                // 2 x 5 = 10 wraps to 0
-        {32767.5f, {4, 5, 6}, {0.25f, 0.5f, 0.25f}},  // the largest phase: 65534 mod 10
+        {5.0f, {0, 1, 2}, {1, 0, 0}},                            // 2 x 5 = 10 wraps to 0
+        {32767.5f, {4, 5, 6}, {0.25f, 0.5f, 0.25f}},             // the largest phase: 65534 mod 10
     };
     for (const KeyframeCase& c : cases) {
         JellyfishBody body(7, 10);
         body.setAnimationParameter(c.s);
         EXPECT_EQ(body.animationParameter, std::fmod(c.s, 10.0f)) << "s = " << c.s;
         EXPECT_EQ(body.keys, c.keys) << "s = " << c.s;
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(body.weights[i], c.weights[i], 2e-4f) << "s = " << c.s << " weight " << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(body.weights[i], c.weights[i], 2e-4f) << "s = " << c.s << " weight " << i;
     }
 }
 
@@ -46,8 +47,8 @@ TEST(JellyfishAnimation, WorldMatrixShrinksBobsAlongModelUpTurnsAndMoves) {
         float bob;
     } const cases[] = {
         {0.0f, 0.5f * std::sin(-1.2f)},
-        {1.2f / (0.4f * kPi), 0.0f},                // bob crosses zero
-        {(1.2f + kPi / 2) / (0.4f * kPi), 0.5f},    // top of the bob
+        {1.2f / (0.4f * kPi), 0.0f},                     // bob crosses zero
+        {(1.2f + kPi / 2) / (0.4f * kPi), 0.5f},         // top of the bob
         {(1.2f + kPi / 2) / (0.4f * kPi) + 5.0f, 0.5f},  // one bob per ten-keyframe cycle
     };
     D3DXMATRIX orientation;

@@ -91,8 +91,10 @@ TEST(JellyfishUpdate, RimStrandsHangFromTheLargeDomeAndCoreStrandsFromTheSmallOn
         unsigned position;
         const MeshSet* set;
         unsigned anchor;
-    } const cases[] = {{0, wired.sets[0].get(), 0},  {31, wired.sets[0].get(), 31},
-                       {32, wired.sets[1].get(), 0}, {43, wired.sets[1].get(), 11}};
+    } const cases[] = {{0, wired.sets[0].get(), 0},
+                       {31, wired.sets[0].get(), 31},
+                       {32, wired.sets[1].get(), 0},
+                       {43, wired.sets[1].get(), 11}};
     for (const Case& c : cases) {
         const Strand& strand = *strands[c.position];
         EXPECT_EQ(strand.nodes[0], c.set->jointPositions[c.anchor]) << "strand " << c.position;

@@ -114,7 +114,7 @@ TEST(MeshHierarchyAllocatorTest, AMeshWithNormalsIsKeptAndMaterialsAreCopied) {
     ASSERT_EQ(container->NumMaterials, 2u);
     EXPECT_EQ(container->pMaterials[0].MatD3D.Power, 7.0f);
     EXPECT_EQ(container->pMaterials[1].MatD3D.Diffuse.b, 0.3f);
-    EXPECT_EQ(container->pMaterials[1].pTextureFilename, nullptr);  // the name went to the loader
+    EXPECT_EQ(container->pMaterials[1].pTextureFilename, nullptr);                  // the name went to the loader
     EXPECT_EQ(static_cast<MeshContainerRecord*>(container)->textures[1], nullptr);  // and failed
     EXPECT_EQ(container->pAdjacency, nullptr);
     const auto* record = static_cast<MeshContainerRecord*>(container);

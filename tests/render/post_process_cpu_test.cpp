@@ -55,8 +55,8 @@ class CpuPostProcess : public ::testing::TestWithParam<std::pair<unsigned, unsig
 TEST_P(CpuPostProcess, MatchesTheEffectFormulas) {
     const auto [width, height] = GetParam();
     std::mt19937 random(20261215);
-    Layers layers{Random(width, height, random, 3),  Random(width, height, random, 2), Random(width, height, random, 2),
-                  Random(width, height, random, 2),  Random(width, height, random, 4), Random(width, height, random, 5)};
+    Layers layers{Random(width, height, random, 3), Random(width, height, random, 2), Random(width, height, random, 2),
+                  Random(width, height, random, 2), Random(width, height, random, 4), Random(width, height, random, 5)};
     PostProcess post;
     post.resize(width, height);
     post.blurRows(layers.glow, 0, height);
@@ -75,7 +75,8 @@ TEST_P(CpuPostProcess, MatchesTheEffectFormulas) {
             for (unsigned c = 0; c < 4; ++c) {
                 const double sum = GlowSide(layers.glow, u, v, -0.003, 0, c) + GlowSide(layers.glow, u, v, 0.003, 0, c);
                 const auto value = static_cast<int>(std::lround(Stored(sum) * 255));
-                worst = std::max(worst, std::abs(value - static_cast<int>(channelOf(post.horizontalGlow().row(y)[x], c))));
+                worst =
+                    std::max(worst, std::abs(value - static_cast<int>(channelOf(post.horizontalGlow().row(y)[x], c))));
             }
         }
     }
@@ -91,7 +92,8 @@ TEST_P(CpuPostProcess, MatchesTheEffectFormulas) {
             const double u = (x + 0.5) / width, v = (y + 0.5) / height;
             for (unsigned c = 0; c < 4; ++c) {
                 const auto at = [&](const PixelTarget& t) { return Sample(t, u, v, c); };
-                const double glow = Stored(GlowSide(horizontal, u, v, 0, -0.002, c) + GlowSide(horizontal, u, v, 0, 0.002, c));
+                const double glow =
+                    Stored(GlowSide(horizontal, u, v, 0, -0.002, c) + GlowSide(horizontal, u, v, 0, 0.002, c));
                 const double bodies = (at(layers.front) + at(layers.back)) / 2;
                 const double strand = at(layers.mask) * at(layers.strands) * tint[c];
                 const double merged = Stored(strand + std::max(bodies, strand));

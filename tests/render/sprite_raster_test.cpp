@@ -17,8 +17,8 @@
 
 namespace {
 
-using driftglow::render_testing::Channel;
 using driftglow::render_testing::AimTestCamera;
+using driftglow::render_testing::Channel;
 using driftglow::render_testing::EffectDevice;
 using driftglow::render_testing::LayTurningChain;
 
@@ -65,7 +65,8 @@ IDirect3DTexture9* GradientTexture(IDirect3DDevice9* device, UINT size) {
     EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
     for (UINT y = 0; y < size; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
-        for (UINT x = 0; x < size; ++x) row[x] = 0xFF000020u | (x * 255 / (size - 1)) << 16 | (y * 255 / (size - 1)) << 8;
+        for (UINT x = 0; x < size; ++x)
+            row[x] = 0xFF000020u | (x * 255 / (size - 1)) << 16 | (y * 255 / (size - 1)) << 8;
     }
     texture->UnlockRect(0);
     return texture;
@@ -79,7 +80,8 @@ SpriteTexture ReadTexture(IDirect3DTexture9* texture) {
     PixelTarget level;
     level.resize(desc.Width, desc.Height);
     for (UINT y = 0; y < desc.Height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch);
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch);
         for (UINT x = 0; x < desc.Width; ++x) level.row(y)[x] = row[x] | 0xFF000000u;
     }
     texture->UnlockRect(0);
@@ -145,8 +147,8 @@ TEST_P(SpriteRaster, MaskAndGlowMatchTheGpu) {
     drawStrandMask(sprites, mask, depth, 0, kHeight);
     const Difference maskDifference = Compare(DrawOnGpu(0), mask);
     EXPECT_GT(maskDifference.lit, 50);
-    EXPECT_LE(maskDifference.apart, maskDifference.lit / 50) << "mask: " << maskDifference.apart << " of "
-                                                              << maskDifference.lit << " lit pixels apart";
+    EXPECT_LE(maskDifference.apart, maskDifference.lit / 50)
+        << "mask: " << maskDifference.apart << " of " << maskDifference.lit << " lit pixels apart";
 
     PixelTarget glow;
     glow.resize(kWidth, kHeight);
@@ -156,8 +158,8 @@ TEST_P(SpriteRaster, MaskAndGlowMatchTheGpu) {
     drawStrandGlow(sprites, sampled, glow, kHeight / 3, kHeight);
     const Difference glowDifference = Compare(DrawOnGpu(1), glow);
     EXPECT_GT(glowDifference.lit, 50);
-    EXPECT_LE(glowDifference.apart, glowDifference.lit / 50) << "glow: " << glowDifference.apart << " of "
-                                                              << glowDifference.lit << " lit pixels apart";
+    EXPECT_LE(glowDifference.apart, glowDifference.lit / 50)
+        << "glow: " << glowDifference.apart << " of " << glowDifference.lit << " lit pixels apart";
 }
 
 const SpriteCase kCases[] = {

@@ -13,11 +13,11 @@
 
 namespace {
 
+using driftglow::render_testing::AimTestCamera;
 using driftglow::render_testing::Channel;
 using driftglow::render_testing::EffectDevice;
-using driftglow::render_testing::Stored;
-using driftglow::render_testing::AimTestCamera;
 using driftglow::render_testing::LayTurningChain;
+using driftglow::render_testing::Stored;
 
 constexpr UINT kWidth = 160, kHeight = 120;
 constexpr float kScale = 2.5f;
@@ -108,7 +108,8 @@ TEST_F(StrandEffect, SpritesSitOnTheSplineWithTheirSizeAndColour) {
             const float tinted[4] = {0.8f * 128 / 255, 96 / 255.0f, 2.0f * 64 / 255, 1.0f};
             const std::uint32_t centre = pixels[static_cast<std::size_t>(cy) * kWidth + cx];
             for (int c = 0; c < 4; ++c) {
-                EXPECT_NEAR(Channel(centre, c), Stored(choice == 1 ? tinted[c] : e.fade), 2) << what << " channel " << c;
+                EXPECT_NEAR(Channel(centre, c), Stored(choice == 1 ? tinted[c] : e.fade), 2)
+                    << what << " channel " << c;
             }
         }
         // Sprite 5 (t = 1) lies on the last node and is never drawn.

@@ -14,7 +14,9 @@ namespace {
 
 constexpr float kDegree = 0.017453293f;
 
-float Angle(Vector3 a, Vector3 b) { return std::acos(std::fmax(-1.0f, std::fmin(1.0f, dot(normalize(a), normalize(b))))); }
+float Angle(Vector3 a, Vector3 b) {
+    return std::acos(std::fmax(-1.0f, std::fmin(1.0f, dot(normalize(a), normalize(b)))));
+}
 
 void ExpectNear(Vector3 actual, Vector3 expected, float tolerance, const char* what) {
     EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
@@ -29,10 +31,10 @@ TEST(StrandSprites, EachSpriteSelectsItsSegmentAndFraction) {
         int segment;  // -1: no segment selected
         float fraction;
     } const cases[] = {
-        {0, 0, 0.0f},             // on node 0
-        {128, 4, 0.5176471f},     // h = 9 x 128 / 255 = 4.5176...
-        {254, 8, 0.9647059f},     // the last drawn sprite, just before the last node
-        {255, -1, 0.0f},          // t = 1: segment 9 does not exist, never drawn
+        {0, 0, 0.0f},          // on node 0
+        {128, 4, 0.5176471f},  // h = 9 x 128 / 255 = 4.5176...
+        {254, 8, 0.9647059f},  // the last drawn sprite, just before the last node
+        {255, -1, 0.0f},       // t = 1: segment 9 does not exist, never drawn
     };
     for (const Case& c : cases) {
         const StrandVertex& vertex = strand.strandVertices[c.sprite];
@@ -64,7 +66,8 @@ TEST(StrandSprites, LinkLengthsReachBothEndsOfTheirRange) {
     struct Case {
         int drawn;
         float minimum, maximum, expected;
-    } const cases[] = {{32767, 0.5f, 1.25f, 1.25f}, {0, 0.5f, 1.25f, 0.5f}, {32767, 3.0f, 5.0f, 5.0f}, {0, 3.0f, 5.0f, 3.0f}};
+    } const cases[] = {
+        {32767, 0.5f, 1.25f, 1.25f}, {0, 0.5f, 1.25f, 0.5f}, {32767, 3.0f, 5.0f, 5.0f}, {0, 3.0f, 5.0f, 3.0f}};
     for (const Case& c : cases) {
         seedRandom(SeedGiving(c.drawn));
         const Strand strand(256, 1, c.minimum, c.maximum, 170.0f);
@@ -77,9 +80,9 @@ TEST(StrandConstraints, PlaceAtDistanceFallsBackWhenThePointsCoincide) {
     struct Case {
         Vector3 b, fallback, expected;
     } const cases[] = {
-        {{1, 6, 3}, {5, 5, 5}, {1, 4, 3}},    // along a -> b
-        {{1, 2, 3}, {0, 0, 4}, {1, 2, 1}},    // coinciding: against the fallback
-        {{1, 2, 3}, {0, 0, 0}, {1, 4, 3}},    // coinciding, no fallback: straight up
+        {{1, 6, 3}, {5, 5, 5}, {1, 4, 3}},  // along a -> b
+        {{1, 2, 3}, {0, 0, 4}, {1, 2, 1}},  // coinciding: against the fallback
+        {{1, 2, 3}, {0, 0, 0}, {1, 4, 3}},  // coinciding, no fallback: straight up
     };
     for (const Case& c : cases) ExpectNear(placeAtDistance(a, c.b, 2.0f, c.fallback), c.expected, 1e-6f, "place");
 }
@@ -153,22 +156,23 @@ TEST(StrandSpline, CurveStartsOnNodeZeroEndsOnTheLastAndFollowsTheBasis) {
     ExpectNear(curve(8, 1.0f), strand.nodes[7], 1e-5f, "t = 1 lies on node 7");
     // Sprite 128: segment 4, control points nodes 2 to 5, uniform B-spline blending functions.
     const float f = strand.spriteFractions[128], g = 1.0f - f;
-    const Vector3 expected = (strand.nodes[2] * (g * g * g) + strand.nodes[3] * (3 * f * f * f - 6 * f * f + 4) +
-                              strand.nodes[4] * (-3 * f * f * f + 3 * f * f + 3 * f + 1) + strand.nodes[5] * (f * f * f)) /
-                             6.0f;
+    const Vector3 expected =
+        (strand.nodes[2] * (g * g * g) + strand.nodes[3] * (3 * f * f * f - 6 * f * f + 4) +
+         strand.nodes[4] * (-3 * f * f * f + 3 * f * f + 3 * f + 1) + strand.nodes[5] * (f * f * f)) /
+        6.0f;
     ExpectNear(curve(4, f), expected, 1e-5f, "sprite 128");
 }
 
 // Each frame as the body runs it: velocities overwritten (by the currents), then the update.
 struct Scenario {
     const char* name;
-    Vector3 push;         // per-frame displacement from the water
-    float anchorCircle;   // radius of a circle the anchor moves on, one turn per 120 frames
+    Vector3 push;        // per-frame displacement from the water
+    float anchorCircle;  // radius of a circle the anchor moves on, one turn per 120 frames
 };
 
 TEST(StrandSettling, ChainsKeepTheirLinksAndStayInReach) {
-    const Scenario scenarios[] = {{"still water", {0, 0, 0}, 0}, {"steady current", {0.05f, 0.02f, 0}, 0},
-                                  {"swinging anchor", {0, 0, 0}, 4}};
+    const Scenario scenarios[] = {
+        {"still water", {0, 0, 0}, 0}, {"steady current", {0.05f, 0.02f, 0}, 0}, {"swinging anchor", {0, 0, 0}, 4}};
     const Vector3 centre{0, -50, 0}, direction = normalize(Vector3{0.3f, 1, -0.2f});
     for (const Scenario& s : scenarios) {
         seedRandom(7);

@@ -150,9 +150,9 @@ TEST_F(ErrorDisplayOnX11, PreviewShowsABoxFillingThePreview) {
         EXPECT_EQ(bounds.Width(), kWidth - 2);
         EXPECT_EQ(bounds.Height(), kHeight - 2);
         const std::uint32_t background = first.At(preview.x + 2, preview.y + 2);
-        EXPECT_TRUE(std::any_of(first.pixels.begin(), first.pixels.end(),
-                                [&](std::uint32_t pixel) { return pixel != background && pixel != 0; }))
-            << "no text in the box";
+        EXPECT_TRUE(std::any_of(first.pixels.begin(), first.pixels.end(), [&](std::uint32_t pixel) {
+            return pixel != background && pixel != 0;
+        })) << "no text in the box";
         EXPECT_EQ(first.pixels, second.pixels) << "the box moved or changed";
     }
     server_->DestroyPlainWindow(parent);

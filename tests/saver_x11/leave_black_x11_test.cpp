@@ -55,7 +55,8 @@ void LeaveFirstMonitorBlack() {
 bool AllOf(const Screenshot& shot, std::uint32_t colour) {
     const auto near = [&](std::uint32_t pixel) {
         for (const int shift : {0, 8, 16}) {
-            const int difference = static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF);
+            const int difference =
+                static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF);
             if (difference < -8 || difference > 8) return false;
         }
         return true;
@@ -87,7 +88,8 @@ TEST_F(LeaveBlackOnX11, MonitorLeftBlackByTheSettingsIsBlackAndTheOtherIsDrawn) 
     EXPECT_EQ(windows[1].x, 800);
     EXPECT_TRUE(AllOf(drawn, kColour));
     EXPECT_EQ(windows[0].x, 0);
-    EXPECT_TRUE(!black.pixels.empty() && std::all_of(black.pixels.begin(), black.pixels.end(), [](std::uint32_t pixel) { return pixel == 0; }));
+    EXPECT_TRUE(!black.pixels.empty() &&
+                std::all_of(black.pixels.begin(), black.pixels.end(), [](std::uint32_t pixel) { return pixel == 0; }));
 }
 
 }  // namespace

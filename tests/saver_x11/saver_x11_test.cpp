@@ -45,7 +45,9 @@ std::vector<std::uint32_t> IconOfTheResources() {
     const auto* bytes = found ? static_cast<const BYTE*>(LockResource(LoadResource(nullptr, found))) : nullptr;
     std::vector<std::uint32_t> icon;
     if (bytes == nullptr) return icon;
-    const auto little = [](const BYTE* p) { return static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16 | p[3] << 24); };
+    const auto little = [](const BYTE* p) {
+        return static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16 | p[3] << 24);
+    };
     for (int entry = 0; entry < (bytes[4] | bytes[5] << 8); ++entry) {
         const BYTE* e = bytes + 6 + 16 * entry;
         png_image image{};
@@ -57,7 +59,8 @@ std::vector<std::uint32_t> IconOfTheResources() {
         icon.push_back(image.width);
         icon.push_back(image.height);
         for (std::size_t i = 0; i < rgba.size(); i += 4) {
-            icon.push_back(static_cast<std::uint32_t>(rgba[i + 3]) << 24 | rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2]);
+            icon.push_back(static_cast<std::uint32_t>(rgba[i + 3]) << 24 | rgba[i] << 16 | rgba[i + 1] << 8 |
+                           rgba[i + 2]);
         }
     }
     return icon;

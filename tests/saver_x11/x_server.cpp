@@ -63,8 +63,8 @@ XServer::XServer(int width, int height) {
         close(pipeEnds[0]);
         const std::string fd = std::to_string(pipeEnds[1]);
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
+               static_cast<char*>(nullptr));
         _exit(127);
     }
     close(pipeEnds[1]);
@@ -253,9 +253,9 @@ std::vector<std::uint32_t> XServer::WindowIcon(XWindowId window) const {
 
 XWindowId XServer::CreatePlainWindow(int x, int y, int width, int height) const {
     const int screen = DefaultScreen(display_);
-    const Window window =
-        XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(width),
-                            static_cast<unsigned>(height), 0, BlackPixel(display_, screen), WhitePixel(display_, screen));
+    const Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(width),
+                                              static_cast<unsigned>(height), 0, BlackPixel(display_, screen),
+                                              WhitePixel(display_, screen));
     XMapWindow(display_, window);
     XSync(display_, False);
     return window;

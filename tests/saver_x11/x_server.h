@@ -48,7 +48,7 @@ public:
 
     bool Running() const { return display_ != nullptr; }
     const std::string& Name() const { return name_; }
-    
+
     // Splits the screen into monitors of the given widths, side by side (XRandR monitors); the
     // first takes the screen's output, so the server lists no other.
     bool SetMonitorsSideBySide(const std::vector<int>& widths);

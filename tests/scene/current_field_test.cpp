@@ -23,8 +23,7 @@ struct CountedCurrent final : CurrentField {
     int& destroyed;
 };
 
-TEST(CurrentField, RadialPushesOutwardsPeakingAtForty)
-{
+TEST(CurrentField, RadialPushesOutwardsPeakingAtForty) {
     RadialCurrent radial;
     radial.setCentre({0, -50, 0});
     radial.setStrength(0.1f);
@@ -37,8 +36,7 @@ TEST(CurrentField, RadialPushesOutwardsPeakingAtForty)
     EXPECT_TRUE(vectorsNear(radial.velocityAt({0, -50, -40}), Vector3{0, 0, peak}, 1e-6f));  // inwards
 }
 
-TEST(CurrentField, SwirlCirclesItsAxisPeakingAtTen)
-{
+TEST(CurrentField, SwirlCirclesItsAxisPeakingAtTen) {
     SwirlCurrent swirl;
     swirl.setPoint({20, -50, 0});
     swirl.setStrength(0.5f);
@@ -52,16 +50,14 @@ TEST(CurrentField, SwirlCirclesItsAxisPeakingAtTen)
     EXPECT_LT(length(swirl.velocityAt({31, -50, 0})), peak);
 }
 
-TEST(CurrentField, UniformIsTheSameEverywhere)
-{
+TEST(CurrentField, UniformIsTheSameEverywhere) {
     UniformCurrent uniform;
     EXPECT_EQ(uniform.velocityAt({1, 2, 3}), (Vector3{0, 0, -2}));
     uniform.setDirection({0, 1, 0});
     EXPECT_EQ(uniform.velocityAt({-100, 7, 0}), (Vector3{0, 2, 0}));
 }
 
-TEST(CurrentList, InsertsAtTheHeadSumsAndOwnsTheChain)
-{
+TEST(CurrentList, InsertsAtTheHeadSumsAndOwnsTheChain) {
     int destroyed = 0;
     {
         CurrentList list;
@@ -85,8 +81,7 @@ TEST(CurrentList, InsertsAtTheHeadSumsAndOwnsTheChain)
 
 // The block evaluation must give exactly the floats of the point-by-point one, including the
 // zero contributions at a radial centre and on a swirl axis.
-TEST(CurrentList, BlockEvaluationEqualsPointEvaluationBitForBit)
-{
+TEST(CurrentList, BlockEvaluationEqualsPointEvaluationBitForBit) {
     int destroyed = 0;
     MarineSnow snow(0);
     const SceneCurrents currents = addSceneCurrents(snow);
@@ -112,8 +107,8 @@ TEST(CurrentList, BlockEvaluationEqualsPointEvaluationBitForBit)
                 block->y[i] = coordinate(rng);
                 block->z[i] = coordinate(rng);
             }
-            const Vector3 special[] = {{1, 2, 3}, {-4, 5, 77}, currents.radial6->centre(),
-                                       currents.swirl4->point() + Vector3{0, 0, 9}};
+            const Vector3 special[] = {
+                {1, 2, 3}, {-4, 5, 77}, currents.radial6->centre(), currents.swirl4->point() + Vector3{0, 0, 9}};
             for (std::size_t i = 0; i < 4; ++i) {
                 block->x[i] = special[i].x;
                 block->y[i] = special[i].y;
@@ -130,11 +125,10 @@ TEST(CurrentList, BlockEvaluationEqualsPointEvaluationBitForBit)
     }
 }
 
-TEST(SceneCurrents, SixCurrentsNewestFirstAlongTheirPaths)
-{
+TEST(SceneCurrents, SixCurrentsNewestFirstAlongTheirPaths) {
     MarineSnow snow(0);
     const SceneCurrents currents = addSceneCurrents(snow);
-    const CurrentField* expectedOrder[] = {currents.radial6, currents.swirl5, currents.swirl4,
+    const CurrentField* expectedOrder[] = {currents.radial6,  currents.swirl5, currents.swirl4,
                                            currents.uniform3, currents.swirl2, currents.swirl1};
     const CurrentField* field = snow.currentList().head();
     for (const CurrentField* expected : expectedOrder) {
@@ -173,4 +167,4 @@ TEST(SceneCurrents, SixCurrentsNewestFirstAlongTheirPaths)
     EXPECT_NEAR(currents.radial6->centre().z, -25.0f * std::cos(0.245f * t), 1e-4f);
 }
 
-} // namespace
+}  // namespace

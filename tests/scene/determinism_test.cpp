@@ -14,16 +14,14 @@ namespace {
 
 class StateHash {
 public:
-    void add(float value)
-    {
+    void add(float value) {
         std::uint32_t bits = 0;
         std::memcpy(&bits, &value, sizeof bits);
         for (int i = 0; i < 4; ++i) {
             hash_ = (hash_ ^ ((bits >> (8 * i)) & 0xffu)) * 1099511628211ull;
         }
     }
-    void add(Vector3 v)
-    {
+    void add(Vector3 v) {
         add(v.x);
         add(v.y);
         add(v.z);
@@ -35,8 +33,7 @@ private:
 };
 
 // Runs the scene's frame sequence (currents, snow, swimmers) and hashes everything that moves.
-std::uint64_t runScene(std::uint32_t seed, int frames)
-{
+std::uint64_t runScene(std::uint32_t seed, int frames) {
     seedRandom(seed);
     MarineSnow snow(2000);
     snow.setVolumeCentre({0, -50, 0});
@@ -75,8 +72,7 @@ std::uint64_t runScene(std::uint32_t seed, int frames)
     return hash.value();
 }
 
-TEST(Determinism, SameSeedSameFramesSameState)
-{
+TEST(Determinism, SameSeedSameFramesSameState) {
     const std::uint64_t first = runScene(4242, 600);
     EXPECT_EQ(runScene(4242, 600), first);
     EXPECT_NE(runScene(4243, 600), first);
@@ -86,11 +82,10 @@ TEST(Determinism, SameSeedSameFramesSameState)
 // FNV-1a over the bits of every position, orientation, speed, phase and life after 600 frames of
 // seed 4242. A change that moves this value changes what the saver shows: when the change to the
 // simulation is deliberate, put the new value here and say why in the commit message.
-TEST(Determinism, FixedRunMatchesTheGoldenHash)
-{
+TEST(Determinism, FixedRunMatchesTheGoldenHash) {
     constexpr std::uint64_t kGoldenHash = 0x80aa0185d91eeed1ull;
     const std::uint64_t hash = runScene(4242, 600);
     EXPECT_EQ(hash, kGoldenHash) << std::hex << "the run now hashes to 0x" << hash;
 }
 
-} // namespace
+}  // namespace

@@ -12,15 +12,13 @@ struct Frame : LocalFrame {};
 // Counts the virtual regenerateSide calls that orientToForward makes.
 struct CountingFrame : LocalFrame {
     int regenerations = 0;
-    void regenerateSide() override
-    {
+    void regenerateSide() override {
         ++regenerations;
         LocalFrame::regenerateSide();
     }
 };
 
-TEST(LocalFrame, ResetStateIsTheIdentity)
-{
+TEST(LocalFrame, ResetStateIsTheIdentity) {
     Frame frame;
     frame.setSide(1, 2, 3);
     frame.setUp(4, 5, 6);
@@ -40,8 +38,7 @@ TEST(LocalFrame, ResetStateIsTheIdentity)
     EXPECT_EQ(frame.forwardToSide(Vector3{0, 0, 1}), (Vector3{1, 0, 0}));
 }
 
-TEST(LocalFrame, SettersStoreWithoutNormalisingOrTouchingTheOtherAxes)
-{
+TEST(LocalFrame, SettersStoreWithoutNormalisingOrTouchingTheOtherAxes) {
     Frame frame;
     EXPECT_EQ(frame.setUp(0, 3, 0), (Vector3{0, 3, 0}));
     EXPECT_EQ(frame.setForward(2, 0, 0), (Vector3{2, 0, 0}));
@@ -52,8 +49,7 @@ TEST(LocalFrame, SettersStoreWithoutNormalisingOrTouchingTheOtherAxes)
     EXPECT_EQ(frame.setSide(0, 0, -1), (Vector3{0, 0, -1}));
 }
 
-TEST(LocalFrame, OrientToForwardBuildsARightHandedFrameFromTheOldUp)
-{
+TEST(LocalFrame, OrientToForwardBuildsARightHandedFrameFromTheOldUp) {
     struct Case {
         Vector3 forward;
         Vector3 oldUp;
@@ -80,8 +76,7 @@ TEST(LocalFrame, OrientToForwardBuildsARightHandedFrameFromTheOldUp)
     }
 }
 
-TEST(LocalFrame, DegenerateFrameRecoversOnlyWithANonZeroUp)
-{
+TEST(LocalFrame, DegenerateFrameRecoversOnlyWithANonZeroUp) {
     Frame frame;
     frame.orientToForward(Vector3{0, 1, 0});
     frame.orientToForward(Vector3{1, 0, 0});
@@ -93,8 +88,7 @@ TEST(LocalFrame, DegenerateFrameRecoversOnlyWithANonZeroUp)
     EXPECT_EQ(frame.up(), (Vector3{0, 1, 0}));
 }
 
-TEST(LocalFrame, SetForwardAndUpNormalisesTheForward)
-{
+TEST(LocalFrame, SetForwardAndUpNormalisesTheForward) {
     Frame frame;
     frame.setForwardAndUp(Vector3{0, 0, -5}, Vector3{0, 2, 0});
     EXPECT_EQ(frame.forward(), (Vector3{0, 0, -1}));
@@ -102,8 +96,7 @@ TEST(LocalFrame, SetForwardAndUpNormalisesTheForward)
     EXPECT_EQ(frame.up(), (Vector3{0, 1, 0}));
 }
 
-TEST(LocalFrame, ConversionsRoundTripInAnOrientedFrame)
-{
+TEST(LocalFrame, ConversionsRoundTripInAnOrientedFrame) {
     Frame frame;
     frame.setUp(0.2f, 1.0f, -0.1f);
     frame.orientToUnitForward(Vector3{0.3f, -0.4f, 0.8f});
@@ -125,4 +118,4 @@ TEST(LocalFrame, ConversionsRoundTripInAnOrientedFrame)
     EXPECT_TRUE(vectorsNear(frame.forwardToSideInWorld(forward), side, 1e-6f));
 }
 
-} // namespace
+}  // namespace

@@ -13,15 +13,11 @@
 
 namespace {
 
-Vector3 positionOf(const SnowParticle& particle)
-{
-    return {particle.x, particle.y, particle.z};
-}
+Vector3 positionOf(const SnowParticle& particle) { return {particle.x, particle.y, particle.z}; }
 
 // The saver's snow: the final volume and the six currents.
 struct SceneSnow {
-    explicit SceneSnow(std::uint32_t n) : snow(n)
-    {
+    explicit SceneSnow(std::uint32_t n) : snow(n) {
         snow.setVolumeCentre({0, -50, 0});
         snow.setVolumeRadius(72);
         currents = addSceneCurrents(snow);
@@ -30,8 +26,7 @@ struct SceneSnow {
     SceneCurrents currents{};
 };
 
-TEST(MarineSnow, ZeroParticlesAllocateNothing)
-{
+TEST(MarineSnow, ZeroParticlesAllocateNothing) {
     MarineSnow snow(0);
     EXPECT_EQ(snow.count(), 0u);
     EXPECT_TRUE(snow.particles().empty());
@@ -41,8 +36,7 @@ TEST(MarineSnow, ZeroParticlesAllocateNothing)
 }
 
 // Position first (three draws per candidate), then the life; in the initial volume.
-TEST(MarineSnow, ConstructionPlacesParticlesInTheInitialBall)
-{
+TEST(MarineSnow, ConstructionPlacesParticlesInTheInitialBall) {
     seedRandom(77);
     const Vector3 firstPosition = 50.0f * randomInUnitBall();
     const float firstLife = 20.0f * unitRandom();
@@ -62,8 +56,7 @@ TEST(MarineSnow, ConstructionPlacesParticlesInTheInitialBall)
     }
 }
 
-TEST(MarineSnow, FirstUpdateMovesOutlyingParticlesIntoTheFinalVolumeKeepingTheirLives)
-{
+TEST(MarineSnow, FirstUpdateMovesOutlyingParticlesIntoTheFinalVolumeKeepingTheirLives) {
     seedRandom(78);
     MarineSnow snow(2000);
     const std::vector<SnowParticle> before(snow.particles().begin(), snow.particles().end());
@@ -89,8 +82,7 @@ TEST(MarineSnow, FirstUpdateMovesOutlyingParticlesIntoTheFinalVolumeKeepingTheir
     EXPECT_GT(moved, 100);
 }
 
-TEST(MarineSnow, RespawnRules)
-{
+TEST(MarineSnow, RespawnRules) {
     struct Case {
         const char* name;
         SnowParticle particle;
@@ -126,8 +118,7 @@ TEST(MarineSnow, RespawnRules)
     }
 }
 
-TEST(MarineSnow, WithoutCurrentsParticlesStayUntilTheirLivesEnd)
-{
+TEST(MarineSnow, WithoutCurrentsParticlesStayUntilTheirLivesEnd) {
     seedRandom(11);
     MarineSnow snow(300);
     const std::vector<SnowParticle> before(snow.particles().begin(), snow.particles().end());
@@ -141,8 +132,7 @@ TEST(MarineSnow, WithoutCurrentsParticlesStayUntilTheirLivesEnd)
     }
 }
 
-TEST(MarineSnow, AdvanceAccumulatesTimeAndCopiesPositionsKeepingThePhase)
-{
+TEST(MarineSnow, AdvanceAccumulatesTimeAndCopiesPositionsKeepingThePhase) {
     seedRandom(12);
     SceneSnow scene(64);
     scene.snow.advance(0.25f);
@@ -155,8 +145,7 @@ TEST(MarineSnow, AdvanceAccumulatesTimeAndCopiesPositionsKeepingThePhase)
     }
 }
 
-TEST(MarineSnow, SetParticleCount)
-{
+TEST(MarineSnow, SetParticleCount) {
     seedRandom(13);
     SceneSnow scene(100);
     const std::vector<SnowParticle> before(scene.snow.particles().begin(), scene.snow.particles().end());
@@ -181,8 +170,7 @@ TEST(MarineSnow, SetParticleCount)
 
 // The step as defined particle by particle: the block evaluation of the currents must not change
 // a single bit, nor the order of the respawn draws.
-TEST(MarineSnow, UpdateMatchesTheParticleByParticleStep)
-{
+TEST(MarineSnow, UpdateMatchesTheParticleByParticleStep) {
     seedRandom(15);
     SceneSnow scene(1000);
     std::vector<SnowParticle> reference(scene.snow.particles().begin(), scene.snow.particles().end());
@@ -213,14 +201,14 @@ TEST(MarineSnow, UpdateMatchesTheParticleByParticleStep)
                 particle.z = p.z;
             }
         }
-        ASSERT_EQ(std::memcmp(reference.data(), scene.snow.particles().data(), reference.size() * sizeof(SnowParticle)), 0)
+        ASSERT_EQ(std::memcmp(reference.data(), scene.snow.particles().data(), reference.size() * sizeof(SnowParticle)),
+                  0)
             << "frame " << frame;
     }
 }
 
 // The saver's set-up run for two simulated minutes, including a pause of several seconds.
-TEST(MarineSnow, EveryParticleStaysInsideItsVolume)
-{
+TEST(MarineSnow, EveryParticleStaysInsideItsVolume) {
     seedRandom(14);
     SceneSnow scene(3000);
     float t = 0.0f;
@@ -236,4 +224,4 @@ TEST(MarineSnow, EveryParticleStaysInsideItsVolume)
     }
 }
 
-} // namespace
+}  // namespace

@@ -6,8 +6,7 @@
 
 namespace {
 
-SteeringMover moverAt(Vector3 p)
-{
+SteeringMover moverAt(Vector3 p) {
     SteeringMover mover;
     mover.setPosition(p.x, p.y, p.z);
     return mover;
@@ -15,8 +14,7 @@ SteeringMover moverAt(Vector3 p)
 
 // Two movers 0.2 apart across x = 0 share a cell unless the x axis is split at 0. Within a cell
 // the newest is reported first; across cells the lower x cell comes first.
-TEST(NeighbourIndex, DivisionCountsRoundHalvesAwayFromZero)
-{
+TEST(NeighbourIndex, DivisionCountsRoundHalvesAwayFromZero) {
     struct Case {
         float divisionsX;
         bool splitAtZero;
@@ -37,8 +35,7 @@ TEST(NeighbourIndex, DivisionCountsRoundHalvesAwayFromZero)
     }
 }
 
-TEST(NeighbourIndex, TicketsArePlacedOnTheirFirstUpdateAndRemovedWithTheTicket)
-{
+TEST(NeighbourIndex, TicketsArePlacedOnTheirFirstUpdateAndRemovedWithTheTicket) {
     NeighbourIndex index({0, -50, 0}, {110, 110, 110}, {10, 10, 10});
     const SteeringMover a = moverAt({0, -50, 0});
     const SteeringMover b = moverAt({5, -50, 0});
@@ -65,4 +62,4 @@ TEST(NeighbourIndex, TicketsArePlacedOnTheirFirstUpdateAndRemovedWithTheTicket)
     EXPECT_EQ(found, (MoverList{&a}));
 }
 
-} // namespace
+}  // namespace

@@ -20,13 +20,11 @@ struct GridDeleter {
 using GridPointer = std::unique_ptr<ProximityGrid, GridDeleter>;
 
 // The grid the swimmers use: centre (0, −50, 0), 110 units, 10 cells per axis of 11 units.
-GridPointer swimmerGrid()
-{
+GridPointer swimmerGrid() {
     return GridPointer(createGrid(-55.0f, -105.0f, -55.0f, 110.0f, 110.0f, 110.0f, 10, 10, 10));
 }
 
-std::size_t cellIndexOf(const ProximityGrid& grid, GridEntry* const* list)
-{
+std::size_t cellIndexOf(const ProximityGrid& grid, GridEntry* const* list) {
     return static_cast<std::size_t>(list - grid.cells.data());
 }
 
@@ -35,13 +33,11 @@ struct Report {
     float distanceSquared;
 };
 
-void record(const void* object, float distanceSquared, void* clientData)
-{
+void record(const void* object, float distanceSquared, void* clientData) {
     static_cast<std::vector<Report>*>(clientData)->push_back({*static_cast<const int*>(object), distanceSquared});
 }
 
-std::vector<int> query(const ProximityGrid& grid, float x, float y, float z, float radius)
-{
+std::vector<int> query(const ProximityGrid& grid, float x, float y, float z, float radius) {
     std::vector<Report> reports;
     visitLocality(grid, x, y, z, radius, record, &reports);
     std::vector<int> ids;
@@ -53,8 +49,7 @@ std::vector<int> query(const ProximityGrid& grid, float x, float y, float z, flo
 
 // Entries with their ids, registered in a grid.
 struct Registered {
-    explicit Registered(int n) : ids(static_cast<std::size_t>(n)), entries(static_cast<std::size_t>(n))
-    {
+    explicit Registered(int n) : ids(static_cast<std::size_t>(n)), entries(static_cast<std::size_t>(n)) {
         for (int i = 0; i < n; ++i) {
             ids[static_cast<std::size_t>(i)] = i;
             initEntry(entries[static_cast<std::size_t>(i)], &ids[static_cast<std::size_t>(i)]);
@@ -65,8 +60,7 @@ struct Registered {
     std::vector<GridEntry> entries;
 };
 
-TEST(ProximityGrid, CellForAtTheFacesAndInside)
-{
+TEST(ProximityGrid, CellForAtTheFacesAndInside) {
     GridPointer grid(createGrid(0.0f, 0.0f, 0.0f, 10.0f, 30.0f, 40.0f, 2, 3, 4));
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
@@ -77,8 +71,8 @@ TEST(ProximityGrid, CellForAtTheFacesAndInside)
     const Case cases[] = {
         {"minimum corner is cell 0", 0.0f, 0.0f, 0.0f, 0},
         {"cell index is (ix × dy + iy) × dz + iz", 7.0f, 15.0f, 35.0f, (1 * 3 + 1) * 4 + 3},
-        {"just inside the maximum corner is the last cell", std::nextafter(10.0f, 0.0f),
-         std::nextafter(30.0f, 0.0f), std::nextafter(40.0f, 0.0f), 23},
+        {"just inside the maximum corner is the last cell", std::nextafter(10.0f, 0.0f), std::nextafter(30.0f, 0.0f),
+         std::nextafter(40.0f, 0.0f), 23},
         {"maximum face on x is outside", 10.0f, 5.0f, 5.0f, -1},
         {"maximum face on z is outside", 5.0f, 5.0f, 40.0f, -1},
         {"below the minimum face is outside", 5.0f, -0.001f, 5.0f, -1},
@@ -96,8 +90,7 @@ TEST(ProximityGrid, CellForAtTheFacesAndInside)
 
 // (x − originX) / sizeX × divisionsX rounds up to the division count here; the point is inside
 // the box and must land in the last cell, not one past the end.
-TEST(ProximityGrid, JustBelowTheMaximumFaceStaysInTheLastCell)
-{
+TEST(ProximityGrid, JustBelowTheMaximumFaceStaysInTheLastCell) {
     GridPointer grid = swimmerGrid();
     const float x = std::nextafter(55.0f, 0.0f);
     const float y = std::nextafter(5.0f, 0.0f);
@@ -109,8 +102,7 @@ TEST(ProximityGrid, JustBelowTheMaximumFaceStaysInTheLastCell)
     EXPECT_EQ(query(*grid, 54.0f, 4.0f, 0.0f, 2.0f), (std::vector<int>{0}));
 }
 
-TEST(ProximityGrid, UpdatesPushNewEntriesAtTheHeadAndKeepPlacesWithinACell)
-{
+TEST(ProximityGrid, UpdatesPushNewEntriesAtTheHeadAndKeepPlacesWithinACell) {
     GridPointer grid = swimmerGrid();
     Registered objects(3);
     updateEntry(*grid, objects[0], 1.0f, -50.0f, 1.0f);
@@ -137,19 +129,18 @@ TEST(ProximityGrid, UpdatesPushNewEntriesAtTheHeadAndKeepPlacesWithinACell)
     EXPECT_EQ(query(*grid, 0, -50, 0, 10), (std::vector<int>{1}));
 }
 
-TEST(ProximityGrid, UnplacedEntriesAreNeverReported)
-{
+TEST(ProximityGrid, UnplacedEntriesAreNeverReported) {
     GridPointer grid = swimmerGrid();
     Registered objects(2);
     updateEntry(*grid, objects[1], 0.0f, -50.0f, 0.0f);
     EXPECT_EQ(query(*grid, 0, -50, 0, 1000), (std::vector<int>{1}));
     int mapped = 0;
-    mapOverAll(*grid, [](const void*, float, void* count) { ++*static_cast<int*>(count); }, &mapped);
+    mapOverAll(
+        *grid, [](const void*, float, void* count) { ++*static_cast<int*>(count); }, &mapped);
     EXPECT_EQ(mapped, 1);
 }
 
-TEST(ProximityGrid, QueryIsStrictAndReportsTheQueryPointItself)
-{
+TEST(ProximityGrid, QueryIsStrictAndReportsTheQueryPointItself) {
     GridPointer grid = swimmerGrid();
     Registered objects(3);
     updateEntry(*grid, objects[0], 0.0f, -50.0f, 0.0f);
@@ -165,15 +156,14 @@ TEST(ProximityGrid, QueryIsStrictAndReportsTheQueryPointItself)
 }
 
 // Outside first, then the cells with x outermost and z innermost.
-TEST(ProximityGrid, QueryOrderIsOutsideThenCellsXOutermost)
-{
+TEST(ProximityGrid, QueryOrderIsOutsideThenCellsXOutermost) {
     GridPointer grid = swimmerGrid();
     Registered objects(5);
-    updateEntry(*grid, objects[0], 50.0f, -50.0f, -50.0f);  // high x, low z
-    updateEntry(*grid, objects[1], -50.0f, -50.0f, 50.0f);  // low x, high z
-    updateEntry(*grid, objects[2], -50.0f, -50.0f, -50.0f); // low x, low z
-    updateEntry(*grid, objects[3], 60.0f, -50.0f, 0.0f);    // outside
-    updateEntry(*grid, objects[4], -50.0f, 0.0f, -50.0f);   // low x, high y
+    updateEntry(*grid, objects[0], 50.0f, -50.0f, -50.0f);   // high x, low z
+    updateEntry(*grid, objects[1], -50.0f, -50.0f, 50.0f);   // low x, high z
+    updateEntry(*grid, objects[2], -50.0f, -50.0f, -50.0f);  // low x, low z
+    updateEntry(*grid, objects[3], 60.0f, -50.0f, 0.0f);     // outside
+    updateEntry(*grid, objects[4], -50.0f, 0.0f, -50.0f);    // low x, high y
     EXPECT_EQ(query(*grid, 0, -50, 0, 200), (std::vector<int>{3, 2, 1, 4, 0}));
 
     std::vector<Report> reports;
@@ -187,8 +177,7 @@ TEST(ProximityGrid, QueryOrderIsOutsideThenCellsXOutermost)
 }
 
 // Which lists a query scans, seen through one entry in a cell and one outside.
-TEST(ProximityGrid, QueriesNearAndBeyondTheFaces)
-{
+TEST(ProximityGrid, QueriesNearAndBeyondTheFaces) {
     struct Case {
         const char* name;
         float x, y, z, radius;
@@ -197,8 +186,12 @@ TEST(ProximityGrid, QueriesNearAndBeyondTheFaces)
     // Entry 0 just below the minimum y face (outside), entry 1 just above it (cell y 0), entry 2
     // beyond the maximum x face.
     const Case cases[] = {
-        {"box reaching less than a cell below the minimum face finds the entry outside", 0.0f, -100.2f, 0.0f,
-         5.5f, {0, 1}},
+        {"box reaching less than a cell below the minimum face finds the entry outside",
+         0.0f,
+         -100.2f,
+         0.0f,
+         5.5f,
+         {0, 1}},
         {"box reaching a cell or more below finds it too", 0.0f, -100.0f, 0.0f, 30.0f, {0, 1}},
         {"box wholly below the grid scans only outside", 0.0f, -112.0f, 0.0f, 6.8f, {0}},
         {"box wholly beyond the maximum face scans only outside", 62.0f, -50.0f, 0.0f, 6.5f, {2}},
@@ -215,25 +208,18 @@ TEST(ProximityGrid, QueriesNearAndBeyondTheFaces)
 }
 
 // Coordinates that land on faces and cell boundaries, inside and outside the box.
-float interestingCoordinate(std::mt19937& rng, float origin, float size)
-{
+float interestingCoordinate(std::mt19937& rng, float origin, float size) {
     const float cell = size / 10.0f;
     switch (std::uniform_int_distribution<int>(0, 5)(rng)) {
-    case 0:
-        return origin;
-    case 1:
-        return origin + size;
-    case 2:
-        return origin + cell * static_cast<float>(std::uniform_int_distribution<int>(-2, 12)(rng));
-    case 3:
-        return std::nextafter(origin + size, origin);
-    default:
-        return std::uniform_real_distribution<float>(origin - 0.3f * size, origin + 1.3f * size)(rng);
+    case 0: return origin;
+    case 1: return origin + size;
+    case 2: return origin + cell * static_cast<float>(std::uniform_int_distribution<int>(-2, 12)(rng));
+    case 3: return std::nextafter(origin + size, origin);
+    default: return std::uniform_real_distribution<float>(origin - 0.3f * size, origin + 1.3f * size)(rng);
     }
 }
 
-TEST(ProximityGrid, QueriesMatchABruteForceScan)
-{
+TEST(ProximityGrid, QueriesMatchABruteForceScan) {
     std::mt19937 rng(20240611);
     for (int round = 0; round < 40; ++round) {
         GridPointer grid = swimmerGrid();
@@ -273,4 +259,4 @@ TEST(ProximityGrid, QueriesMatchABruteForceScan)
     }
 }
 
-} // namespace
+}  // namespace

@@ -10,8 +10,7 @@
 
 namespace {
 
-TEST(Random, SequenceCoversZeroTo32767AndRepeatsFromASeed)
-{
+TEST(Random, SequenceCoversZeroTo32767AndRepeatsFromASeed) {
     seedRandom(12345);
     int lowest = randomMaximum;
     int highest = 0;
@@ -39,8 +38,7 @@ TEST(Random, SequenceCoversZeroTo32767AndRepeatsFromASeed)
     EXPECT_NE(other, first[0]);
 }
 
-TEST(Random, HelpersScaleOneDrawEach)
-{
+TEST(Random, HelpersScaleOneDrawEach) {
     for (std::uint32_t seed : {1u, 99u, 4096u}) {
         seedRandom(seed);
         const int a = randomInteger();
@@ -54,8 +52,7 @@ TEST(Random, HelpersScaleOneDrawEach)
 
 // The candidate is (2·r2 − 1, 2·r1 − 1, 2·r3 − 1) from draws r1, r2, r3 in that order, and a
 // candidate on or beyond the unit sphere is drawn again.
-TEST(Random, UnitBallUsesDrawOrderAndRejectsCandidatesOutside)
-{
+TEST(Random, UnitBallUsesDrawOrderAndRejectsCandidatesOutside) {
     auto candidate = [] {
         const float r1 = unitRandom();
         const float r2 = unitRandom();
@@ -82,8 +79,7 @@ TEST(Random, UnitBallUsesDrawOrderAndRejectsCandidatesOutside)
     EXPECT_TRUE(sawRejected);
 }
 
-TEST(Random, UnitBallPointsLieStrictlyInsideAndFillTheBall)
-{
+TEST(Random, UnitBallPointsLieStrictlyInsideAndFillTheBall) {
     seedRandom(2024);
     Vector3 mean{};
     int outerShell = 0;
@@ -101,4 +97,4 @@ TEST(Random, UnitBallPointsLieStrictlyInsideAndFillTheBall)
     EXPECT_NEAR(static_cast<double>(outerShell) / draws, 0.875, 0.01);
 }
 
-} // namespace
+}  // namespace

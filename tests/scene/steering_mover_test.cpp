@@ -11,8 +11,7 @@
 namespace {
 
 // A mover at position p heading along a unit forward, optionally already moving.
-SteeringMover moverAt(Vector3 p, Vector3 forward = {0, 0, 1}, float speed = 0.0f)
-{
+SteeringMover moverAt(Vector3 p, Vector3 forward = {0, 0, 1}, float speed = 0.0f) {
     SteeringMover mover;
     mover.setPosition(p.x, p.y, p.z);
     mover.orientToForward(forward);
@@ -20,8 +19,7 @@ SteeringMover moverAt(Vector3 p, Vector3 forward = {0, 0, 1}, float speed = 0.0f
     return mover;
 }
 
-TEST(SteeringMover, ConstructionResetsFrameAndMover)
-{
+TEST(SteeringMover, ConstructionResetsFrameAndMover) {
     SteeringMover mover;
     EXPECT_EQ(mover.mass(), 1.0f);
     EXPECT_EQ(mover.radius(), 0.5f);
@@ -41,8 +39,7 @@ TEST(SteeringMover, ConstructionResetsFrameAndMover)
     EXPECT_EQ(mover.predictPosition(0.5f), (Vector3{1, 1, 2}));
 }
 
-TEST(SteeringMover, LowSpeedLimiter)
-{
+TEST(SteeringMover, LowSpeedLimiter) {
     struct Case {
         const char* name;
         float speed;
@@ -68,8 +65,7 @@ TEST(SteeringMover, LowSpeedLimiter)
     }
 }
 
-TEST(SteeringMover, AtRestASidewaysForceMovesItStraightAhead)
-{
+TEST(SteeringMover, AtRestASidewaysForceMovesItStraightAhead) {
     SteeringMover mover;
     mover.stepUnderForce(Vector3{5, 0, 0}, 0.1f);
     // Turned onto forward, cut to maxForce 0.1, blended at the capped rate 0.4.
@@ -84,8 +80,7 @@ TEST(SteeringMover, AtRestASidewaysForceMovesItStraightAhead)
 
 // The smoothing rate is 9 × dt clamped to [0.15, 0.4]; the force is capped at maxForce before the
 // division by the mass.
-TEST(SteeringMover, ForceCapAndSmoothingRate)
-{
+TEST(SteeringMover, ForceCapAndSmoothingRate) {
     struct Case {
         float dt;
         float rate;
@@ -101,8 +96,7 @@ TEST(SteeringMover, ForceCapAndSmoothingRate)
     }
 }
 
-TEST(SteeringMover, ZeroTimeStepOnlyRefreshesTheOrientation)
-{
+TEST(SteeringMover, ZeroTimeStepOnlyRefreshesTheOrientation) {
     SteeringMover mover = moverAt({1, 2, 3}, {0, 0, 1}, 0.5f);
     mover.setUp(0, 1, 1);
     mover.stepUnderForce(Vector3{0, 0.05f, 0.05f}, 0.0f);
@@ -112,8 +106,7 @@ TEST(SteeringMover, ZeroTimeStepOnlyRefreshesTheOrientation)
     EXPECT_TRUE(vectorsNear(mover.up(), Vector3{0, 1, 0}, 1e-6f));
 }
 
-TEST(SteeringMover, SpeedNeverExceedsTheCap)
-{
+TEST(SteeringMover, SpeedNeverExceedsTheCap) {
     SteeringMover mover = moverAt(zeroVector, {0, 0, 1}, 0.9f);
     mover.setMaxForce(100.0f);
     for (int i = 0; i < 50; ++i) {
@@ -124,8 +117,7 @@ TEST(SteeringMover, SpeedNeverExceedsTheCap)
     EXPECT_NEAR(mover.speed(), 1.0f, 1e-6f);
 }
 
-TEST(SteeringMover, WanderDrawsLateralFirstAndStaysClamped)
-{
+TEST(SteeringMover, WanderDrawsLateralFirstAndStaysClamped) {
     seedRandom(42);
     const float lateralDraw = signedRandom();
     const float verticalDraw = signedRandom();
@@ -144,15 +136,13 @@ TEST(SteeringMover, WanderDrawsLateralFirstAndStaysClamped)
     }
 }
 
-TEST(SteeringMover, SeekAimsAtTheTargetAtMostAtMaxSpeed)
-{
+TEST(SteeringMover, SeekAimsAtTheTargetAtMostAtMaxSpeed) {
     SteeringMover mover = moverAt({0, 0, 0}, {0, 0, 1}, 0.5f);
     EXPECT_TRUE(vectorsNear(mover.seekForce({10, 0, 0}), Vector3{1, 0, -0.5f}, 1e-6f));
     EXPECT_TRUE(vectorsNear(mover.seekForce({0, 0.25f, 0}), Vector3{0, 0.25f, -0.5f}, 1e-6f));
 }
 
-TEST(SteeringMover, IsNeighbour)
-{
+TEST(SteeringMover, IsNeighbour) {
     struct Case {
         const char* name;
         Vector3 other;
@@ -176,8 +166,7 @@ TEST(SteeringMover, IsNeighbour)
     EXPECT_FALSE(self.isNeighbour(self, 1.5f, 4.0f, 0.0f));
 }
 
-TEST(SteeringMover, NeighbourhoodBehavioursWithoutNeighboursAreZero)
-{
+TEST(SteeringMover, NeighbourhoodBehavioursWithoutNeighboursAreZero) {
     const SteeringMover self = moverAt(zeroVector);
     const SteeringMover far = moverAt({0, 0, 100});
     const MoverList lists[] = {{}, {&self}, {&far}};
@@ -188,8 +177,7 @@ TEST(SteeringMover, NeighbourhoodBehavioursWithoutNeighboursAreZero)
     }
 }
 
-TEST(SteeringMover, NeighbourhoodBehaviours)
-{
+TEST(SteeringMover, NeighbourhoodBehaviours) {
     const SteeringMover self = moverAt(zeroVector);
     const SteeringMover right = moverAt({1, 0, 0}, {1, 0, 0});
     const SteeringMover ahead = moverAt({0, 0, 1}, {0, 1, 0});
@@ -202,8 +190,7 @@ TEST(SteeringMover, NeighbourhoodBehaviours)
     EXPECT_TRUE(vectorsNear(self.cohesionForce(1, -0.15f, list), normalize(Vector3{0.5f, 0, 0.5f}), 1e-6f));
 }
 
-TEST(SteeringMover, SeparationSkipsANeighbourAtTheSamePosition)
-{
+TEST(SteeringMover, SeparationSkipsANeighbourAtTheSamePosition) {
     const SteeringMover self = moverAt({3, 3, 3});
     const SteeringMover twin = moverAt({3, 3, 3});
     const SteeringMover above = moverAt({3, 4, 3});
@@ -211,4 +198,4 @@ TEST(SteeringMover, SeparationSkipsANeighbourAtTheSamePosition)
     EXPECT_EQ(self.separationForce(30, -0.707f, MoverList{&twin, &above}), (Vector3{0, -1, 0}));
 }
 
-} // namespace
+}  // namespace

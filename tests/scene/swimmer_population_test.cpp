@@ -9,8 +9,7 @@
 
 namespace {
 
-std::vector<const Swimmer*> members(const SwimmerPopulation& population)
-{
+std::vector<const Swimmer*> members(const SwimmerPopulation& population) {
     std::vector<const Swimmer*> list;
     for (std::int32_t i = 0; i < population.count(); ++i) {
         list.push_back(&population.swimmer(i));
@@ -18,8 +17,7 @@ std::vector<const Swimmer*> members(const SwimmerPopulation& population)
     return list;
 }
 
-TEST(SwimmerPopulation, PopulateZeroLeavesAnEmptyPopulationWithAnIndex)
-{
+TEST(SwimmerPopulation, PopulateZeroLeavesAnEmptyPopulationWithAnIndex) {
     SwimmerPopulation population;
     EXPECT_EQ(population.neighbourIndex(), nullptr);
     population.populate(0);
@@ -29,8 +27,7 @@ TEST(SwimmerPopulation, PopulateZeroLeavesAnEmptyPopulationWithAnIndex)
     EXPECT_EQ(population.neighbourIndex()->count(), 0);
 }
 
-TEST(SwimmerPopulation, GrowingAppendsAndShrinkingDestroysTheLast)
-{
+TEST(SwimmerPopulation, GrowingAppendsAndShrinkingDestroysTheLast) {
     seedRandom(3);
     SwimmerPopulation population;
     population.populate(3);
@@ -52,8 +49,7 @@ TEST(SwimmerPopulation, GrowingAppendsAndShrinkingDestroysTheLast)
     EXPECT_EQ(population.neighbourIndex()->count(), 3);
 }
 
-TEST(SwimmerPopulation, RemovingFromAnEmptyPopulationDoesNothing)
-{
+TEST(SwimmerPopulation, RemovingFromAnEmptyPopulationDoesNothing) {
     SwimmerPopulation population;
     population.removeSwimmer();
     EXPECT_EQ(population.count(), 0);
@@ -64,8 +60,7 @@ TEST(SwimmerPopulation, RemovingFromAnEmptyPopulationDoesNothing)
     EXPECT_NE(population.neighbourIndex(), nullptr);
 }
 
-TEST(SwimmerPopulation, RemoveAllDropsSwimmersAndIndex)
-{
+TEST(SwimmerPopulation, RemoveAllDropsSwimmersAndIndex) {
     SwimmerPopulation population;
     population.populate(4);
     population.removeAll();
@@ -75,8 +70,7 @@ TEST(SwimmerPopulation, RemoveAllDropsSwimmersAndIndex)
 }
 
 // Re-issued tickets are unplaced until the swimmers' next swim.
-TEST(SwimmerPopulation, RebuildGridMovesTheSwimmersToTheNewIndex)
-{
+TEST(SwimmerPopulation, RebuildGridMovesTheSwimmersToTheNewIndex) {
     SwimmerPopulation population;
     population.populate(4);
     EXPECT_EQ(population.neighbourIndex()->count(), 4);
@@ -88,8 +82,7 @@ TEST(SwimmerPopulation, RebuildGridMovesTheSwimmersToTheNewIndex)
 }
 
 // A second populate would otherwise leave swimmers with tickets into the destroyed index.
-TEST(SwimmerPopulation, PopulatingAgainStartsAfresh)
-{
+TEST(SwimmerPopulation, PopulatingAgainStartsAfresh) {
     SwimmerPopulation population;
     population.populate(3);
     population.populate(2);
@@ -101,8 +94,7 @@ TEST(SwimmerPopulation, PopulatingAgainStartsAfresh)
     EXPECT_EQ(population.count(), 0);
 }
 
-TEST(SwimmerPopulation, AddingAfterRemoveAllBuildsAnIndex)
-{
+TEST(SwimmerPopulation, AddingAfterRemoveAllBuildsAnIndex) {
     SwimmerPopulation population;
     population.populate(2);
     population.removeAll();
@@ -112,4 +104,4 @@ TEST(SwimmerPopulation, AddingAfterRemoveAllBuildsAnIndex)
     EXPECT_EQ(population.neighbourIndex()->count(), 1);
 }
 
-} // namespace
+}  // namespace

@@ -16,8 +16,7 @@ class SwimmerTest : public ::testing::Test {
 protected:
     // Puts a swimmer at p heading along a unit forward at the given speed and lets its ticket catch
     // up (a swim with dt 0 changes nothing but the grid entry).
-    void place(Swimmer& swimmer, Vector3 p, Vector3 forward, float speed)
-    {
+    void place(Swimmer& swimmer, Vector3 p, Vector3 forward, float speed) {
         swimmer.setUp(0, 1, 0);
         swimmer.orientToForward(forward);
         swimmer.setPosition(p.x, p.y, p.z);
@@ -29,8 +28,7 @@ protected:
     MoverList scratch;
 };
 
-TEST_F(SwimmerTest, StartsAtARandomPointOfTheTankWithARandomHeading)
-{
+TEST_F(SwimmerTest, StartsAtARandomPointOfTheTankWithARandomHeading) {
     seedRandom(31337);
     const Vector3 heading = normalize(randomInUnitBall());
     const Vector3 start = 50.0f * randomInUnitBall() + tankCentre;
@@ -46,8 +44,7 @@ TEST_F(SwimmerTest, StartsAtARandomPointOfTheTankWithARandomHeading)
     EXPECT_EQ(index.count(), 1);
 }
 
-TEST_F(SwimmerTest, ContainmentActsFromTheWallOutwards)
-{
+TEST_F(SwimmerTest, ContainmentActsFromTheWallOutwards) {
     struct Case {
         const char* name;
         Vector3 position;
@@ -67,8 +64,7 @@ TEST_F(SwimmerTest, ContainmentActsFromTheWallOutwards)
     }
 }
 
-TEST_F(SwimmerTest, FlockingWeighsSeparationTenfold)
-{
+TEST_F(SwimmerTest, FlockingWeighsSeparationTenfold) {
     Swimmer self(index, scratch);
     EXPECT_EQ(self.flockingForce(), zeroVector);  // alone: only itself in the grid
 
@@ -81,8 +77,7 @@ TEST_F(SwimmerTest, FlockingWeighsSeparationTenfold)
     EXPECT_TRUE(vectorsNear(self.flockingForce(), 10.0f * separation + alignment + cohesion, 1e-5f));
 }
 
-TEST_F(SwimmerTest, BanksTowardsItsSmoothedAcceleration)
-{
+TEST_F(SwimmerTest, BanksTowardsItsSmoothedAcceleration) {
     Swimmer swimmer(index, scratch);
     place(swimmer, {0, -50, 0}, {0, 0, 1}, 5.0f);
     for (int frame = 0; frame < 30; ++frame) {
@@ -95,8 +90,7 @@ TEST_F(SwimmerTest, BanksTowardsItsSmoothedAcceleration)
     EXPECT_NEAR(dot(swimmer.side(), swimmer.forward()), 0.0f, 1e-5f);
 }
 
-TEST_F(SwimmerTest, ALoneSwimmerThatLeavesTheTankComesBack)
-{
+TEST_F(SwimmerTest, ALoneSwimmerThatLeavesTheTankComesBack) {
     seedRandom(5);
     Swimmer swimmer(index, scratch);
     place(swimmer, {0, -50, 48}, {0, 0, 1}, 8.0f);
@@ -116,8 +110,7 @@ TEST_F(SwimmerTest, ALoneSwimmerThatLeavesTheTankComesBack)
 // wander (up to 5.7 at full speed) and the tenfold separation compete with it under the 3.5 force
 // cap, so swimmers overshoot the wall by tens of units; what must hold is that every excursion
 // ends: they stay within three tank radii and never stay outside for long.
-TEST(SwimmerPopulationRun, KeepsUnitHeadingsCappedSpeedsAndReturnsToTheTank)
-{
+TEST(SwimmerPopulationRun, KeepsUnitHeadingsCappedSpeedsAndReturnsToTheTank) {
     seedRandom(8);
     SwimmerPopulation population;
     population.populate(8);
@@ -145,4 +138,4 @@ TEST(SwimmerPopulationRun, KeepsUnitHeadingsCappedSpeedsAndReturnsToTheTank)
     EXPECT_EQ(population.neighbourIndex()->count(), 8);
 }
 
-} // namespace
+}  // namespace

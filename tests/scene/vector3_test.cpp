@@ -8,8 +8,7 @@
 
 namespace {
 
-TEST(Vector3, BasicOperationsAreComponentWise)
-{
+TEST(Vector3, BasicOperationsAreComponentWise) {
     const Vector3 a{1.0f, 2.0f, 3.0f};
     const Vector3 b{-4.0f, 0.5f, 2.0f};
     EXPECT_EQ(a + b, (Vector3{-3.0f, 2.5f, 5.0f}));
@@ -18,25 +17,23 @@ TEST(Vector3, BasicOperationsAreComponentWise)
     EXPECT_EQ(dot(a, b), -4.0f + 1.0f + 6.0f);
     EXPECT_EQ(cross(Vector3{1, 0, 0}, Vector3{0, 1, 0}), (Vector3{0, 0, 1}));
     EXPECT_EQ(cross(Vector3{0, 1, 0}, Vector3{0, 0, 1}), (Vector3{1, 0, 0}));
-    EXPECT_EQ(cross(a, b), (Vector3{2.0f * 2.0f - 3.0f * 0.5f, 3.0f * -4.0f - 1.0f * 2.0f, 1.0f * 0.5f - 2.0f * -4.0f}));
+    EXPECT_EQ(cross(a, b),
+              (Vector3{2.0f * 2.0f - 3.0f * 0.5f, 3.0f * -4.0f - 1.0f * 2.0f, 1.0f * 0.5f - 2.0f * -4.0f}));
     EXPECT_EQ(length(Vector3{3.0f, 4.0f, 12.0f}), 13.0f);
 }
 
-TEST(Vector3, NormalizeKeepsZeroAndScalesByTheReciprocal)
-{
+TEST(Vector3, NormalizeKeepsZeroAndScalesByTheReciprocal) {
     EXPECT_EQ(normalize(zeroVector), zeroVector);
     const Vector3 v{3.0f, 0.0f, 4.0f};
     EXPECT_EQ(normalize(v), v * (1.0f / 5.0f));
     EXPECT_NEAR(length(normalize(Vector3{-7.0f, 2.0f, 0.25f})), 1.0f, 1e-6f);
 }
 
-TEST(Vector3, PerpendicularPartRemovesTheComponentAlongTheUnitVector)
-{
+TEST(Vector3, PerpendicularPartRemovesTheComponentAlongTheUnitVector) {
     EXPECT_EQ(perpendicularPart(Vector3{2.0f, 3.0f, 5.0f}, Vector3{0, 1, 0}), (Vector3{2.0f, 0.0f, 5.0f}));
 }
 
-TEST(Vector3, ClampLength)
-{
+TEST(Vector3, ClampLength) {
     struct Case {
         Vector3 v;
         float max;
@@ -53,8 +50,7 @@ TEST(Vector3, ClampLength)
     }
 }
 
-TEST(Vector3, ClampToCone)
-{
+TEST(Vector3, ClampToCone) {
     const Vector3 basis{0.0f, 0.0f, 1.0f};
     // Inside the cone (and exactly on its edge): unchanged.
     EXPECT_EQ(clampToCone(Vector3{0.0f, 1.0f, 1.0f}, 0.5f, basis), (Vector3{0.0f, 1.0f, 1.0f}));
@@ -72,16 +68,15 @@ TEST(Vector3, ClampToCone)
     EXPECT_NEAR(edge.z, 2.0f, 1e-6f);
 }
 
-TEST(Vector3, BlendTowardsClampsTheRate)
-{
+TEST(Vector3, BlendTowardsClampsTheRate) {
     struct Case {
         float rate;
         Vector3 expected;
     };
     const Case cases[] = {
         {0.25f, {2.5f, 0.0f, -1.0f}},
-        {-1.0f, {0.0f, 0.0f, 0.0f}},  // below 0: no change
-        {7.0f, {10.0f, 0.0f, -4.0f}}, // above 1: reaches the target
+        {-1.0f, {0.0f, 0.0f, 0.0f}},   // below 0: no change
+        {7.0f, {10.0f, 0.0f, -4.0f}},  // above 1: reaches the target
     };
     for (const Case& c : cases) {
         Vector3 accumulator{};
@@ -90,4 +85,4 @@ TEST(Vector3, BlendTowardsClampsTheRate)
     }
 }
 
-} // namespace
+}  // namespace

@@ -7,8 +7,7 @@
 
 #include "scene/vector3.h"
 
-inline ::testing::AssertionResult vectorsNear(Vector3 actual, Vector3 expected, float tolerance)
-{
+inline ::testing::AssertionResult vectorsNear(Vector3 actual, Vector3 expected, float tolerance) {
     if (std::fabs(actual.x - expected.x) <= tolerance && std::fabs(actual.y - expected.y) <= tolerance &&
         std::fabs(actual.z - expected.z) <= tolerance) {
         return ::testing::AssertionSuccess();
@@ -18,7 +17,4 @@ inline ::testing::AssertionResult vectorsNear(Vector3 actual, Vector3 expected, 
                                          << expected.y << ", " << expected.z << ")";
 }
 
-inline void PrintTo(Vector3 v, std::ostream* os)
-{
-    *os << "(" << v.x << ", " << v.y << ", " << v.z << ")";
-}
+inline void PrintTo(Vector3 v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }

@@ -16,7 +16,7 @@ struct Picture {
     int width = 0;
     int height = 0;
     std::array<std::uint32_t, 256> palette{};  // 0x00RRGGBB
-    std::vector<std::uint8_t> indices;  // width x height, top row first
+    std::vector<std::uint8_t> indices;         // width x height, top row first
 };
 
 // In resource order: 111 strand sprite, 113 bell, 115 arm, 116 rim, 117-119 snow specks.

@@ -22,8 +22,7 @@ Colour Paint(float r, float g, float b, float a) { return {r * a, g * a, b * a, 
 // `top` over `bottom`.
 Colour Over(const Colour& top, const Colour& bottom) {
     const float keep = 1 - top.a;
-    return {top.r + bottom.r * keep, top.g + bottom.g * keep, top.b + bottom.b * keep,
-            top.a + bottom.a * keep};
+    return {top.r + bottom.r * keep, top.g + bottom.g * keep, top.b + bottom.b * keep, top.a + bottom.a * keep};
 }
 
 float Mix(float from, float to, float t) { return from + (to - from) * t; }
@@ -51,9 +50,15 @@ Colour Water(float x, float y) {
 // Specks of marine snow at fixed places.
 Colour Snow(float x, float y, float sizeScale) {
     static constexpr std::array<std::array<float, 3>, 9> kSpecks{{
-        {0.16f, 0.22f, 0.020f}, {0.83f, 0.17f, 0.016f}, {0.74f, 0.42f, 0.022f},
-        {0.22f, 0.64f, 0.018f}, {0.88f, 0.70f, 0.020f}, {0.12f, 0.85f, 0.016f},
-        {0.63f, 0.86f, 0.018f}, {0.40f, 0.12f, 0.014f}, {0.52f, 0.60f, 0.016f},
+        {0.16f, 0.22f, 0.020f},
+        {0.83f, 0.17f, 0.016f},
+        {0.74f, 0.42f, 0.022f},
+        {0.22f, 0.64f, 0.018f},
+        {0.88f, 0.70f, 0.020f},
+        {0.12f, 0.85f, 0.016f},
+        {0.63f, 0.86f, 0.018f},
+        {0.40f, 0.12f, 0.014f},
+        {0.52f, 0.60f, 0.016f},
     }};
     for (const auto& speck : kSpecks) {
         const float distance = std::hypot(x - speck[0], y - speck[1]);
@@ -72,8 +77,7 @@ Colour Jellyfish(float x, float y, float cx, float cy, float w) {
 
     Colour colour;
     const float halo = 0.45f * std::exp(-5.0f * std::max(q - 0.85f, 0.0f));
-    colour = Over(Paint(0.55f, 0.85f, 1.0f, halo * (v < 0.6f ? 1.0f : std::exp(-4 * (v - 0.6f)))),
-                  colour);
+    colour = Over(Paint(0.55f, 0.85f, 1.0f, halo * (v < 0.6f ? 1.0f : std::exp(-4 * (v - 0.6f)))), colour);
 
     constexpr int kTentacles = 5;
     for (int i = 0; i < kTentacles; ++i) {
@@ -91,9 +95,9 @@ Colour Jellyfish(float x, float y, float cx, float cy, float w) {
     if (q <= 1.0f && y <= rimY + scallop) {
         const float core = std::exp(-2.2f * ((u * u) + (v + 0.35f) * (v + 0.35f)));
         const float edge = std::clamp((q - 0.82f) / 0.18f, 0.0f, 1.0f);
-        colour = Over(Paint(Mix(0.80f, 1.0f, core), Mix(0.42f, 0.92f, core) + 0.08f * edge,
-                            Mix(0.82f, 1.0f, core), 0.93f),
-                      colour);
+        colour =
+            Over(Paint(Mix(0.80f, 1.0f, core), Mix(0.42f, 0.92f, core) + 0.08f * edge, Mix(0.82f, 1.0f, core), 0.93f),
+                 colour);
     }
     return colour;
 }
@@ -118,19 +122,15 @@ Colour Help(float x, float y) {
 
 Colour Shade(IconArt art, float x, float y) {
     switch (art) {
-    case IconArt::Saver:
-        return Over(Jellyfish(x, y, 0.5f, 0.36f, 0.25f), Over(Snow(x, y, 1.0f), Water(x, y)));
-    case IconArt::JellyfishPage:
-        return Jellyfish(x, y, 0.5f, 0.30f, 0.34f);
+    case IconArt::Saver: return Over(Jellyfish(x, y, 0.5f, 0.36f, 0.25f), Over(Snow(x, y, 1.0f), Water(x, y)));
+    case IconArt::JellyfishPage: return Jellyfish(x, y, 0.5f, 0.30f, 0.34f);
     case IconArt::SeaPage: {
         const float crest = 0.30f + 0.04f * std::sin(x * 2.0f * kPi * 1.5f);
-        const Colour wave =
-            std::abs(y - crest) <= 0.035f ? Paint(0.55f, 0.85f, 1.0f, 0.9f) : Colour{};
+        const Colour wave = std::abs(y - crest) <= 0.035f ? Paint(0.55f, 0.85f, 1.0f, 0.9f) : Colour{};
         const Colour water = InRoundedSquare(x, y, 0.03f, 0.17f) ? Over(wave, Water(x, y)) : Colour{};
         return Over(y > crest ? Snow(x, y, 1.6f) : Colour{}, water);
     }
-    case IconArt::HelpPage:
-        return Help(x, y);
+    case IconArt::HelpPage: return Help(x, y);
     }
     return {};
 }

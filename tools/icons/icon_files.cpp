@@ -34,9 +34,8 @@ std::vector<std::uint8_t> EncodePng(const Image& image, std::string& error) {
         return {};
     }
     png_set_write_fn(png, &out, AppendToVector, FlushNothing);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
-                 static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int row = 0; row < image.height; ++row)
         png_write_row(png, &image.rgba[static_cast<std::size_t>(row) * image.width * 4]);
@@ -45,8 +44,7 @@ std::vector<std::uint8_t> EncodePng(const Image& image, std::string& error) {
     return out;
 }
 
-std::vector<std::uint8_t> EncodeIco(const std::vector<std::vector<std::uint8_t>>& pngs,
-                                    const std::vector<int>& sizes) {
+std::vector<std::uint8_t> EncodeIco(const std::vector<std::vector<std::uint8_t>>& pngs, const std::vector<int>& sizes) {
     constexpr std::uint32_t kHeaderSize = 6, kEntrySize = 16;
     std::vector<std::uint8_t> out;
     PutLittleEndian(out, 0, 2);  // reserved
@@ -57,10 +55,10 @@ std::vector<std::uint8_t> EncodeIco(const std::vector<std::vector<std::uint8_t>>
         const auto side = static_cast<std::uint32_t>(sizes[i] >= 256 ? 0 : sizes[i]);
         out.push_back(static_cast<std::uint8_t>(side));
         out.push_back(static_cast<std::uint8_t>(side));
-        out.push_back(0);            // no palette
-        out.push_back(0);            // reserved
-        PutLittleEndian(out, 1, 2);  // colour planes
-        PutLittleEndian(out, 32, 2); // bits per pixel
+        out.push_back(0);             // no palette
+        out.push_back(0);             // reserved
+        PutLittleEndian(out, 1, 2);   // colour planes
+        PutLittleEndian(out, 32, 2);  // bits per pixel
         PutLittleEndian(out, static_cast<std::uint32_t>(pngs[i].size()), 4);
         PutLittleEndian(out, offset, 4);
         offset += static_cast<std::uint32_t>(pngs[i].size());

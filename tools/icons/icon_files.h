@@ -15,7 +15,6 @@ std::vector<std::uint8_t> EncodePng(const Image& image, std::string& error);
 
 // An .ico file: the 6-byte directory header, one 16-byte entry per image (width and height
 // 0 meaning 256), then the PNG images in the order given.
-std::vector<std::uint8_t> EncodeIco(const std::vector<std::vector<std::uint8_t>>& pngs,
-                                    const std::vector<int>& sizes);
+std::vector<std::uint8_t> EncodeIco(const std::vector<std::vector<std::uint8_t>>& pngs, const std::vector<int>& sizes);
 
 }  // namespace driftglow::icons

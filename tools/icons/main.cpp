@@ -46,8 +46,7 @@ int main(int argc, char** argv) {
         std::vector<std::vector<std::uint8_t>> pngs(resourceSizes.size());
         for (std::size_t i = 0; i < resourceSizes.size(); ++i)
             if (!Png(art, resourceSizes[i], pngs[i])) return 1;
-        if (!WriteFile(folder + "/" + name + ".ico", EncodeIco(pngs, resourceSizes)))
-            return 1;
+        if (!WriteFile(folder + "/" + name + ".ico", EncodeIco(pngs, resourceSizes))) return 1;
     }
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         std::vector<std::uint8_t> png;

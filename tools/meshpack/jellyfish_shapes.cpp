@@ -20,9 +20,7 @@ constexpr int kInnerDomeExtraVertices = 634;
 Point3 operator-(Point3 a, Point3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Point3 operator+(Point3 a, Point3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 Point3 operator*(Point3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-Point3 Cross(Point3 a, Point3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+Point3 Cross(Point3 a, Point3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 float Dot(Point3 a, Point3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Point3 Normalized(Point3 a) {
     const float length = std::sqrt(Dot(a, a));
@@ -31,7 +29,7 @@ Point3 Normalized(Point3 a) {
 
 // The profile of a dome: s runs from the apex (0) to the rim (1), theta around the axis.
 struct DomeProfile {
-    float radius;  // rim radius when relaxed
+    float radius;                 // rim radius when relaxed
     float apexHeight, rimHeight;  // when relaxed
     // At full contraction: the apex rises, the rim drops, the whole bell narrows (squeeze) and
     // its margin curls in a little more (rimDraw), staying outside the ring of inner joints.
@@ -56,8 +54,7 @@ Point3 DomePoint(const DomeProfile& dome, float s, float theta, float c) {
 template <typename Inside>
 void OrientFaces(Shape& shape, Inside inside) {
     for (auto& face : shape.faces) {
-        const Point3 a = shape.positions[face[0]], b = shape.positions[face[1]],
-                     c = shape.positions[face[2]];
+        const Point3 a = shape.positions[face[0]], b = shape.positions[face[1]], c = shape.positions[face[2]];
         const Point3 centre = (a + b + c) * (1.0f / 3);
         if (Dot(Cross(b - a, c - a), centre - inside(face[0])) < 0) {
             std::swap(face[1], face[face.size() - 1]);
@@ -68,8 +65,7 @@ void OrientFaces(Shape& shape, Inside inside) {
 void SmoothNormals(Shape& shape) {
     shape.normals.assign(shape.positions.size(), Point3{});
     for (const auto& face : shape.faces) {
-        const Point3 a = shape.positions[face[0]], b = shape.positions[face[1]],
-                     c = shape.positions[face[2]];
+        const Point3 a = shape.positions[face[0]], b = shape.positions[face[1]], c = shape.positions[face[2]];
         const Point3 n = Cross(b - a, c - a);
         for (auto v : face) shape.normals[v] = shape.normals[v] + n;
     }
@@ -221,8 +217,7 @@ Shape OrganShape(int piece, int keyframe) {
             const float v = static_cast<float>(iv) / (kGrid - 1);
             const float phi = 2 * kPi * v;
             const float across = std::cos(phi), up = std::sin(phi);
-            shape.positions.push_back(centre + radial * (thickness * across) +
-                                      Point3{0, 0.7f * thickness * up, 0});
+            shape.positions.push_back(centre + radial * (thickness * across) + Point3{0, 0.7f * thickness * up, 0});
             shape.normals.push_back(Normalized(radial * across + Point3{0, up / 0.7f, 0}));
             shape.texcoords.push_back(u);
             shape.texcoords.push_back(v);

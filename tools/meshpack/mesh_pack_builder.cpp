@@ -12,9 +12,7 @@ using d3dx9::XFileWriter;
 
 const std::vector<float> kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
-std::vector<float> Translation(Point3 p) {
-    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, p.x, p.y, p.z, 1};
-}
+std::vector<float> Translation(Point3 p) { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, p.x, p.y, p.z, 1}; }
 
 void TransformFrame(XFileWriter& writer, const std::string& name, const std::vector<float>& matrix) {
     writer.BeginObject("Frame", name);
@@ -45,8 +43,7 @@ Bytes Document(const std::function<void(XFileWriter&)>& content) {
     TransformFrame(writer, "Scene_Root", kIdentity);
     TransformFrame(writer, "GroundPlane", Translation({0, -20, 0}));
     writer.EndObject();
-    TransformFrame(writer, "Camera01", {-1, 0, 0, 0, 0, 0.9f, -0.43589f, 0, 0, -0.43589f, -0.9f, 0,
-                                        0, 30, 60, 1});
+    TransformFrame(writer, "Camera01", {-1, 0, 0, 0, 0, 0.9f, -0.43589f, 0, 0, -0.43589f, -0.9f, 0, 0, 30, 60, 1});
     writer.EndObject();
     content(writer);
     writer.EndObject();

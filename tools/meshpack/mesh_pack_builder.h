@@ -21,7 +21,7 @@ Bytes MeshFile(const Shape& shape, const std::string& partName);
 Bytes JointFile(const std::vector<Point3>& joints);
 
 struct MeshPack {
-    Bytes pack;  // the groups back to back
+    Bytes pack;   // the groups back to back
     Bytes table;  // per group: data length, size-list length (little-endian 32-bit)
 };
 MeshPack BuildMeshPack();

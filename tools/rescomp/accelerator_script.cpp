@@ -28,7 +28,8 @@ constexpr std::uint16_t kLastEntryFlag = 0x80;
 
 }  // namespace
 
-std::optional<AcceleratorTable> ReadAcceleratorStart(std::string_view line, const IdNames& names, std::string& problem) {
+std::optional<AcceleratorTable> ReadAcceleratorStart(std::string_view line, const IdNames& names,
+                                                     std::string& problem) {
     const std::optional<std::vector<Word>> words = SplitWords(line, problem);
     if (!words) return std::nullopt;
     const std::optional<std::uint16_t> id = words->size() == 2 ? ReadIdOrName((*words)[1].text, names) : std::nullopt;

@@ -22,17 +22,39 @@ struct StyleName {
 
 // The window, dialog and control styles a template may name.
 constexpr StyleName kStyleNames[] = {
-    {"WS_POPUP", 0x80000000}, {"WS_CHILD", kChildStyle}, {"WS_VISIBLE", kVisibleStyle},
-    {"WS_DISABLED", 0x08000000}, {"WS_CAPTION", 0x00C00000}, {"WS_BORDER", 0x00800000},
-    {"WS_VSCROLL", 0x00200000}, {"WS_SYSMENU", 0x00080000}, {"WS_GROUP", 0x00020000},
+    {"WS_POPUP", 0x80000000},
+    {"WS_CHILD", kChildStyle},
+    {"WS_VISIBLE", kVisibleStyle},
+    {"WS_DISABLED", 0x08000000},
+    {"WS_CAPTION", 0x00C00000},
+    {"WS_BORDER", 0x00800000},
+    {"WS_VSCROLL", 0x00200000},
+    {"WS_SYSMENU", 0x00080000},
+    {"WS_GROUP", 0x00020000},
     {"WS_TABSTOP", 0x00010000},
-    {"DS_3DLOOK", 0x0004}, {"DS_FIXEDSYS", 0x0008}, {"DS_SETFONT", 0x0040}, {"DS_MODALFRAME", 0x0080},
-    {"DS_CENTER", 0x0800}, {"DS_CONTEXTHELP", 0x2000}, {"DS_SHELLFONT", 0x0048},
-    {"BS_PUSHBUTTON", 0x0}, {"BS_DEFPUSHBUTTON", 0x1}, {"BS_CHECKBOX", 0x2}, {"BS_AUTOCHECKBOX", 0x3},
-    {"BS_RADIOBUTTON", 0x4}, {"BS_GROUPBOX", 0x7}, {"BS_AUTORADIOBUTTON", 0x9},
-    {"SS_LEFT", 0x0}, {"SS_CENTER", 0x1}, {"SS_RIGHT", 0x2}, {"SS_BLACKFRAME", 0x7}, {"SS_NOPREFIX", 0x80},
-    {"CBS_DROPDOWNLIST", 0x3}, {"CBS_HASSTRINGS", 0x200},
-    {"TBS_AUTOTICKS", 0x1}, {"TBS_BOTH", 0x8},
+    {"DS_3DLOOK", 0x0004},
+    {"DS_FIXEDSYS", 0x0008},
+    {"DS_SETFONT", 0x0040},
+    {"DS_MODALFRAME", 0x0080},
+    {"DS_CENTER", 0x0800},
+    {"DS_CONTEXTHELP", 0x2000},
+    {"DS_SHELLFONT", 0x0048},
+    {"BS_PUSHBUTTON", 0x0},
+    {"BS_DEFPUSHBUTTON", 0x1},
+    {"BS_CHECKBOX", 0x2},
+    {"BS_AUTOCHECKBOX", 0x3},
+    {"BS_RADIOBUTTON", 0x4},
+    {"BS_GROUPBOX", 0x7},
+    {"BS_AUTORADIOBUTTON", 0x9},
+    {"SS_LEFT", 0x0},
+    {"SS_CENTER", 0x1},
+    {"SS_RIGHT", 0x2},
+    {"SS_BLACKFRAME", 0x7},
+    {"SS_NOPREFIX", 0x80},
+    {"CBS_DROPDOWNLIST", 0x3},
+    {"CBS_HASSTRINGS", 0x200},
+    {"TBS_AUTOTICKS", 0x1},
+    {"TBS_BOTH", 0x8},
     {"TCS_TABS", 0x0},
 };
 
@@ -42,9 +64,12 @@ struct ClassName {
 };
 
 constexpr ClassName kClassNames[] = {
-    {"BUTTON", driftglow::dialog_template::kButtonClass},       {"EDIT", driftglow::dialog_template::kEditClass},
-    {"STATIC", driftglow::dialog_template::kStaticClass},       {"LISTBOX", driftglow::dialog_template::kListBoxClass},
-    {"SCROLLBAR", driftglow::dialog_template::kScrollBarClass}, {"COMBOBOX", driftglow::dialog_template::kComboBoxClass},
+    {"BUTTON", driftglow::dialog_template::kButtonClass},
+    {"EDIT", driftglow::dialog_template::kEditClass},
+    {"STATIC", driftglow::dialog_template::kStaticClass},
+    {"LISTBOX", driftglow::dialog_template::kListBoxClass},
+    {"SCROLLBAR", driftglow::dialog_template::kScrollBarClass},
+    {"COMBOBOX", driftglow::dialog_template::kComboBoxClass},
 };
 
 // Styles from words[first...]: names or numbers or-ed together; "NOT name" clears one.
@@ -61,7 +86,8 @@ bool ReadStyles(const std::vector<Word>& words, size_t first, std::uint32_t& sty
                 value = known.value;
             }
         }
-        if (const std::optional<std::int64_t> number = ReadNumber(words[i].text); !value && number && *number >= 0 && !words[i].quoted) {
+        if (const std::optional<std::int64_t> number = ReadNumber(words[i].text);
+            !value && number && *number >= 0 && !words[i].quoted) {
             value = static_cast<std::uint32_t>(*number);
         }
         if (!value) {

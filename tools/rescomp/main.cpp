@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr std::uint16_t kDialogType = 5;  // RT_DIALOG
+constexpr std::uint16_t kDialogType = 5;       // RT_DIALOG
 constexpr std::uint16_t kAcceleratorType = 9;  // RT_ACCELERATOR
 
 std::optional<std::string> ReadFile(const std::string& path) {
@@ -40,7 +40,8 @@ bool ReadEmbedded(const EmbedArgument& argument, const rescomp::IdNames& names, 
     const auto& [type, id, path] = argument;
     const std::optional<std::uint16_t> number = rescomp::ReadIdOrName(id, names);
     const std::optional<std::uint16_t> typeNumber = rescomp::ReadId(type);
-    const bool typeIsName = !type.empty() && std::all_of(type.begin(), type.end(), [](unsigned char c) { return std::isalnum(c); }) &&
+    const bool typeIsName = !type.empty() &&
+                            std::all_of(type.begin(), type.end(), [](unsigned char c) { return std::isalnum(c); }) &&
                             !std::isdigit(static_cast<unsigned char>(type[0]));
     if (!number || (!typeNumber && !typeIsName)) {
         std::fprintf(stderr, "driftglow_rescomp: bad type or id: %s %s\n", type.c_str(), id.c_str());
@@ -137,7 +138,8 @@ int main(int argc, char** argv) {
     for (size_t i = 1; i < embedded.size(); ++i) {
         if (order(embedded[i]) == order(embedded[i - 1])) {
             std::fprintf(stderr, "driftglow_rescomp: resource %s %u appears twice\n",
-                         embedded[i].typeName.empty() ? std::to_string(embedded[i].typeId).c_str() : embedded[i].typeName.c_str(),
+                         embedded[i].typeName.empty() ? std::to_string(embedded[i].typeId).c_str()
+                                                      : embedded[i].typeName.c_str(),
                          embedded[i].id);
             return 1;
         }

@@ -99,7 +99,8 @@ std::optional<ResourceScript> ParseResourceScript(std::string_view text, std::st
         }
         if (line == "END") {
             const auto& dialog = script.dialogs.empty() ? nullptr : &script.dialogs.back().dialog;
-            if (block == Block::Dialog && !dialog->typeface.empty() && !(dialog->style & driftglow::dialog_template::kSetFontStyle)) {
+            if (block == Block::Dialog && !dialog->typeface.empty() &&
+                !(dialog->style & driftglow::dialog_template::kSetFontStyle)) {
                 return fail("a dialog with a FONT needs the style DS_SETFONT");
             }
             if (block == Block::Accelerators && script.accelerators.back().items.empty()) {

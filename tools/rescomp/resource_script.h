@@ -36,9 +36,9 @@ struct StringItem {
 };
 
 struct ResourceScript {
-    IdNames ids;                      // in the order of the script
-    std::vector<StringItem> strings;  // sorted by id
-    std::vector<DialogItem> dialogs;  // sorted by id
+    IdNames ids;                                 // in the order of the script
+    std::vector<StringItem> strings;             // sorted by id
+    std::vector<DialogItem> dialogs;             // sorted by id
     std::vector<AcceleratorTable> accelerators;  // sorted by id
 };
 

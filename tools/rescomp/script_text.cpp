@@ -51,31 +51,30 @@ std::optional<std::string> ReadQuoted(std::string_view text, std::string& proble
             return std::nullopt;
         }
         switch (text[i]) {
-            case '"': result += '"'; break;
-            case '\\': result += '\\'; break;
-            case 'n': result += '\n'; break;
-            case 't': result += '\t'; break;
-            case 'x': {
-                const int high = i + 1 < text.size() ? HexDigit(text[i + 1]) : -1;
-                const int low = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
-                if (high < 0 || low < 0 || (high == 0 && low == 0)) {
-                    problem = "\\x needs two hex digits of a byte other than 0";
-                    return std::nullopt;
-                }
-                result += static_cast<char>(high * 16 + low);
-                i += 2;
-                break;
-            }
-            default:
-                problem = std::string("unknown escape \\") + text[i];
+        case '"': result += '"'; break;
+        case '\\': result += '\\'; break;
+        case 'n': result += '\n'; break;
+        case 't': result += '\t'; break;
+        case 'x': {
+            const int high = i + 1 < text.size() ? HexDigit(text[i + 1]) : -1;
+            const int low = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
+            if (high < 0 || low < 0 || (high == 0 && low == 0)) {
+                problem = "\\x needs two hex digits of a byte other than 0";
                 return std::nullopt;
+            }
+            result += static_cast<char>(high * 16 + low);
+            i += 2;
+            break;
+        }
+        default: problem = std::string("unknown escape \\") + text[i]; return std::nullopt;
         }
     }
     return result;
 }
 
 std::optional<std::uint16_t> ReadId(std::string_view text) {
-    if (text.empty() || text.size() > 5 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (text.empty() || text.size() > 5 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return std::nullopt;
     }
     const long value = std::strtol(std::string(text).c_str(), nullptr, 10);
@@ -93,7 +92,8 @@ bool IsIdName(std::string_view text) {
 
 std::optional<std::uint16_t> ReadIdOrName(std::string_view text, const IdNames& names) {
     if (!IsIdName(text)) return ReadId(text);
-    const auto named = std::find_if(names.begin(), names.end(), [&](const NamedId& entry) { return entry.name == text; });
+    const auto named =
+        std::find_if(names.begin(), names.end(), [&](const NamedId& entry) { return entry.name == text; });
     if (named == names.end()) return std::nullopt;
     return named->id;
 }

@@ -57,13 +57,14 @@ std::string WriteResourceTable(const ResourceScript& script, const std::vector<E
     if (!script.strings.empty()) {
         out += "const StringEntry strings[] = {\n";
         for (const StringItem& item : script.strings) {
-            out += "    {" + std::to_string(item.id) + ", " + Literal(item.text) + ", " + std::to_string(item.text.size()) +
-                   "},\n";
+            out += "    {" + std::to_string(item.id) + ", " + Literal(item.text) + ", " +
+                   std::to_string(item.text.size()) + "},\n";
         }
         out += "};\n\n";
     }
     // const at namespace scope has internal linkage unless declared extern.
-    out += "}  // namespace\n\nextern const ResourceTable " + tableName + ";\nconst ResourceTable " + tableName + " = {";
+    out +=
+        "}  // namespace\n\nextern const ResourceTable " + tableName + ";\nconst ResourceTable " + tableName + " = {";
     out += embedded.empty() ? "nullptr, 0, " : "entries, " + std::to_string(embedded.size()) + ", ";
     out += script.strings.empty() ? "nullptr, 0" : "strings, " + std::to_string(script.strings.size());
     out += "};\n\n}  // namespace driftglow::win32\n";

@@ -214,7 +214,8 @@ int main(int argc, char** argv) {
             }
         }
     }
-    if (!driftglow::snapshot::WritePng(output, driftglow::snapshot::Tile(pictures, static_cast<UINT>(keyframes.size())))) {
+    if (!driftglow::snapshot::WritePng(output,
+                                       driftglow::snapshot::Tile(pictures, static_cast<UINT>(keyframes.size())))) {
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], output);
         return 1;
     }

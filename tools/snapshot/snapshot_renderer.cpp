@@ -76,8 +76,8 @@ SnapshotRenderer::SnapshotRenderer(UINT width, UINT height, float zoom) {
         D3DDECL_END(),
     };
     if (FAILED(device_->CreateVertexDeclaration(elements, &declaration_))) declaration_ = nullptr;
-    if (FAILED(D3DXCreateEffect(device_, kEffect, sizeof kEffect - 1, nullptr, nullptr, 0, nullptr, &effect_,
-                                nullptr))) {
+    if (FAILED(
+            D3DXCreateEffect(device_, kEffect, sizeof kEffect - 1, nullptr, nullptr, 0, nullptr, &effect_, nullptr))) {
         effect_ = nullptr;
     }
     const D3DXVECTOR3 at(0, 1.5f, 0), up(0, 1, 0);
@@ -121,8 +121,8 @@ bool SnapshotRenderer::Render(const std::vector<const MeshSet*>& sets, unsigned 
     device_->EndScene();
 
     IDirect3DSurface9* backBuffer = nullptr;
-    const bool read = SUCCEEDED(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer)) &&
-                      ReadSurface(backBuffer, image);
+    const bool read =
+        SUCCEEDED(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer)) && ReadSurface(backBuffer, image);
     if (backBuffer) backBuffer->Release();
     return drawn && read;
 }
@@ -167,7 +167,8 @@ Image Tile(const std::vector<Image>& images, UINT columns) {
         const UINT left = static_cast<UINT>(i % columns) * w, top = static_cast<UINT>(i / columns) * h;
         for (UINT y = 0; y < h && y < images[i].height; ++y) {
             std::memcpy(&out.argb[static_cast<std::size_t>(top + y) * out.width + left],
-                        &images[i].argb[static_cast<std::size_t>(y) * images[i].width], 4 * std::min(w, images[i].width));
+                        &images[i].argb[static_cast<std::size_t>(y) * images[i].width],
+                        4 * std::min(w, images[i].width));
         }
     }
     return out;

@@ -86,9 +86,17 @@ void X11Backend::ChooseVisual() {
     egl_ = PlatformEglDisplay(EGL_PLATFORM_X11_KHR, display_);
     EGLint major = 0, minor = 0;
     if (egl_ != EGL_NO_DISPLAY && eglInitialize(egl_, &major, &minor)) {
-        const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                     EGL_RED_SIZE,     8,              EGL_GREEN_SIZE,      8,
-                                     EGL_BLUE_SIZE,    8,              EGL_NONE};
+        const EGLint attributes[] = {EGL_SURFACE_TYPE,
+                                     EGL_WINDOW_BIT,
+                                     EGL_RENDERABLE_TYPE,
+                                     EGL_OPENGL_BIT,
+                                     EGL_RED_SIZE,
+                                     8,
+                                     EGL_GREEN_SIZE,
+                                     8,
+                                     EGL_BLUE_SIZE,
+                                     8,
+                                     EGL_NONE};
         EGLint count = 0;
         EGLConfig configs[32];
         if (eglChooseConfig(egl_, attributes, configs, 32, &count)) {
@@ -158,10 +166,9 @@ bool X11Backend::CreateNativeWindow(HWND handle, const NativeWindowSpec& spec) {
     window.onRoot = !window.topLevel && parent == root_;
     attributes.override_redirect = window.onRoot ? kTrue : kFalse;
     x11::ErrorTrap trap(display_);
-    window.id = XCreateWindow(display_, parent, spec.client.left, spec.client.top, window.width, window.height, 0, depth_,
-                              InputOutput, visual_,
-                              CWColormap | CWBackPixel | CWBorderPixel | CWEventMask | CWCursor | CWOverrideRedirect,
-                              &attributes);
+    window.id = XCreateWindow(
+        display_, parent, spec.client.left, spec.client.top, window.width, window.height, 0, depth_, InputOutput,
+        visual_, CWColormap | CWBackPixel | CWBorderPixel | CWEventMask | CWCursor | CWOverrideRedirect, &attributes);
     if (trap.Failed() || window.id == 0) return false;
     window.configured = RECT{spec.client.left, spec.client.top, spec.client.left + static_cast<LONG>(window.width),
                              spec.client.top + static_cast<LONG>(window.height)};
@@ -209,7 +216,8 @@ void X11Backend::MoveNativeWindow(HWND handle, const RECT& client) {
     NativeWindow& window = found->second;
     // Where the window already is (the window manager put it there during a drag) needs no request.
     if (!SameRect(client, window.configured)) RequestGeometry(window, client);
-    if (window.cairo) cairo_xlib_surface_set_size(window.cairo, static_cast<int>(window.width), static_cast<int>(window.height));
+    if (window.cairo)
+        cairo_xlib_surface_set_size(window.cairo, static_cast<int>(window.width), static_cast<int>(window.height));
     XFlush(display_);
 }
 
@@ -271,7 +279,8 @@ bool X11Backend::ForeignWindowRect(HWND handle, RECT& client) {
     const bool exists = XGetWindowAttributes(display_, id, &attributes) != 0;
     int x = 0, y = 0;
     ::Window child = 0;
-    if (!exists || trap.Failed() || !XTranslateCoordinates(display_, id, root_, 0, 0, &x, &y, &child) || trap.Failed()) {
+    if (!exists || trap.Failed() || !XTranslateCoordinates(display_, id, root_, 0, 0, &x, &y, &child) ||
+        trap.Failed()) {
         return false;
     }
     client = RECT{x, y, x + attributes.width, y + attributes.height};
@@ -377,7 +386,8 @@ bool X11Backend::Convert(const XEvent& event, WindowEvent& converted) {
         KeySym typed = 0;
         const int length = XLookupString(&key, text, sizeof text, &typed, nullptr);
         converted.kind = event.type == KeyPress ? WindowEvent::Kind::KeyDown : WindowEvent::Kind::KeyUp;
-        converted.virtualKey = VirtualKeyOfKeysym(XkbKeycodeToKeysym(display_, static_cast<KeyCode>(key.keycode), 0, 0));
+        converted.virtualKey =
+            VirtualKeyOfKeysym(XkbKeycodeToKeysym(display_, static_cast<KeyCode>(key.keycode), 0, 0));
         if (converted.virtualKey == 0) converted.virtualKey = VirtualKeyOfKeysym(typed);
         converted.scanCode = key.keycode;
         converted.character = length == 1 ? text[0] : 0;
@@ -433,8 +443,9 @@ bool X11Backend::Convert(const XEvent& event, WindowEvent& converted) {
 _cairo_surface* X11Backend::DrawingSurface(HWND handle, unsigned width, unsigned height) {
     if (handle == nullptr) {
         if (screenSurface_ == nullptr) {
-            screenSurface_ = cairo_xlib_surface_create(display_, root_, DefaultVisual(display_, screen_),
-                                                       DisplayWidth(display_, screen_), DisplayHeight(display_, screen_));
+            screenSurface_ =
+                cairo_xlib_surface_create(display_, root_, DefaultVisual(display_, screen_),
+                                          DisplayWidth(display_, screen_), DisplayHeight(display_, screen_));
         }
         return screenSurface_;
     }
@@ -444,7 +455,8 @@ _cairo_surface* X11Backend::DrawingSurface(HWND handle, unsigned width, unsigned
     width = std::max(1u, width);
     height = std::max(1u, height);
     if (window.cairo == nullptr) {
-        window.cairo = cairo_xlib_surface_create(display_, window.id, visual_, static_cast<int>(width), static_cast<int>(height));
+        window.cairo =
+            cairo_xlib_surface_create(display_, window.id, visual_, static_cast<int>(width), static_cast<int>(height));
     } else {
         cairo_xlib_surface_set_size(window.cairo, static_cast<int>(width), static_cast<int>(height));
     }

@@ -84,7 +84,8 @@ std::vector<Monitor> ReadMonitors(Display* display, int screen) {
             if (output->crtc != 0) {
                 if (XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, output->crtc)) {
                     for (int r = 0; r < resources->nmode; ++r) {
-                        if (resources->modes[r].id == crtc->mode) monitor.current.refreshRate = RefreshRate(resources->modes[r]);
+                        if (resources->modes[r].id == crtc->mode)
+                            monitor.current.refreshRate = RefreshRate(resources->modes[r]);
                     }
                     XRRFreeCrtcInfo(crtc);
                 }

@@ -70,7 +70,8 @@ void X11Backend::ShowPicture(HWND handle, const Placement& place, int interval) 
     const unsigned height = place.height;
     if (pictureGc_ == nullptr) pictureGc_ = XCreateGC(display_, window.id, 0, nullptr);
     if (pictureShared_) {
-        XShmPutImage(display_, window.id, pictureGc_, sharedPicture_, 0, 0, place.x, place.y, width, height, x11::kFalse);
+        XShmPutImage(display_, window.id, pictureGc_, sharedPicture_, 0, 0, place.x, place.y, width, height,
+                     x11::kFalse);
         sharedPending_ = true;
     } else if (XImage* picture = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
                                               reinterpret_cast<char*>(picturePixels_.data()), width, height, 32, 0)) {
@@ -84,13 +85,17 @@ void X11Backend::ShowPicture(HWND handle, const Placement& place, int interval) 
     XSetForeground(display_, pictureGc_, 0);
     const int right = place.x + static_cast<int>(width);
     const int bottom = place.y + static_cast<int>(height);
-    if (place.x > 0) XFillRectangle(display_, window.id, pictureGc_, 0, 0, static_cast<unsigned>(place.x), window.height);
+    if (place.x > 0)
+        XFillRectangle(display_, window.id, pictureGc_, 0, 0, static_cast<unsigned>(place.x), window.height);
     if (right < static_cast<int>(window.width)) {
-        XFillRectangle(display_, window.id, pictureGc_, right, 0, window.width - static_cast<unsigned>(right), window.height);
+        XFillRectangle(display_, window.id, pictureGc_, right, 0, window.width - static_cast<unsigned>(right),
+                       window.height);
     }
-    if (place.y > 0) XFillRectangle(display_, window.id, pictureGc_, 0, 0, window.width, static_cast<unsigned>(place.y));
+    if (place.y > 0)
+        XFillRectangle(display_, window.id, pictureGc_, 0, 0, window.width, static_cast<unsigned>(place.y));
     if (bottom < static_cast<int>(window.height)) {
-        XFillRectangle(display_, window.id, pictureGc_, 0, bottom, window.width, window.height - static_cast<unsigned>(bottom));
+        XFillRectangle(display_, window.id, pictureGc_, 0, bottom, window.width,
+                       window.height - static_cast<unsigned>(bottom));
     }
     XFlush(display_);
 }
@@ -112,8 +117,8 @@ bool X11Backend::SharedPictureReady(unsigned width, unsigned height) {
         return true;
     }
     ReleaseSharedPicture();
-    sharedPicture_ = XShmCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, nullptr, &sharedSegment_,
-                                     width, height);
+    sharedPicture_ = XShmCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, nullptr,
+                                     &sharedSegment_, width, height);
     if (sharedPicture_ == nullptr || sharedPicture_->bits_per_pixel != 32 ||
         sharedPicture_->bytes_per_line != static_cast<int>(width * 4)) {
         ReleaseSharedPicture();
@@ -160,7 +165,8 @@ void X11Backend::ReleaseSharedPicture() {
 bool X11Backend::MakeSurfaceCurrent(HWND handle) {
     const auto found = windows_.find(handle);
     const EGLContext context = eglGetCurrentContext();
-    if (found == windows_.end() || context == EGL_NO_CONTEXT || egl_ == EGL_NO_DISPLAY || config_ == nullptr) return false;
+    if (found == windows_.end() || context == EGL_NO_CONTEXT || egl_ == EGL_NO_DISPLAY || config_ == nullptr)
+        return false;
     NativeWindow& window = found->second;
     if (window.surface == EGL_NO_SURFACE) {
         window.surface = eglCreateWindowSurface(egl_, config_, static_cast<EGLNativeWindowType>(window.id), nullptr);

@@ -51,7 +51,8 @@ int WINAPI GetDlgCtrlID(HWND hWnd) {
 
 BOOL WINAPI SetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPCSTR lpString) {
     Control* control = Item(hDlg, nIDDlgItem);
-    return control ? static_cast<BOOL>(SendToControl(*control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString))) : FALSE;
+    return control ? static_cast<BOOL>(SendToControl(*control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString)))
+                   : FALSE;
 }
 
 UINT WINAPI GetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPSTR lpString, int cchMax) {

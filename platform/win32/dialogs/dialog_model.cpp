@@ -80,21 +80,21 @@ std::optional<ControlKind> KindOf(const dialog_template::ItemTemplate& item) {
     if (name == "MSCTLS_TRACKBAR32") return ControlKind::Trackbar;
     if (name == "SYSTABCONTROL32") return ControlKind::TabControl;
     switch (ordinal) {
-        case dialog_template::kButtonClass:
-            switch (item.style & 0xF) {
-                case BS_PUSHBUTTON:
-                case BS_DEFPUSHBUTTON: return ControlKind::PushButton;
-                case BS_CHECKBOX:
-                case BS_AUTOCHECKBOX: return ControlKind::CheckBox;
-                case BS_RADIOBUTTON:
-                case BS_AUTORADIOBUTTON: return ControlKind::RadioButton;
-                case BS_GROUPBOX: return ControlKind::GroupBox;
-                default: return std::nullopt;
-            }
-        case dialog_template::kStaticClass:
-            return (item.style & 0x1F) == SS_BLACKFRAME ? ControlKind::Frame : ControlKind::Static;
-        case dialog_template::kComboBoxClass: return ControlKind::ComboBox;
+    case dialog_template::kButtonClass:
+        switch (item.style & 0xF) {
+        case BS_PUSHBUTTON:
+        case BS_DEFPUSHBUTTON: return ControlKind::PushButton;
+        case BS_CHECKBOX:
+        case BS_AUTOCHECKBOX: return ControlKind::CheckBox;
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON: return ControlKind::RadioButton;
+        case BS_GROUPBOX: return ControlKind::GroupBox;
         default: return std::nullopt;
+        }
+    case dialog_template::kStaticClass:
+        return (item.style & 0x1F) == SS_BLACKFRAME ? ControlKind::Frame : ControlKind::Static;
+    case dialog_template::kComboBoxClass: return ControlKind::ComboBox;
+    default: return std::nullopt;
     }
 }
 
@@ -116,37 +116,37 @@ LRESULT CopyText(const std::string& text, WPARAM capacity, LPARAM buffer) {
 
 LRESULT ButtonMessage(Control& control, UINT message, WPARAM wParam) {
     switch (message) {
-        case BM_GETCHECK: return control.check;
-        case BM_SETCHECK:
-            control.check = static_cast<UINT>(wParam);
-            Changed(control);
-            return 0;
-        case BM_CLICK: UserClick(control); return 0;
-        default: return 0;
+    case BM_GETCHECK: return control.check;
+    case BM_SETCHECK:
+        control.check = static_cast<UINT>(wParam);
+        Changed(control);
+        return 0;
+    case BM_CLICK: UserClick(control); return 0;
+    default: return 0;
     }
 }
 
 LRESULT TrackbarMessage(Control& control, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case TBM_GETPOS: return control.position;
-        case TBM_GETRANGEMIN: return control.rangeMin;
-        case TBM_GETRANGEMAX: return control.rangeMax;
-        case TBM_SETPOS: control.position = Clamp(control, static_cast<LONG>(lParam)); break;
-        case TBM_SETRANGE:
-            control.rangeMin = LOWORD(static_cast<DWORD_PTR>(lParam));
-            control.rangeMax = HIWORD(static_cast<DWORD_PTR>(lParam));
-            control.position = Clamp(control, control.position);
-            break;
-        case TBM_SETRANGEMIN:
-            control.rangeMin = static_cast<LONG>(lParam);
-            control.position = Clamp(control, control.position);
-            break;
-        case TBM_SETRANGEMAX:
-            control.rangeMax = static_cast<LONG>(lParam);
-            control.position = Clamp(control, control.position);
-            break;
-        case TBM_SETTICFREQ: control.ticFrequency = static_cast<LONG>(wParam); break;
-        default: return 0;
+    case TBM_GETPOS: return control.position;
+    case TBM_GETRANGEMIN: return control.rangeMin;
+    case TBM_GETRANGEMAX: return control.rangeMax;
+    case TBM_SETPOS: control.position = Clamp(control, static_cast<LONG>(lParam)); break;
+    case TBM_SETRANGE:
+        control.rangeMin = LOWORD(static_cast<DWORD_PTR>(lParam));
+        control.rangeMax = HIWORD(static_cast<DWORD_PTR>(lParam));
+        control.position = Clamp(control, control.position);
+        break;
+    case TBM_SETRANGEMIN:
+        control.rangeMin = static_cast<LONG>(lParam);
+        control.position = Clamp(control, control.position);
+        break;
+    case TBM_SETRANGEMAX:
+        control.rangeMax = static_cast<LONG>(lParam);
+        control.position = Clamp(control, control.position);
+        break;
+    case TBM_SETTICFREQ: control.ticFrequency = static_cast<LONG>(wParam); break;
+    default: return 0;
     }
     Changed(control);
     return 0;
@@ -156,74 +156,75 @@ LRESULT ListMessage(Control& control, UINT message, WPARAM wParam, LPARAM lParam
     const size_t index = static_cast<size_t>(wParam);
     const bool valid = index < control.items.size();
     switch (message) {
-        case CB_ADDSTRING:
-            control.items.push_back({lParam ? reinterpret_cast<const char*>(lParam) : "", 0});
-            Changed(control);
-            return static_cast<LRESULT>(control.items.size() - 1);
-        case CB_RESETCONTENT:
-            control.items.clear();
-            control.selection = -1;
-            Changed(control);
-            return 0;
-        case CB_GETCOUNT: return static_cast<LRESULT>(control.items.size());
-        case CB_GETCURSEL: return control.selection;
-        case CB_SETCURSEL:
-            control.selection = valid ? static_cast<int>(index) : -1;
-            Changed(control);
-            return valid ? control.selection : CB_ERR;
-        case CB_GETITEMDATA: return valid ? control.items[index].data : CB_ERR;
-        case CB_SETITEMDATA:
-            if (!valid) return CB_ERR;
-            control.items[index].data = lParam;
-            return TRUE;
-        case CB_GETLBTEXTLEN: return valid ? static_cast<LRESULT>(control.items[index].text.size()) : CB_ERR;
-        case CB_GETLBTEXT:
-            if (!valid || lParam == 0) return CB_ERR;
-            std::strcpy(reinterpret_cast<char*>(lParam), control.items[index].text.c_str());
-            return static_cast<LRESULT>(control.items[index].text.size());
-        default: return 0;
+    case CB_ADDSTRING:
+        control.items.push_back({lParam ? reinterpret_cast<const char*>(lParam) : "", 0});
+        Changed(control);
+        return static_cast<LRESULT>(control.items.size() - 1);
+    case CB_RESETCONTENT:
+        control.items.clear();
+        control.selection = -1;
+        Changed(control);
+        return 0;
+    case CB_GETCOUNT: return static_cast<LRESULT>(control.items.size());
+    case CB_GETCURSEL: return control.selection;
+    case CB_SETCURSEL:
+        control.selection = valid ? static_cast<int>(index) : -1;
+        Changed(control);
+        return valid ? control.selection : CB_ERR;
+    case CB_GETITEMDATA: return valid ? control.items[index].data : CB_ERR;
+    case CB_SETITEMDATA:
+        if (!valid) return CB_ERR;
+        control.items[index].data = lParam;
+        return TRUE;
+    case CB_GETLBTEXTLEN: return valid ? static_cast<LRESULT>(control.items[index].text.size()) : CB_ERR;
+    case CB_GETLBTEXT:
+        if (!valid || lParam == 0) return CB_ERR;
+        std::strcpy(reinterpret_cast<char*>(lParam), control.items[index].text.c_str());
+        return static_cast<LRESULT>(control.items[index].text.size());
+    default: return 0;
     }
 }
 
 LRESULT TabMessage(Control& control, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case TCM_INSERTITEMA: {
-            const auto* item = reinterpret_cast<const TCITEMA*>(lParam);
-            if (item == nullptr) return -1;
-            const size_t index = std::min<size_t>(wParam, control.items.size());
-            const bool hasText = (item->mask & TCIF_TEXT) && item->pszText;
-            control.items.insert(control.items.begin() + static_cast<std::ptrdiff_t>(index),
-                                 {hasText ? item->pszText : "", (item->mask & TCIF_PARAM) ? item->lParam : 0});
-            if (control.selection < 0) {
-                control.selection = 0;
-            } else if (static_cast<int>(index) <= control.selection) {
-                ++control.selection;
-            }
-            Changed(control);
-            return static_cast<LRESULT>(index);
+    case TCM_INSERTITEMA: {
+        const auto* item = reinterpret_cast<const TCITEMA*>(lParam);
+        if (item == nullptr) return -1;
+        const size_t index = std::min<size_t>(wParam, control.items.size());
+        const bool hasText = (item->mask & TCIF_TEXT) && item->pszText;
+        control.items.insert(control.items.begin() + static_cast<std::ptrdiff_t>(index),
+                             {hasText ? item->pszText : "", (item->mask & TCIF_PARAM) ? item->lParam : 0});
+        if (control.selection < 0) {
+            control.selection = 0;
+        } else if (static_cast<int>(index) <= control.selection) {
+            ++control.selection;
         }
-        case TCM_GETITEMCOUNT: return static_cast<LRESULT>(control.items.size());
-        case TCM_GETCURSEL: return control.selection;
-        case TCM_SETCURSEL: {
-            const int previous = control.selection;
-            if (wParam >= control.items.size()) return -1;
-            control.selection = static_cast<int>(wParam);
-            Changed(control);
-            return previous;
-        }
-        case TCM_DELETEALLITEMS:
-            control.items.clear();
-            control.selection = -1;
-            Changed(control);
-            return TRUE;
-        default: return 0;
+        Changed(control);
+        return static_cast<LRESULT>(index);
+    }
+    case TCM_GETITEMCOUNT: return static_cast<LRESULT>(control.items.size());
+    case TCM_GETCURSEL: return control.selection;
+    case TCM_SETCURSEL: {
+        const int previous = control.selection;
+        if (wParam >= control.items.size()) return -1;
+        control.selection = static_cast<int>(wParam);
+        Changed(control);
+        return previous;
+    }
+    case TCM_DELETEALLITEMS:
+        control.items.clear();
+        control.selection = -1;
+        Changed(control);
+        return TRUE;
+    default: return 0;
     }
 }
 
 // The radio buttons of `control`'s group: from the previous WS_GROUP control to the next one.
 std::vector<Control*> RadioGroup(Control& control) {
     auto& controls = control.dialog->controls;
-    const auto self = std::find_if(controls.begin(), controls.end(), [&](const auto& c) { return c.get() == &control; });
+    const auto self =
+        std::find_if(controls.begin(), controls.end(), [&](const auto& c) { return c.get() == &control; });
     auto first = self;
     while (first != controls.begin() && !((*first)->style & kGroupStyle)) {
         --first;
@@ -341,22 +342,22 @@ INT_PTR CallProcedure(Dialog& dialog, UINT message, WPARAM wParam, LPARAM lParam
 
 LRESULT SendToControl(Control& control, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_SETTEXT:
-            control.text = lParam ? reinterpret_cast<const char*>(lParam) : "";
-            Changed(control);
-            return TRUE;
-        case WM_GETTEXT: return CopyText(control.text, wParam, lParam);
-        case WM_GETTEXTLENGTH: return static_cast<LRESULT>(control.text.size());
-        default: break;
+    case WM_SETTEXT:
+        control.text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+        Changed(control);
+        return TRUE;
+    case WM_GETTEXT: return CopyText(control.text, wParam, lParam);
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(control.text.size());
+    default: break;
     }
     switch (control.kind) {
-        case ControlKind::PushButton:
-        case ControlKind::CheckBox:
-        case ControlKind::RadioButton: return ButtonMessage(control, message, wParam);
-        case ControlKind::Trackbar: return TrackbarMessage(control, message, wParam, lParam);
-        case ControlKind::ComboBox: return ListMessage(control, message, wParam, lParam);
-        case ControlKind::TabControl: return TabMessage(control, message, wParam, lParam);
-        default: return 0;
+    case ControlKind::PushButton:
+    case ControlKind::CheckBox:
+    case ControlKind::RadioButton: return ButtonMessage(control, message, wParam);
+    case ControlKind::Trackbar: return TrackbarMessage(control, message, wParam, lParam);
+    case ControlKind::ComboBox: return ListMessage(control, message, wParam, lParam);
+    case ControlKind::TabControl: return TabMessage(control, message, wParam, lParam);
+    default: return 0;
     }
 }
 

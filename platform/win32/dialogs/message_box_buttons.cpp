@@ -11,12 +11,12 @@ std::vector<MessageBoxButton> MessageBoxButtons(UINT type) {
     const MessageBoxButton ok{IDOK, "_OK"}, cancel{IDCANCEL, "_Cancel"}, abort{IDABORT, "_Abort"},
         retry{IDRETRY, "_Retry"}, ignore{IDIGNORE, "_Ignore"}, yes{IDYES, "_Yes"}, no{IDNO, "_No"};
     switch (type & 0xF) {
-        case MB_OKCANCEL: return {ok, cancel};
-        case MB_ABORTRETRYIGNORE: return {abort, retry, ignore};
-        case MB_YESNOCANCEL: return {yes, no, cancel};
-        case MB_YESNO: return {yes, no};
-        case MB_RETRYCANCEL: return {retry, cancel};
-        default: return {ok};
+    case MB_OKCANCEL: return {ok, cancel};
+    case MB_ABORTRETRYIGNORE: return {abort, retry, ignore};
+    case MB_YESNOCANCEL: return {yes, no, cancel};
+    case MB_YESNO: return {yes, no};
+    case MB_RETRYCANCEL: return {retry, cancel};
+    default: return {ok};
     }
 }
 

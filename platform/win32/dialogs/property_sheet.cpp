@@ -68,12 +68,36 @@ dialog_template::DialogTemplate FrameTemplate(const std::string& caption, const 
     frame.charset = 1;
     frame.typeface = "MS Shell Dlg";
     const std::int16_t buttonY = static_cast<std::int16_t>(height + 30);
-    frame.items.push_back({0, 0, kChildVisibleTabStop, 4, 4, static_cast<std::int16_t>(width + 8),
-                           static_cast<std::int16_t>(height + 22), kSheetTabId, {0, "SysTabControl32"}, ""});
-    frame.items.push_back({0, 0, kChildVisibleTabStop | BS_DEFPUSHBUTTON, static_cast<std::int16_t>(frame.cx - 108),
-                           buttonY, 50, 14, IDOK, {dialog_template::kButtonClass, ""}, "OK"});
-    frame.items.push_back({0, 0, kChildVisibleTabStop, static_cast<std::int16_t>(frame.cx - 54), buttonY, 50, 14,
-                           IDCANCEL, {dialog_template::kButtonClass, ""}, "Cancel"});
+    frame.items.push_back({0,
+                           0,
+                           kChildVisibleTabStop,
+                           4,
+                           4,
+                           static_cast<std::int16_t>(width + 8),
+                           static_cast<std::int16_t>(height + 22),
+                           kSheetTabId,
+                           {0, "SysTabControl32"},
+                           ""});
+    frame.items.push_back({0,
+                           0,
+                           kChildVisibleTabStop | BS_DEFPUSHBUTTON,
+                           static_cast<std::int16_t>(frame.cx - 108),
+                           buttonY,
+                           50,
+                           14,
+                           IDOK,
+                           {dialog_template::kButtonClass, ""},
+                           "OK"});
+    frame.items.push_back({0,
+                           0,
+                           kChildVisibleTabStop,
+                           static_cast<std::int16_t>(frame.cx - 54),
+                           buttonY,
+                           50,
+                           14,
+                           IDCANCEL,
+                           {dialog_template::kButtonClass, ""},
+                           "Cancel"});
     return frame;
 }
 
@@ -128,7 +152,8 @@ INT_PTR CALLBACK SheetProcedure(HWND frame, UINT message, WPARAM wParam, LPARAM 
     if (message == WM_NOTIFY && lParam != 0) {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         Control* tabs = FindItem(*sheet.frame, kSheetTabId);
-        if (header->code == TCN_SELCHANGING && sheet.current >= 0 && sheet.pages[static_cast<size_t>(sheet.current)].dialog) {
+        if (header->code == TCN_SELCHANGING && sheet.current >= 0 &&
+            sheet.pages[static_cast<size_t>(sheet.current)].dialog) {
             NotifyPage(*sheet.pages[static_cast<size_t>(sheet.current)].dialog, *sheet.frame, PSN_KILLACTIVE, 0);
         } else if (header->code == TCN_SELCHANGE && tabs && tabs->selection >= 0 && !ShowPage(sheet, tabs->selection)) {
             SendToControl(*tabs, TCM_SETCURSEL, static_cast<WPARAM>(sheet.current), 0);
@@ -147,12 +172,14 @@ bool ReadPages(const PROPSHEETHEADERA& header, std::vector<SheetPage>& pages) {
         }
         SheetPage page;
         page.record = record;
-        std::optional<dialog_template::DialogTemplate> layout = LoadDialogTemplate(record.hInstance, record.pszTemplate);
+        std::optional<dialog_template::DialogTemplate> layout =
+            LoadDialogTemplate(record.hInstance, record.pszTemplate);
         if (!layout) {
             return false;
         }
         page.layout = std::move(*layout);
-        page.title = (record.dwFlags & PSP_USETITLE) ? TextOrString(record.hInstance, record.pszTitle) : page.layout.caption;
+        page.title =
+            (record.dwFlags & PSP_USETITLE) ? TextOrString(record.hInstance, record.pszTitle) : page.layout.caption;
         pages.push_back(std::move(page));
     }
     return true;
@@ -161,7 +188,8 @@ bool ReadPages(const PROPSHEETHEADERA& header, std::vector<SheetPage>& pages) {
 }  // namespace
 
 INT_PTR WINAPI PropertySheetA(LPCPROPSHEETHEADERA lppsph) {
-    if (lppsph == nullptr || (lppsph->dwSize != sizeof(PROPSHEETHEADERA) && lppsph->dwSize != PROPSHEETHEADERA_V1_SIZE) ||
+    if (lppsph == nullptr ||
+        (lppsph->dwSize != sizeof(PROPSHEETHEADERA) && lppsph->dwSize != PROPSHEETHEADERA_V1_SIZE) ||
         !(lppsph->dwFlags & PSH_PROPSHEETPAGE) || lppsph->nPages == 0 || lppsph->ppsp == nullptr) {
         return -1;
     }
@@ -206,7 +234,8 @@ INT_PTR WINAPI PropertySheetA(LPCPROPSHEETHEADERA lppsph) {
     UINT start = header.nStartPage < header.nPages ? header.nStartPage : 0;
     if (header.dwFlags & PSH_USEPSTARTPAGE) {
         const std::string wanted = TextOrString(header.hInstance, header.pStartPage);
-        const auto named = std::find_if(sheet.pages.begin(), sheet.pages.end(), [&](const SheetPage& page) { return page.title == wanted; });
+        const auto named = std::find_if(sheet.pages.begin(), sheet.pages.end(),
+                                        [&](const SheetPage& page) { return page.title == wanted; });
         start = named == sheet.pages.end() ? 0 : static_cast<UINT>(named - sheet.pages.begin());
     }
     if (!ShowPage(sheet, static_cast<int>(start))) {

@@ -110,7 +110,7 @@ HDC OpenContext(HWND window, const RECT* paintArea) {
         RECT client{};
         if (!GetClientRect(window, &client)) return nullptr;
         surface = display::CurrentSurfaces().DrawingSurface(window, static_cast<unsigned>(client.right),
-                                                           static_cast<unsigned>(client.bottom));
+                                                            static_cast<unsigned>(client.bottom));
         area = cairo_rectangle_int_t{0, 0, client.right, client.bottom};
         if (paintArea != nullptr) {
             const cairo_rectangle_int_t paint{paintArea->left, paintArea->top, paintArea->right - paintArea->left,
@@ -217,7 +217,8 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
     const HDC dc = OpenContext(hWnd, &area);
     lpPaint->hdc = dc;
     lpPaint->rcPaint = area;
-    if (erase && dc != nullptr) lpPaint->fErase = SendMessageA(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+    if (erase && dc != nullptr)
+        lpPaint->fErase = SendMessageA(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
     return dc;
 }
 
@@ -246,8 +247,9 @@ BOOL WINAPI ValidateRect(HWND hWnd, const RECT* lpRect) {
     Window* window = FindWindowRecord(hWnd);
     if (window == nullptr) return FALSE;
     // The invalid area is kept as one rectangle: validating a part that covers it clears it.
-    if (lpRect == nullptr || (lpRect->left <= window->invalidRect.left && lpRect->top <= window->invalidRect.top &&
-                              lpRect->right >= window->invalidRect.right && lpRect->bottom >= window->invalidRect.bottom)) {
+    if (lpRect == nullptr ||
+        (lpRect->left <= window->invalidRect.left && lpRect->top <= window->invalidRect.top &&
+         lpRect->right >= window->invalidRect.right && lpRect->bottom >= window->invalidRect.bottom)) {
         window->invalid = false;
         window->eraseDue = false;
     }
@@ -310,7 +312,8 @@ HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color) {
     Objects& all = objects();
     const ULONG_PTR value = all.nextObject;
     all.nextObject += 4;
-    all.created[value] = GdiObject{GdiObject::Kind::Pen, color & 0xFFFFFF, iStyle == PS_NULL, std::max(1, cWidth), false};
+    all.created[value] =
+        GdiObject{GdiObject::Kind::Pen, color & 0xFFFFFF, iStyle == PS_NULL, std::max(1, cWidth), false};
     return reinterpret_cast<HPEN>(value);
 }
 

@@ -39,7 +39,8 @@ PangoLayout* MakeLayout(const DeviceContext& dc, const std::string& text) {
     if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
         pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
     } else {
-        gchar* converted = g_convert(text.data(), static_cast<gssize>(text.size()), "UTF-8", "ISO-8859-1", nullptr, nullptr, nullptr);
+        gchar* converted =
+            g_convert(text.data(), static_cast<gssize>(text.size()), "UTF-8", "ISO-8859-1", nullptr, nullptr, nullptr);
         pango_layout_set_text(layout, converted ? converted : "", -1);
         g_free(converted);
     }
@@ -99,7 +100,8 @@ int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT fo
         if (format & DT_BOTTOM) y = lprc->bottom - height;
     }
     if (!(format & DT_NOCLIP)) {
-        const cairo_rectangle_int_t bounds{lprc->left, lprc->top, width, std::max(0, static_cast<int>(lprc->bottom - lprc->top))};
+        const cairo_rectangle_int_t bounds{lprc->left, lprc->top, width,
+                                           std::max(0, static_cast<int>(lprc->bottom - lprc->top))};
         cairo_region_t* saved = cairo_region_copy(dc->clip);
         cairo_region_intersect_rectangle(dc->clip, &bounds);
         DrawLayout(*dc, layout, x, y);

@@ -82,9 +82,9 @@ DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName) {
         return INVALID_FILE_ATTRIBUTES;
     }
     const std::string path = ToHostPath(lpFileName);
-    struct stat info{};
+    struct stat info {};
     if (stat(path.c_str(), &info) != 0) {
-        SetLastError(errno == ENOTDIR ? ERROR_PATH_NOT_FOUND
+        SetLastError(errno == ENOTDIR  ? ERROR_PATH_NOT_FOUND
                      : errno == EACCES ? ERROR_ACCESS_DENIED
                                        : ERROR_FILE_NOT_FOUND);
         return INVALID_FILE_ATTRIBUTES;

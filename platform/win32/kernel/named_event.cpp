@@ -43,7 +43,7 @@ HeldNames& heldNames() {
 
 // A folder that only this user can change: no symbolic link, owned by us, not writable by others.
 bool IsPrivateFolder(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
            (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
@@ -72,8 +72,8 @@ std::optional<std::string> EventFolder() {
 std::string LockFileName(const std::string& eventName) {
     std::string encoded;
     for (unsigned char c : eventName) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           c == '-' || c == '_' || c == '.';
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '_' || c == '.';
         if (plain) {
             encoded += static_cast<char>(c);
         } else {

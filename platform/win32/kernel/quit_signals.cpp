@@ -44,8 +44,7 @@ void RestoreStartPriority() {
 
 void* WatchQuitSignals(void*) {
     int signal = 0;
-    while (sigwait(&quitSignals, &signal) != 0) {
-    }
+    while (sigwait(&quitSignals, &signal) != 0) {}
     const char byte = 1;
     if (write(quitPipe[1], &byte, 1) < 0) {
         // The queue cannot be told; the deadline below still ends the process.
@@ -54,8 +53,7 @@ void* WatchQuitSignals(void*) {
     for (int step = 0; step < kQuitDeadlineSteps; ++step) {
         RestoreStartPriority();
         const timespec pause{0, kQuitDeadlineNanoseconds / kQuitDeadlineSteps};
-        while (nanosleep(&pause, nullptr) != 0) {
-        }
+        while (nanosleep(&pause, nullptr) != 0) {}
     }
     _exit(0);
 }

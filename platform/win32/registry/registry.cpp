@@ -236,21 +236,21 @@ LSTATUS WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType
     if (cbData > 0) {
         value.data.assign(lpData, lpData + cbData);
     }
-    return static_cast<LSTATUS>(Change(*key, [path = key->path, folded = ValueKey(lpValueName), value](
-                                                 RegistryHive& hive) mutable {
-        // A key whose file was removed meanwhile comes back rather than losing the value.
-        RegistryKey& stored = hive.Create(path);
-        const auto existing = stored.values.find(folded);
-        if (existing != stored.values.end() && existing->second.type == value.type &&
-            existing->second.data == value.data) {
-            return false;
-        }
-        if (existing != stored.values.end()) {
-            value.name = existing->second.name;
-        }
-        stored.values.insert_or_assign(folded, value);
-        return true;
-    }));
+    return static_cast<LSTATUS>(
+        Change(*key, [path = key->path, folded = ValueKey(lpValueName), value](RegistryHive& hive) mutable {
+            // A key whose file was removed meanwhile comes back rather than losing the value.
+            RegistryKey& stored = hive.Create(path);
+            const auto existing = stored.values.find(folded);
+            if (existing != stored.values.end() && existing->second.type == value.type &&
+                existing->second.data == value.data) {
+                return false;
+            }
+            if (existing != stored.values.end()) {
+                value.name = existing->second.name;
+            }
+            stored.values.insert_or_assign(folded, value);
+            return true;
+        }));
 }
 
 LSTATUS WINAPI RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {

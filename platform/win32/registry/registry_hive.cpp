@@ -25,7 +25,8 @@ std::string Escape(std::string_view text, std::string_view specials) {
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         const bool edgeBlank = c == ' ' && (i == 0 || i + 1 == text.size());
-        if (c < 0x20 || c == 0x7F || c == '%' || edgeBlank || specials.find(static_cast<char>(c)) != std::string_view::npos) {
+        if (c < 0x20 || c == 0x7F || c == '%' || edgeBlank ||
+            specials.find(static_cast<char>(c)) != std::string_view::npos) {
             char escape[4];
             std::snprintf(escape, sizeof escape, "%%%02X", c);
             result += escape;
@@ -98,12 +99,14 @@ std::string FormatValue(const RegistryValue& value) {
     std::string line = Escape(value.name, "=[];#") + "=";
     if (value.type == REG_DWORD && value.data.size() == 4) {
         char digits[9];
-        const DWORD number = value.data[0] | (value.data[1] << 8) | (value.data[2] << 16) | (DWORD(value.data[3]) << 24);
+        const DWORD number =
+            value.data[0] | (value.data[1] << 8) | (value.data[2] << 16) | (DWORD(value.data[3]) << 24);
         std::snprintf(digits, sizeof digits, "%08x", number);
         return line + "dword:" + digits;
     }
     if (isText) {
-        return line + "sz:" + Escape(std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size() - 1), "");
+        return line + "sz:" +
+               Escape(std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size() - 1), "");
     }
     if (value.type == REG_BINARY) {
         return line + "binary:" + FormatBytes(value.data);

@@ -39,8 +39,8 @@ struct RegistryValue {
 };
 
 struct RegistryKey {
-    std::string path;                            // as first written, '\' between names; "" is the root
-    std::map<std::string, RegistryValue> values; // by case-folded name
+    std::string path;                             // as first written, '\' between names; "" is the root
+    std::map<std::string, RegistryValue> values;  // by case-folded name
 
     bool operator==(const RegistryKey&) const = default;
 };

@@ -56,18 +56,18 @@ HiveFiles FilesOf(HiveId hive) {
 
 DWORD ErrorFromErrno(int error) {
     switch (error) {
-        case EACCES:
-        case EPERM:
-        case EROFS: return ERROR_ACCESS_DENIED;
-        case ENOSPC:
-        case EDQUOT: return ERROR_DISK_FULL;
-        default: return ERROR_WRITE_FAULT;
+    case EACCES:
+    case EPERM:
+    case EROFS: return ERROR_ACCESS_DENIED;
+    case ENOSPC:
+    case EDQUOT: return ERROR_DISK_FULL;
+    default: return ERROR_WRITE_FAULT;
     }
 }
 
 // Creates the folder and any missing folder above it, private to the user.
 bool MakeFolder(const std::string& folder) {
-    for (size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const std::string prefix = folder.substr(0, slash);
         if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
             return false;
@@ -117,7 +117,7 @@ FileContents ReadWholeFile(const std::string& path) {
         return contents;
     }
     contents.exists = true;
-    struct stat info{};
+    struct stat info {};
     if (fstat(fd, &info) == 0 && info.st_size <= kLargestHiveFile) {
         contents.text.resize(static_cast<size_t>(info.st_size));
         size_t done = 0;

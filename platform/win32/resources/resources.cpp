@@ -115,8 +115,8 @@ int WINAPI LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBuf
     }
     const ResourceTable& table = ActiveTable();
     const StringEntry* end = table.strings + table.stringCount;
-    const StringEntry* found = std::lower_bound(table.strings, end, uID,
-                                                [](const StringEntry& entry, UINT id) { return entry.id < id; });
+    const StringEntry* found =
+        std::lower_bound(table.strings, end, uID, [](const StringEntry& entry, UINT id) { return entry.id < id; });
     if (found == end || found->id != uID) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return 0;

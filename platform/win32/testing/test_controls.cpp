@@ -32,9 +32,7 @@ std::vector<RecordedMessageBox> RecordedMessageBoxes() { return layerState().mes
 
 void ClearMessageBoxes() { layerState().messageBoxes.clear(); }
 
-void UseResourceTable(const ResourceTable* table) {
-    layerState().resourceTable = table ? table : &executableResources;
-}
+void UseResourceTable(const ResourceTable* table) { layerState().resourceTable = table ? table : &executableResources; }
 
 void KillRegistryWriteBeforeRename() { layerState().killRegistryWriteBeforeRename = true; }
 

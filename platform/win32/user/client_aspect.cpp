@@ -13,7 +13,8 @@ void KeepClientAspect(HWND window, unsigned width, unsigned height) {
     if (record == nullptr || record->foreign || record->parent != nullptr || width == 0 || height == 0) return;
     display::NativeSizeHints hints;
     const LONG frameWidth = record->frame.left + record->frame.right;
-    hints.minWidth = static_cast<unsigned>(std::max(1L, static_cast<long>(GetSystemMetrics(SM_CXMINTRACK) - frameWidth)));
+    hints.minWidth =
+        static_cast<unsigned>(std::max(1L, static_cast<long>(GetSystemMetrics(SM_CXMINTRACK) - frameWidth)));
     hints.minHeight = std::max(1u, hints.minWidth * height / width);
     hints.aspectWidth = width;
     hints.aspectHeight = height;

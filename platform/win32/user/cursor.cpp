@@ -10,7 +10,8 @@ HCURSOR currentCursor = nullptr;
 bool shapeSet = false;
 
 void ApplyPointer() {
-    driftglow::display::CurrentWindows().SetPointerVisible(displayCount >= 0 && (!shapeSet || currentCursor != nullptr));
+    driftglow::display::CurrentWindows().SetPointerVisible(displayCount >= 0 &&
+                                                           (!shapeSet || currentCursor != nullptr));
 }
 
 }  // namespace

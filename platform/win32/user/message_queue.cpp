@@ -58,8 +58,8 @@ struct Queue {
     UINT_PTR nextThreadTimer = 0x7FF0;
     DWORD lastMessageTime = 0;
     char characterOfScanCode[256] = {};  // as of the last key-down message taken
-    bool keyDown[256] = {};  // GetKeyState: as of the last key message taken
-    bool pressed[256] = {};  // as the display reported it last: auto-repeat, GetAsyncKeyState
+    bool keyDown[256] = {};              // GetKeyState: as of the last key message taken
+    bool pressed[256] = {};              // as the display reported it last: auto-repeat, GetAsyncKeyState
     WPARAM buttons = 0;
     POINT cursor{};
 };
@@ -154,7 +154,8 @@ void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD ti
 }
 
 void SendSetCursor(HWND window, UINT mouseMessage) {
-    SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, static_cast<WORD>(mouseMessage)));
+    SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window),
+                 MAKELPARAM(HTCLIENT, static_cast<WORD>(mouseMessage)));
 }
 
 void HandleButton(Window& window, const display::WindowEvent& event) {
@@ -166,8 +167,9 @@ void HandleButton(Window& window, const display::WindowEvent& event) {
         if (event.kind != display::WindowEvent::Kind::ButtonDown) return;
         const SHORT delta = event.button == 4 ? 120 : -120;
         const RECT client = ScreenClientRect(window);
-        PostInput(window.handle, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(ModifierFlags(event)), static_cast<WORD>(delta)),
-                  MAKELPARAM(static_cast<WORD>(client.left + event.x), static_cast<WORD>(client.top + event.y)), event.time);
+        PostInput(
+            window.handle, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(ModifierFlags(event)), static_cast<WORD>(delta)),
+            MAKELPARAM(static_cast<WORD>(client.left + event.x), static_cast<WORD>(client.top + event.y)), event.time);
         return;
     }
     if (event.button < 1 || event.button > 3) return;
@@ -182,7 +184,8 @@ void HandleButton(Window& window, const display::WindowEvent& event) {
     const int slopX = GetSystemMetrics(SM_CXDOUBLECLK) / 2;
     const int slopY = GetSystemMetrics(SM_CYDOUBLECLK) / 2;
     if (doubleClicks && window.lastButtonMessage == message && event.time - window.lastButtonTime <= kDoubleClickTime &&
-        std::abs(event.x - window.lastButtonPoint.x) <= slopX && std::abs(event.y - window.lastButtonPoint.y) <= slopY) {
+        std::abs(event.x - window.lastButtonPoint.x) <= slopX &&
+        std::abs(event.y - window.lastButtonPoint.y) <= slopY) {
         // The third click starts a new pair.
         window.lastButtonMessage = 0;
         message += 2;
@@ -224,13 +227,12 @@ void HandleKey(const Window& window, const display::WindowEvent& event) {
         PostInput(window.handle, system ? WM_SYSKEYDOWN : WM_KEYDOWN, MessageKeyOf(key), lParam, event.time, keys);
     } else {
         lParam |= (1L << 30) | (1L << 31);
-        PostInput(window.handle, system ? WM_SYSKEYUP : WM_KEYUP, MessageKeyOf(key), static_cast<LPARAM>(static_cast<std::uint32_t>(lParam)),
-                  event.time, keys);
+        PostInput(window.handle, system ? WM_SYSKEYUP : WM_KEYUP, MessageKeyOf(key),
+                  static_cast<LPARAM>(static_cast<std::uint32_t>(lParam)), event.time, keys);
     }
 }
 
 }  // namespace
-
 
 void InvalidateWindow(Window& window, const RECT* area, bool erase) {
     const RECT client = ClientArea(window);
@@ -244,9 +246,9 @@ void InvalidateWindow(Window& window, const RECT* area, bool erase) {
     if (!window.invalid) {
         window.invalidRect = rect;
     } else {
-        window.invalidRect = RECT{std::min(window.invalidRect.left, rect.left), std::min(window.invalidRect.top, rect.top),
-                                  std::max(window.invalidRect.right, rect.right),
-                                  std::max(window.invalidRect.bottom, rect.bottom)};
+        window.invalidRect =
+            RECT{std::min(window.invalidRect.left, rect.left), std::min(window.invalidRect.top, rect.top),
+                 std::max(window.invalidRect.right, rect.right), std::max(window.invalidRect.bottom, rect.bottom)};
     }
     window.invalid = true;
     window.eraseDue = window.eraseDue || erase;
@@ -326,7 +328,8 @@ void HandleDisplayEvent(const display::WindowEvent& event) {
             window->style &= ~WS_MINIMIZE;
             const RECT client = ClientArea(*window);
             SendMessageA(event.window, WM_SIZE, SIZE_RESTORED,
-                         MAKELPARAM(static_cast<WORD>(client.right - client.left), static_cast<WORD>(client.bottom - client.top)));
+                         MAKELPARAM(static_cast<WORD>(client.right - client.left),
+                                    static_cast<WORD>(client.bottom - client.top)));
         }
         break;
     case Kind::SizeMoveEnd: SizeMoveEnded(event.window); break;
@@ -401,8 +404,8 @@ BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
     const char character = queue().characterOfScanCode[scan];
     if (character == 0) return FALSE;
     const UINT message = lpMsg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
-    queue().posted.push_back(MSG{lpMsg->hwnd, message, static_cast<unsigned char>(character), lpMsg->lParam,
-                                 lpMsg->time, lpMsg->pt});
+    queue().posted.push_back(
+        MSG{lpMsg->hwnd, message, static_cast<unsigned char>(character), lpMsg->lParam, lpMsg->time, lpMsg->pt});
     return TRUE;
 }
 
@@ -442,7 +445,8 @@ LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     if (hWnd == kBroadcast) {
         for (HWND window : AllWindows()) {
             const Window* record = FindWindowRecord(window);
-            if (record != nullptr && !record->foreign && record->parent == nullptr) CallProcedure(window, Msg, wParam, lParam);
+            if (record != nullptr && !record->foreign && record->parent == nullptr)
+                CallProcedure(window, Msg, wParam, lParam);
         }
         return 0;
     }
@@ -539,9 +543,7 @@ BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
     return TRUE;
 }
 
-SHORT WINAPI GetKeyState(int nVirtKey) {
-    return queue().keyDown[nVirtKey & 0xFF] ? static_cast<SHORT>(0x8000) : 0;
-}
+SHORT WINAPI GetKeyState(int nVirtKey) { return queue().keyDown[nVirtKey & 0xFF] ? static_cast<SHORT>(0x8000) : 0; }
 
 SHORT WINAPI GetAsyncKeyState(int vKey) { return queue().pressed[vKey & 0xFF] ? static_cast<SHORT>(0x8000) : 0; }
 

@@ -22,8 +22,10 @@ long OverlapArea(const RECT& a, const RECT& b) {
 }
 
 long DistanceSquared(const RECT& rect, const RECT& monitor) {
-    const long dx = std::max({0L, static_cast<long>(monitor.left - rect.right), static_cast<long>(rect.left - monitor.right)});
-    const long dy = std::max({0L, static_cast<long>(monitor.top - rect.bottom), static_cast<long>(rect.top - monitor.bottom)});
+    const long dx =
+        std::max({0L, static_cast<long>(monitor.left - rect.right), static_cast<long>(rect.left - monitor.right)});
+    const long dy =
+        std::max({0L, static_cast<long>(monitor.top - rect.bottom), static_cast<long>(rect.top - monitor.bottom)});
     return dx * dx + dy * dy;
 }
 

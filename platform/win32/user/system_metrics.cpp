@@ -76,7 +76,8 @@ int WINAPI GetSystemMetrics(int nIndex) {
     case SM_CYVIRTUALSCREEN: return VirtualScreen().bottom - VirtualScreen().top;
     case SM_CMONITORS: {
         const auto& monitors = driftglow::display::CurrentMonitors().Monitors();
-        return static_cast<int>(std::count_if(monitors.begin(), monitors.end(), [](const auto& m) { return m.attached; }));
+        return static_cast<int>(
+            std::count_if(monitors.begin(), monitors.end(), [](const auto& m) { return m.attached; }));
     }
     case SM_SAMEDISPLAYFORMAT: return 1;
     case SM_CXPADDEDBORDER: return 0;

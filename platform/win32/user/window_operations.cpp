@@ -49,7 +49,8 @@ void ApplyWindowPos(HWND handle, WINDOWPOS position) {
         rect.bottom = rect.top + std::max(0, position.cy);
     }
     window->rect = rect;
-    if (position.flags & SWP_FRAMECHANGED) window->frame = FrameFor(window->style, window->exStyle, window->menu != nullptr);
+    if (position.flags & SWP_FRAMECHANGED)
+        window->frame = FrameFor(window->style, window->exStyle, window->menu != nullptr);
     const RECT client = ClientArea(*window);
 
     display::NativeWindows& nativeWindows = display::CurrentWindows();
@@ -77,7 +78,6 @@ void ApplyWindowPos(HWND handle, WINDOWPOS position) {
         InvalidateWindow(*window, nullptr, true);
     }
 
-
     WINDOWPOS changed = position;
     changed.x = rect.left;
     changed.y = rect.top;
@@ -93,9 +93,8 @@ void DestroyWindowTree(HWND handle) {
     if (window == nullptr || window->destroying) return;
     window->destroying = true;
     if (window->style & WS_VISIBLE) {
-        ApplyWindowPos(handle,
-                       WINDOWPOS{handle, nullptr, 0, 0, 0, 0,
-                                 SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE});
+        ApplyWindowPos(handle, WINDOWPOS{handle, nullptr, 0, 0, 0, 0,
+                                         SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE});
     }
     // Owned windows go first, then the window, then its children.
     for (HWND other : AllWindows()) {

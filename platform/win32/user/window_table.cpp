@@ -57,8 +57,9 @@ bool AddWindowClass(std::shared_ptr<WindowClass> windowClass) {
 
 bool RemoveWindowClass(const char* name) {
     auto& classes = tables().classes;
-    const auto found = std::find_if(classes.begin(), classes.end(),
-                                    [&](const auto& windowClass) { return FoldCase(windowClass->name) == FoldCase(name); });
+    const auto found = std::find_if(classes.begin(), classes.end(), [&](const auto& windowClass) {
+        return FoldCase(windowClass->name) == FoldCase(name);
+    });
     if (found == classes.end()) return false;
     classes.erase(found);
     return true;
@@ -129,7 +130,8 @@ RECT ScreenClientRect(const Window& window) {
 RECT ScreenWindowRect(const Window& window) { return WindowRectForClient(window, ScreenClientRect(window)); }
 
 bool IsDescendant(HWND window, HWND ancestor) {
-    for (const Window* record = FindWindowRecord(window); record != nullptr; record = FindWindowRecord(record->parent)) {
+    for (const Window* record = FindWindowRecord(window); record != nullptr;
+         record = FindWindowRecord(record->parent)) {
         if (record->parent == ancestor) return true;
     }
     return false;

@@ -5,8 +5,8 @@
 // Rectangles: `rect` is the window rectangle in the coordinates of the parent's client area
 // (screen coordinates for top-level windows); `frame` is the thickness of the non-client parts
 // around the client area, computed from the style (FrameFor) at creation and at
-// SWP_FRAMECHANGED, as Windows recomputes the client area only then. A foreign window has a record too (foreign = true, no procedure), made
-// when it is first used as a parent.
+// SWP_FRAMECHANGED, as Windows recomputes the client area only then. A foreign window has a record too (foreign = true,
+// no procedure), made when it is first used as a parent.
 #pragma once
 
 #include <memory>

@@ -40,8 +40,9 @@ LONG_PTR PositionParam(const RECT& client) {
 void SyncNativeGeometry(const Window& window) {
     const RECT client = ClientArea(window);
     display::NativeWindows& nativeWindows = display::CurrentWindows();
-    nativeWindows.SetWindowClientSize(window.handle, static_cast<unsigned>(std::max(0L, static_cast<long>(client.right - client.left))),
-                                static_cast<unsigned>(std::max(0L, static_cast<long>(client.bottom - client.top))));
+    nativeWindows.SetWindowClientSize(
+        window.handle, static_cast<unsigned>(std::max(0L, static_cast<long>(client.right - client.left))),
+        static_cast<unsigned>(std::max(0L, static_cast<long>(client.bottom - client.top))));
 }
 
 // The monitor rectangle a maximised window fills: the monitor that holds most of it.
@@ -167,7 +168,8 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     spec.owner = owner;
     spec.client = ClientArea(window);
     spec.title = window.text;
-    if (parent == nullptr && window.windowClass) spec.icons = IconImages(IconResourceId(window.windowClass->info.hIcon));
+    if (parent == nullptr && window.windowClass)
+        spec.icons = IconImages(IconResourceId(window.windowClass->info.hIcon));
     if (!display::CurrentWindows().CreateNativeWindow(handle, spec)) {
         RemoveWindow(handle);
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -176,8 +178,9 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     SyncNativeGeometry(window);
     UpdateNativeState(window);
 
-    CREATESTRUCTA create{lpParam,  hInstance, hMenu,       hWndParent,    nHeight,     nWidth,
-                         Y,        X,         static_cast<LONG>(dwStyle), lpWindowName, lpClassName, dwExStyle};
+    CREATESTRUCTA create{
+        lpParam,      hInstance,   hMenu,    hWndParent, nHeight, nWidth, Y, X, static_cast<LONG>(dwStyle),
+        lpWindowName, lpClassName, dwExStyle};
     if (!CallProcedure(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) ||
         CallProcedure(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         DestroyWindow(handle);
@@ -225,7 +228,12 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
     const bool restore = nCmdShow == SW_RESTORE || nCmdShow == SW_SHOWNORMAL || maximize;
     if (show != static_cast<bool>(wasVisible)) {
         CallProcedure(hWnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
-        WINDOWPOS position{hWnd, nullptr, 0, 0, 0, 0,
+        WINDOWPOS position{hWnd,
+                           nullptr,
+                           0,
+                           0,
+                           0,
+                           0,
                            SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW)};
         ApplyWindowPos(hWnd, position);
     }
@@ -243,8 +251,8 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
         if (maximize) {
             window->style |= WS_MAXIMIZE;
             const RECT area = MaximizedRect(*window);
-            WINDOWPOS position{hWnd, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
-                               SWP_NOZORDER};
+            WINDOWPOS position{
+                hWnd, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top, SWP_NOZORDER};
             ApplyWindowPos(hWnd, position);
         } else {
             const RECT client = ClientArea(*window);
@@ -263,7 +271,8 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
 }
 
 BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint) {
-    return SetWindowPos(hWnd, nullptr, X, Y, nWidth, nHeight, SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0 : SWP_NOREDRAW));
+    return SetWindowPos(hWnd, nullptr, X, Y, nWidth, nHeight,
+                        SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0 : SWP_NOREDRAW));
 }
 
 BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
@@ -373,7 +382,8 @@ LONG_PTR WINAPI SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
 LONG WINAPI GetWindowLongA(HWND hWnd, int nIndex) { return static_cast<LONG>(GetWindowLongPtrA(hWnd, nIndex)); }
 
 LONG WINAPI SetWindowLongA(HWND hWnd, int nIndex, LONG dwNewLong) {
-    return static_cast<LONG>(SetWindowLongPtrA(hWnd, nIndex, static_cast<LONG_PTR>(static_cast<std::uint32_t>(dwNewLong))));
+    return static_cast<LONG>(
+        SetWindowLongPtrA(hWnd, nIndex, static_cast<LONG_PTR>(static_cast<std::uint32_t>(dwNewLong))));
 }
 
 HWND WINAPI GetParent(HWND hWnd) {

@@ -119,7 +119,8 @@ TEST_P(X11PresentTest, FullScreenDeviceKeepsItsAspectWithBlackBars) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, X11PresentTest,
-                         ::testing::Values(SoftwarePictureWay::Chosen, SoftwarePictureWay::Sent, SoftwarePictureWay::Swapped),
+                         ::testing::Values(SoftwarePictureWay::Chosen, SoftwarePictureWay::Sent,
+                                           SoftwarePictureWay::Swapped),
                          [](const ::testing::TestParamInfo<SoftwarePictureWay>& info) {
                              switch (info.param) {
                              case SoftwarePictureWay::Chosen: return "Chosen";

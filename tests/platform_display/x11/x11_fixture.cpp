@@ -26,7 +26,8 @@ std::vector<MSG>& Seen() {
 
 void X11Test::SetUp() {
     const char* name = std::getenv("DISPLAY");
-    if (name == nullptr || *name == '\0') GTEST_SKIP() << "no X server: DISPLAY is not set (scripts/test.sh runs these under Xvfb)";
+    if (name == nullptr || *name == '\0')
+        GTEST_SKIP() << "no X server: DISPLAY is not set (scripts/test.sh runs these under Xvfb)";
     observer_ = XOpenDisplay(nullptr);
     if (observer_ == nullptr) GTEST_SKIP() << "the X server of DISPLAY=" << name << " cannot be opened";
     ASSERT_STREQ(display::CurrentBackend().Name(), "x11");
@@ -48,9 +49,9 @@ void X11Test::TearDown() {
 
 HWND X11Test::MakeWindow(DWORD style, RECT client, const char* caption) {
     AdjustWindowRect(&client, style, FALSE);
-    const HWND window = CreateWindowExA(0, "X11TestClass", caption, style, client.left, client.top,
-                                        client.right - client.left, client.bottom - client.top, nullptr, nullptr,
-                                        nullptr, nullptr);
+    const HWND window =
+        CreateWindowExA(0, "X11TestClass", caption, style, client.left, client.top, client.right - client.left,
+                        client.bottom - client.top, nullptr, nullptr, nullptr, nullptr);
     windows_.push_back(window);
     return window;
 }

@@ -40,9 +40,8 @@ std::set<std::string> NetState(Display* display, ::Window window) {
 }
 
 std::size_t CountSeen(HWND window, UINT message) {
-    return static_cast<std::size_t>(std::count_if(Seen().begin(), Seen().end(), [&](const MSG& m) {
-        return m.hwnd == window && m.message == message;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        Seen().begin(), Seen().end(), [&](const MSG& m) { return m.hwnd == window && m.message == message; }));
 }
 
 TEST_F(X11Test, AWindowKeepingItsAspectStatesItAsSizeHintsExceptInFullScreen) {
@@ -132,7 +131,8 @@ TEST_F(X11Test, SizingByAnotherProgramIsOneMoveAndSizeLoopEndingAtRest) {
     GetClientRect(window, &client);
     EXPECT_EQ(client.right, 400);
     EXPECT_EQ(client.bottom, 300);
-    const auto sizing = std::find_if(Seen().rbegin(), Seen().rend(), [](const MSG& m) { return m.message == WM_SIZING; });
+    const auto sizing =
+        std::find_if(Seen().rbegin(), Seen().rend(), [](const MSG& m) { return m.message == WM_SIZING; });
     EXPECT_EQ(sizing->wParam, WMSZ_BOTTOMRIGHT);
 
     // A move alone is WM_MOVING; the loop also ends for it, once.

@@ -108,8 +108,8 @@ TEST_F(X11Test, RealKeysAndButtonsArriveAsMessages) {
 TEST_F(X11Test, ChildOfAForeignWindowDiesWithIt) {
     XSetWindowAttributes attributes{};
     attributes.background_pixel = WhitePixel(observer_, DefaultScreen(observer_));
-    const ::Window foreign = XCreateWindow(observer_, DefaultRootWindow(observer_), 400, 300, 152, 112, 0, CopyFromParent,
-                                           InputOutput, CopyFromParent, CWBackPixel, &attributes);
+    const ::Window foreign = XCreateWindow(observer_, DefaultRootWindow(observer_), 400, 300, 152, 112, 0,
+                                           CopyFromParent, InputOutput, CopyFromParent, CWBackPixel, &attributes);
     XMapWindow(observer_, foreign);
     XSync(observer_, False);
     const HWND parent = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(foreign));
@@ -176,8 +176,8 @@ TEST_F(X11Test, NumbersThatAreNoWindowsAreRefused) {
     for (std::uintptr_t number : {std::uintptr_t{1}, std::uintptr_t{0x1FFFFFF0}, std::uintptr_t{0x7FFFFFFF}}) {
         RECT client{};
         EXPECT_FALSE(GetClientRect(reinterpret_cast<HWND>(number), &client)) << number;
-        EXPECT_EQ(CreateWindowExA(0, "X11TestClass", "", WS_CHILD, 0, 0, 10, 10, reinterpret_cast<HWND>(number), nullptr,
-                                  nullptr, nullptr),
+        EXPECT_EQ(CreateWindowExA(0, "X11TestClass", "", WS_CHILD, 0, 0, 10, 10, reinterpret_cast<HWND>(number),
+                                  nullptr, nullptr, nullptr),
                   nullptr);
     }
 }
@@ -188,7 +188,8 @@ TEST_F(X11Test, MonitorsAreThoseXRandRReports) {
     ASSERT_GT(count, 0);
     EXPECT_EQ(GetSystemMetrics(SM_CMONITORS), count);
     for (int i = 0; i < count; ++i) {
-        const RECT rect{monitors[i].x, monitors[i].y, monitors[i].x + monitors[i].width, monitors[i].y + monitors[i].height};
+        const RECT rect{monitors[i].x, monitors[i].y, monitors[i].x + monitors[i].width,
+                        monitors[i].y + monitors[i].height};
         const HMONITOR handle = MonitorFromRect(&rect, MONITOR_DEFAULTTONULL);
         MONITORINFO info{};
         info.cbSize = sizeof info;

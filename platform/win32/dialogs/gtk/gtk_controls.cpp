@@ -43,7 +43,8 @@ void OnToggled(GtkToggleButton* button, gpointer data) {
 
 void OnValueChanged(GtkRange* range, gpointer data) {
     auto* target = static_cast<SignalTarget*>(data);
-    if (!target->widgets->Updating()) dialogs::UserMoveTrackbar(*target->control, std::lround(gtk_range_get_value(range)));
+    if (!target->widgets->Updating())
+        dialogs::UserMoveTrackbar(*target->control, std::lround(gtk_range_get_value(range)));
 }
 
 void OnComboChanged(GtkComboBox* combo, gpointer data) {
@@ -58,9 +59,9 @@ void OnSwitchPage(GtkNotebook*, GtkWidget*, guint page, gpointer data) {
 
 float HorizontalAlignment(DWORD style) {
     switch (style & 0x1F) {
-        case 0x1: return 0.5f;  // SS_CENTER
-        case 0x2: return 1.0f;  // SS_RIGHT
-        default: return 0.0f;
+    case 0x1: return 0.5f;  // SS_CENTER
+    case 0x2: return 1.0f;  // SS_RIGHT
+    default: return 0.0f;
     }
 }
 
@@ -126,48 +127,49 @@ GtkWidget* ControlWidgets::Make(Control& control, GtkWidget*& radioLeader) {
     }
     GtkWidget* widget = nullptr;
     switch (control.kind) {
-        case ControlKind::Static:
-            widget = gtk_label_new(nullptr);
-            gtk_label_set_line_wrap(GTK_LABEL(widget), TRUE);
-            // About the template's width (a dialog unit is a quarter of an average character):
-            // a wrapping label would otherwise ask for its whole text on one line.
-            gtk_label_set_max_width_chars(GTK_LABEL(widget), std::max(1, control.place.cx / 4));
-            gtk_label_set_xalign(GTK_LABEL(widget), HorizontalAlignment(control.style));
-            gtk_label_set_yalign(GTK_LABEL(widget), 0.0f);
-            gtk_label_set_justify(GTK_LABEL(widget), HorizontalAlignment(control.style) == 0.5f ? GTK_JUSTIFY_CENTER : GTK_JUSTIFY_LEFT);
-            break;
-        case ControlKind::Frame:
-            widget = gtk_frame_new(nullptr);
-            gtk_frame_set_shadow_type(GTK_FRAME(widget), GTK_SHADOW_ETCHED_IN);
-            break;
-        case ControlKind::GroupBox: widget = gtk_frame_new(nullptr); break;
-        case ControlKind::PushButton:
-            widget = gtk_button_new_with_mnemonic("");
-            g_signal_connect(widget, "clicked", G_CALLBACK(OnClicked), Target(this, &control, widget));
-            break;
-        case ControlKind::CheckBox:
-            widget = gtk_check_button_new_with_mnemonic("");
-            g_signal_connect(widget, "toggled", G_CALLBACK(OnToggled), Target(this, &control, widget));
-            break;
-        case ControlKind::RadioButton:
-            widget = radioLeader ? gtk_radio_button_new_with_mnemonic_from_widget(GTK_RADIO_BUTTON(radioLeader), "")
-                                 : gtk_radio_button_new_with_mnemonic(nullptr, "");
-            radioLeader = radioLeader ? radioLeader : widget;
-            g_signal_connect(widget, "toggled", G_CALLBACK(OnToggled), Target(this, &control, widget));
-            break;
-        case ControlKind::Trackbar:
-            widget = gtk_scale_new_with_range(GTK_ORIENTATION_HORIZONTAL, 0, 100, 1);
-            gtk_scale_set_draw_value(GTK_SCALE(widget), FALSE);
-            g_signal_connect(widget, "value-changed", G_CALLBACK(OnValueChanged), Target(this, &control, widget));
-            break;
-        case ControlKind::ComboBox:
-            widget = gtk_combo_box_text_new();
-            g_signal_connect(widget, "changed", G_CALLBACK(OnComboChanged), Target(this, &control, widget));
-            break;
-        case ControlKind::TabControl:
-            widget = gtk_notebook_new();
-            g_signal_connect(widget, "switch-page", G_CALLBACK(OnSwitchPage), Target(this, &control, widget));
-            break;
+    case ControlKind::Static:
+        widget = gtk_label_new(nullptr);
+        gtk_label_set_line_wrap(GTK_LABEL(widget), TRUE);
+        // About the template's width (a dialog unit is a quarter of an average character):
+        // a wrapping label would otherwise ask for its whole text on one line.
+        gtk_label_set_max_width_chars(GTK_LABEL(widget), std::max(1, control.place.cx / 4));
+        gtk_label_set_xalign(GTK_LABEL(widget), HorizontalAlignment(control.style));
+        gtk_label_set_yalign(GTK_LABEL(widget), 0.0f);
+        gtk_label_set_justify(GTK_LABEL(widget),
+                              HorizontalAlignment(control.style) == 0.5f ? GTK_JUSTIFY_CENTER : GTK_JUSTIFY_LEFT);
+        break;
+    case ControlKind::Frame:
+        widget = gtk_frame_new(nullptr);
+        gtk_frame_set_shadow_type(GTK_FRAME(widget), GTK_SHADOW_ETCHED_IN);
+        break;
+    case ControlKind::GroupBox: widget = gtk_frame_new(nullptr); break;
+    case ControlKind::PushButton:
+        widget = gtk_button_new_with_mnemonic("");
+        g_signal_connect(widget, "clicked", G_CALLBACK(OnClicked), Target(this, &control, widget));
+        break;
+    case ControlKind::CheckBox:
+        widget = gtk_check_button_new_with_mnemonic("");
+        g_signal_connect(widget, "toggled", G_CALLBACK(OnToggled), Target(this, &control, widget));
+        break;
+    case ControlKind::RadioButton:
+        widget = radioLeader ? gtk_radio_button_new_with_mnemonic_from_widget(GTK_RADIO_BUTTON(radioLeader), "")
+                             : gtk_radio_button_new_with_mnemonic(nullptr, "");
+        radioLeader = radioLeader ? radioLeader : widget;
+        g_signal_connect(widget, "toggled", G_CALLBACK(OnToggled), Target(this, &control, widget));
+        break;
+    case ControlKind::Trackbar:
+        widget = gtk_scale_new_with_range(GTK_ORIENTATION_HORIZONTAL, 0, 100, 1);
+        gtk_scale_set_draw_value(GTK_SCALE(widget), FALSE);
+        g_signal_connect(widget, "value-changed", G_CALLBACK(OnValueChanged), Target(this, &control, widget));
+        break;
+    case ControlKind::ComboBox:
+        widget = gtk_combo_box_text_new();
+        g_signal_connect(widget, "changed", G_CALLBACK(OnComboChanged), Target(this, &control, widget));
+        break;
+    case ControlKind::TabControl:
+        widget = gtk_notebook_new();
+        g_signal_connect(widget, "switch-page", G_CALLBACK(OnSwitchPage), Target(this, &control, widget));
+        break;
     }
     gtk_widget_set_can_focus(widget, (control.style & 0x00010000) != 0 || control.kind == ControlKind::RadioButton);
     return widget;
@@ -176,24 +178,22 @@ GtkWidget* ControlWidgets::Make(Control& control, GtkWidget*& radioLeader) {
 void ControlWidgets::Apply(const Control& control, GtkWidget* widget) {
     ++updating_;
     switch (control.kind) {
-        case ControlKind::Static: SetLabelText(GTK_LABEL(widget), control); break;
-        case ControlKind::Frame: break;
-        case ControlKind::GroupBox:
-            gtk_frame_set_label(GTK_FRAME(widget), control.text.empty() ? nullptr : PlainLabel(control.text).c_str());
-            break;
-        case ControlKind::PushButton:
-            gtk_button_set_label(GTK_BUTTON(widget), MnemonicLabel(control.text).c_str());
-            break;
-        case ControlKind::CheckBox:
-        case ControlKind::RadioButton:
-            gtk_button_set_label(GTK_BUTTON(widget), MnemonicLabel(control.text).c_str());
-            if (control.kind == ControlKind::CheckBox || control.check == BST_CHECKED) {
-                gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), control.check == BST_CHECKED);
-            }
-            break;
-        case ControlKind::Trackbar: ApplyTrackbar(control, widget); break;
-        case ControlKind::ComboBox: ApplyList(control, widget); break;
-        case ControlKind::TabControl: ApplyTabs(control, widget); break;
+    case ControlKind::Static: SetLabelText(GTK_LABEL(widget), control); break;
+    case ControlKind::Frame: break;
+    case ControlKind::GroupBox:
+        gtk_frame_set_label(GTK_FRAME(widget), control.text.empty() ? nullptr : PlainLabel(control.text).c_str());
+        break;
+    case ControlKind::PushButton: gtk_button_set_label(GTK_BUTTON(widget), MnemonicLabel(control.text).c_str()); break;
+    case ControlKind::CheckBox:
+    case ControlKind::RadioButton:
+        gtk_button_set_label(GTK_BUTTON(widget), MnemonicLabel(control.text).c_str());
+        if (control.kind == ControlKind::CheckBox || control.check == BST_CHECKED) {
+            gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), control.check == BST_CHECKED);
+        }
+        break;
+    case ControlKind::Trackbar: ApplyTrackbar(control, widget); break;
+    case ControlKind::ComboBox: ApplyList(control, widget); break;
+    case ControlKind::TabControl: ApplyTabs(control, widget); break;
     }
     gtk_widget_set_sensitive(widget, control.enabled);
     gtk_widget_set_visible(widget, control.visible);

@@ -57,7 +57,8 @@ struct GtkDialogView::State {
             controls.Apply(*control, widget);
             shown.widgets[control.get()] = widget;
             // A label's mnemonic moves to the next control, as in Win32, and names it for screen readers.
-            if (pendingMnemonic != nullptr && control->kind != ControlKind::Static && control->kind != ControlKind::GroupBox) {
+            if (pendingMnemonic != nullptr && control->kind != ControlKind::Static &&
+                control->kind != ControlKind::GroupBox) {
                 gtk_label_set_mnemonic_widget(GTK_LABEL(pendingMnemonic), widget);
                 pendingMnemonic = nullptr;
             }
@@ -204,7 +205,8 @@ struct GtkDialogView::State {
 
     const Control* DefaultButton(const Dialog& dialog) const {
         for (const auto& control : dialog.controls) {
-            if (control->kind == ControlKind::PushButton && (control->style & 0xF) == BS_DEFPUSHBUTTON) return control.get();
+            if (control->kind == ControlKind::PushButton && (control->style & 0xF) == BS_DEFPUSHBUTTON)
+                return control.get();
         }
         return nullptr;
     }
@@ -224,14 +226,17 @@ void RunModalLoop(const bool& done, std::function<void()> onQuit) {
         std::function<void()> onQuit;
         bool quitSeen = false;
     } pump{std::move(onQuit)};
-    const guint source = g_timeout_add_full(kPumpPriority, kPumpMilliseconds, [](gpointer data) -> gboolean {
-        auto* pump = static_cast<Pump*>(data);
-        if (!DispatchPendingMessages() && !pump->quitSeen) {
-            pump->quitSeen = true;
-            pump->onQuit();
-        }
-        return G_SOURCE_CONTINUE;
-    }, &pump, nullptr);
+    const guint source = g_timeout_add_full(
+        kPumpPriority, kPumpMilliseconds,
+        [](gpointer data) -> gboolean {
+            auto* pump = static_cast<Pump*>(data);
+            if (!DispatchPendingMessages() && !pump->quitSeen) {
+                pump->quitSeen = true;
+                pump->onQuit();
+            }
+            return G_SOURCE_CONTINUE;
+        },
+        &pump, nullptr);
     while (!done) {
         gtk_main_iteration();
     }
@@ -250,14 +255,14 @@ bool SwitchSheetPage(const ModalRun& run, const GdkEventKey& event) {
     if (notebook == run.state->sheetNotebooks.end() || !(event.state & GDK_CONTROL_MASK)) return false;
     int step = 0;
     switch (event.keyval) {
-        case GDK_KEY_Tab:
-        case GDK_KEY_KP_Tab: step = (event.state & GDK_SHIFT_MASK) ? -1 : 1; break;
-        case GDK_KEY_ISO_Left_Tab: step = -1; break;
-        case GDK_KEY_Page_Down:
-        case GDK_KEY_KP_Page_Down: step = 1; break;
-        case GDK_KEY_Page_Up:
-        case GDK_KEY_KP_Page_Up: step = -1; break;
-        default: return false;
+    case GDK_KEY_Tab:
+    case GDK_KEY_KP_Tab: step = (event.state & GDK_SHIFT_MASK) ? -1 : 1; break;
+    case GDK_KEY_ISO_Left_Tab: step = -1; break;
+    case GDK_KEY_Page_Down:
+    case GDK_KEY_KP_Page_Down: step = 1; break;
+    case GDK_KEY_Page_Up:
+    case GDK_KEY_KP_Page_Up: step = -1; break;
+    default: return false;
     }
     GtkNotebook* pages = GTK_NOTEBOOK(notebook->second);
     const int count = gtk_notebook_get_n_pages(pages);
@@ -361,7 +366,8 @@ void GtkDialogView::ControlChanged(Control& control) {
 
 void GtkDialogView::DialogDestroyed(Dialog& dialog) {
     State& state = *state_;
-    state.pendingPages.erase(std::remove(state.pendingPages.begin(), state.pendingPages.end(), &dialog), state.pendingPages.end());
+    state.pendingPages.erase(std::remove(state.pendingPages.begin(), state.pendingPages.end(), &dialog),
+                             state.pendingPages.end());
     state.sheetNotebooks.erase(&dialog);
     const auto shown = state.shown.find(&dialog);
     if (shown == state.shown.end()) return;
@@ -374,13 +380,14 @@ void GtkDialogView::DialogDestroyed(Dialog& dialog) {
 int GtkDialogView::ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) {
     GtkMessageType kind = GTK_MESSAGE_OTHER;
     switch (type & 0xF0) {
-        case MB_ICONHAND: kind = GTK_MESSAGE_ERROR; break;
-        case MB_ICONQUESTION: kind = GTK_MESSAGE_QUESTION; break;
-        case MB_ICONEXCLAMATION: kind = GTK_MESSAGE_WARNING; break;
-        case MB_ICONASTERISK: kind = GTK_MESSAGE_INFO; break;
-        default: break;
+    case MB_ICONHAND: kind = GTK_MESSAGE_ERROR; break;
+    case MB_ICONQUESTION: kind = GTK_MESSAGE_QUESTION; break;
+    case MB_ICONEXCLAMATION: kind = GTK_MESSAGE_WARNING; break;
+    case MB_ICONASTERISK: kind = GTK_MESSAGE_INFO; break;
+    default: break;
     }
-    GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, kind, GTK_BUTTONS_NONE, "%s", gtk_parts::Utf8(text).c_str());
+    GtkWidget* box =
+        gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, kind, GTK_BUTTONS_NONE, "%s", gtk_parts::Utf8(text).c_str());
     gtk_window_set_title(GTK_WINDOW(box), gtk_parts::Utf8(caption).c_str());
     const std::vector<MessageBoxButton> buttons = MessageBoxButtons(type);
     int closeAnswer = 0;
@@ -388,7 +395,8 @@ int GtkDialogView::ShowMessageBox(HWND owner, const std::string& text, const std
         gtk_dialog_add_button(GTK_DIALOG(box), button.label, button.result);
         closeAnswer = button.result == IDCANCEL || buttons.size() == 1 ? button.result : closeAnswer;
     }
-    gtk_dialog_set_default_response(GTK_DIALOG(box), buttons[static_cast<size_t>(DefaultMessageBoxButton(type))].result);
+    gtk_dialog_set_default_response(GTK_DIALOG(box),
+                                    buttons[static_cast<size_t>(DefaultMessageBoxButton(type))].result);
     state_->SetOwner(box, owner);
     struct Answer {
         int result = 0;
@@ -437,7 +445,8 @@ UINT GtkDialogView::ShowPopupMenu(HWND, const std::vector<MenuItem>& items, POIN
             }
             const size_t tab = item.text.find('\t');
             GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 24);
-            gtk_box_pack_start(GTK_BOX(row), gtk_label_new_with_mnemonic(gtk_parts::MnemonicLabel(item.text.substr(0, tab)).c_str()),
+            gtk_box_pack_start(GTK_BOX(row),
+                               gtk_label_new_with_mnemonic(gtk_parts::MnemonicLabel(item.text.substr(0, tab)).c_str()),
                                FALSE, FALSE, 0);
             if (tab != std::string::npos) {
                 GtkWidget* keys = gtk_label_new(gtk_parts::Utf8(item.text.substr(tab + 1)).c_str());
@@ -448,13 +457,15 @@ UINT GtkDialogView::ShowPopupMenu(HWND, const std::vector<MenuItem>& items, POIN
             gtk_widget_set_sensitive(entry, !item.grayed);
             g_object_set_data(G_OBJECT(entry), "driftglow-id", GUINT_TO_POINTER(item.id));
             g_signal_connect(entry, "activate", G_CALLBACK(+[](GtkMenuItem* activated, gpointer data) {
-                                 static_cast<Choice*>(data)->id = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(activated), "driftglow-id"));
+                                 static_cast<Choice*>(data)->id =
+                                     GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(activated), "driftglow-id"));
                              }),
                              &choice);
         }
         gtk_menu_shell_append(GTK_MENU_SHELL(menu), entry);
     }
-    g_signal_connect(menu, "deactivate", G_CALLBACK(+[](GtkMenuShell*, gpointer data) { static_cast<Choice*>(data)->done = true; }),
+    g_signal_connect(menu, "deactivate",
+                     G_CALLBACK(+[](GtkMenuShell*, gpointer data) { static_cast<Choice*>(data)->done = true; }),
                      &choice);
     gtk_widget_show_all(menu);
     const GdkRectangle at{static_cast<int>(where.x), static_cast<int>(where.y), 1, 1};
@@ -464,7 +475,8 @@ UINT GtkDialogView::ShowPopupMenu(HWND, const std::vector<MenuItem>& items, POIN
     trigger->button.window = GDK_WINDOW(g_object_ref(gdk_get_default_root_window()));
     trigger->button.time = GDK_CURRENT_TIME;
     gdk_event_set_device(trigger, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
-    gtk_menu_popup_at_rect(GTK_MENU(menu), gdk_get_default_root_window(), &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, trigger);
+    gtk_menu_popup_at_rect(GTK_MENU(menu), gdk_get_default_root_window(), &at, GDK_GRAVITY_NORTH_WEST,
+                           GDK_GRAVITY_NORTH_WEST, trigger);
     gdk_event_free(trigger);
     // A menu that could not take the pointer and keyboard is not shown.
     choice.done = !gtk_widget_get_visible(menu);

@@ -47,7 +47,7 @@ GdkPixbuf* LoadIconPixbuf(WORD id, int size) {
     }
     if (image != nullptr) {
         image = gdk_pixbuf_get_width(image) == size ? GDK_PIXBUF(g_object_ref(image))
-                                                     : gdk_pixbuf_scale_simple(image, size, size, GDK_INTERP_BILINEAR);
+                                                    : gdk_pixbuf_scale_simple(image, size, size, GDK_INTERP_BILINEAR);
     }
     g_object_unref(loader);
     return image;
