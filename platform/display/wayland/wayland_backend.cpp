@@ -286,15 +286,11 @@ WaylandBackend::NativeWindow* WaylandBackend::WindowOf(wl_surface* surface) {
 }
 
 bool WaylandBackend::WindowClientSize(HWND window, unsigned& width, unsigned& height) const {
-    const auto found = clientSizes_.find(window);
-    if (found == clientSizes_.end()) return false;
-    width = found->second.first;
-    height = found->second.second;
-    return true;
+    return clientSizes_.Get(window, width, height);
 }
 
 void WaylandBackend::SetWindowClientSize(HWND window, unsigned width, unsigned height) {
-    clientSizes_[window] = {width, height};
+    clientSizes_.Set(window, width, height);
 }
 
 bool WaylandBackend::WindowObscured(HWND handle) const {

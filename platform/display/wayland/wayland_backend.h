@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "common/client_sizes.h"
 #include "platform/display/backend.h"
 #include "platform/display/frame_pacer.h"
 #include "wayland/wlr-layer-shell-unstable-v1-client.h"
@@ -50,7 +51,7 @@ public:
     void SetNativeSizeHints(HWND window, const NativeSizeHints& hints) override;
     bool WindowClientSize(HWND window, unsigned& width, unsigned& height) const override;
     void SetWindowClientSize(HWND window, unsigned width, unsigned height) override;
-    void ForgetWindow(HWND window) override { clientSizes_.erase(window); }
+    void ForgetWindow(HWND window) override { clientSizes_.Forget(window); }
     void SetPointerVisible(bool visible) override;
     bool WindowObscured(HWND window) const override;
     // Wayland names no windows of other programs: none can be found or drawn into.
@@ -188,7 +189,7 @@ private:
     std::vector<Monitor> monitors_;
     std::vector<wl_output*> monitorOutputs_;  // the output of each monitor
     std::map<HWND, std::unique_ptr<NativeWindow>> windows_;
-    std::map<HWND, std::pair<unsigned, unsigned>> clientSizes_;
+    ClientSizes clientSizes_;
     std::deque<WindowEvent> pending_;
     bool layerShellMissingTold_ = false;
 

@@ -85,7 +85,7 @@ void WaylandBackend::DestroyNativeWindow(HWND handle) {
     if (keyboardFocus_ == handle) keyboardFocus_ = nullptr;
     if (pointerFocus_ == handle) pointerFocus_ = nullptr;
     windows_.erase(handle);
-    clientSizes_.erase(handle);
+    clientSizes_.Forget(handle);
     wl_display_flush(display_);
 }
 

@@ -133,18 +133,14 @@ Atom X11Backend::Intern(const char* name) const { return XInternAtom(display_, n
 }
 
 bool X11Backend::WindowClientSize(HWND window, unsigned& width, unsigned& height) const {
-    const auto found = clientSizes_.find(window);
-    if (found == clientSizes_.end()) return false;
-    width = found->second.first;
-    height = found->second.second;
-    return true;
+    return clientSizes_.Get(window, width, height);
 }
 
 void X11Backend::SetWindowClientSize(HWND window, unsigned width, unsigned height) {
-    clientSizes_[window] = {width, height};
+    clientSizes_.Set(window, width, height);
 }
 
-void X11Backend::ForgetWindow(HWND window) { clientSizes_.erase(window); }
+void X11Backend::ForgetWindow(HWND window) { clientSizes_.Forget(window); }
 
 bool X11Backend::CreateNativeWindow(HWND handle, const NativeWindowSpec& spec) {
     NativeWindow window;
@@ -207,7 +203,7 @@ void X11Backend::DestroyNativeWindow(HWND handle) {
     XFlush(display_);
     handles_.erase(window.id);
     windows_.erase(found);
-    clientSizes_.erase(handle);
+    clientSizes_.Forget(handle);
 }
 
 void X11Backend::MoveNativeWindow(HWND handle, const RECT& client) {

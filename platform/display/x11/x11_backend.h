@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/client_sizes.h"
 #include "platform/display/backend.h"
 #include "platform/display/frame_pacer.h"
 #include "x11/x11_connection.h"
@@ -135,7 +136,7 @@ private:
     std::map<HWND, NativeWindow> windows_;
     std::map<::Window, HWND> handles_;
     std::set<::Window> foreign_;
-    std::map<HWND, std::pair<unsigned, unsigned>> clientSizes_;
+    ClientSizes clientSizes_;
     Cursor blankCursor_ = 0;
     bool pointerVisible_ = true;
     cairo_surface_t* screenSurface_ = nullptr;
