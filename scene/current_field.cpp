@@ -2,10 +2,13 @@
 //
 // Each kind evaluates single points (velocityAt) and whole blocks (addVelocities). The block
 // forms repeat the single-point arithmetic operation for operation, so both give identical
-// floats; they are split into loops around the exponentials, which stay scalar library calls.
+// floats; they are split into loops around the exponentials, which both forms take from the same
+// vector code.
 #include "scene/current_field.h"
 
 #include <cmath>
+
+#include "scene/lane_exp.h"
 
 namespace {
 
@@ -28,9 +31,7 @@ void normalizeLane(float x, float y, float z, float len, float& nx, float& ny, f
 void addScaledDirections(CurrentBlock& block, BlockArray& scale, BlockArray& exponent, const BlockArray& nx,
                          const BlockArray& ny, const BlockArray& nz) {
     const std::size_t n = block.count;
-    for (std::size_t i = 0; i < n; ++i) {
-        exponent[i] = std::exp(exponent[i]);
-    }
+    expInPlace(exponent, n);
     for (std::size_t i = 0; i < n; ++i) {
         const float k = scale[i] * exponent[i];
         block.vx[i] += k * nx[i];
@@ -54,7 +55,7 @@ void CurrentField::addVelocities(CurrentBlock& block) const {
 Vector3 RadialCurrent::velocityAt(Vector3 p) const {
     const Vector3 offset = p - centre_;
     const float r = length(offset);
-    return strength_ * r * std::exp(-0.025f * r) * normalize(offset);
+    return strength_ * r * laneExp(-0.025f * r) * normalize(offset);
 }
 
 void RadialCurrent::addVelocities(CurrentBlock& block) const {
@@ -77,7 +78,7 @@ Vector3 SwirlCurrent::velocityAt(Vector3 p) const {
     const Vector3 q = point_ + t * axis_;
     const Vector3 d = p - q;
     const float r = length(d);
-    return strength_ * (r * r) * std::exp(-0.2f * r) * normalize(cross(axis_, d));
+    return strength_ * (r * r) * laneExp(-0.2f * r) * normalize(cross(axis_, d));
 }
 
 void SwirlCurrent::addVelocities(CurrentBlock& block) const {

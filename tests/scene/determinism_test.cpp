@@ -9,6 +9,7 @@
 #include "scene/random.h"
 #include "scene/scene_currents.h"
 #include "scene/swimmer_population.h"
+#include "tests/scene/simd_targets.h"
 
 namespace {
 
@@ -81,11 +82,14 @@ TEST(Determinism, SameSeedSameFramesSameState) {
 
 // FNV-1a over the bits of every position, orientation, speed, phase and life after 600 frames of
 // seed 4242. A change that moves this value changes what the saver shows: when the change to the
-// simulation is deliberate, put the new value here and say why in the commit message.
+// simulation is deliberate, put the new value here and say why in the commit message. The value
+// holds whichever SIMD target the vector code runs on.
 TEST(Determinism, FixedRunMatchesTheGoldenHash) {
-    constexpr std::uint64_t kGoldenHash = 0x80aa0185d91eeed1ull;
-    const std::uint64_t hash = runScene(4242, 600);
-    EXPECT_EQ(hash, kGoldenHash) << std::hex << "the run now hashes to 0x" << hash;
+    constexpr std::uint64_t kGoldenHash = 0x1568c5706cd049b4ull;
+    onEverySimdTarget([&] {
+        const std::uint64_t hash = runScene(4242, 600);
+        EXPECT_EQ(hash, kGoldenHash) << std::hex << "the run now hashes to 0x" << hash;
+    });
 }
 
 }  // namespace
