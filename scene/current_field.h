@@ -11,8 +11,7 @@
 #include "scene/vector3.h"
 
 // A block of points and the velocities summed at them, as separate arrays, so that a current
-// can evaluate many points in loops the compiler vectorises. The sums come out exactly as from
-// velocityAt, point by point.
+// can evaluate many points in SIMD. The sums come out exactly as from velocityAt, point by point.
 struct CurrentBlock {
     static constexpr std::size_t capacity = 256;
     std::size_t count = 0;

@@ -85,7 +85,7 @@ TEST(Determinism, SameSeedSameFramesSameState) {
 // simulation is deliberate, put the new value here and say why in the commit message. The value
 // holds whichever SIMD target the vector code runs on.
 TEST(Determinism, FixedRunMatchesTheGoldenHash) {
-    constexpr std::uint64_t kGoldenHash = 0x1568c5706cd049b4ull;
+    constexpr std::uint64_t kGoldenHash = 0xab1e5f526c8024f2ull;
     onEverySimdTarget([&] {
         const std::uint64_t hash = runScene(4242, 600);
         EXPECT_EQ(hash, kGoldenHash) << std::hex << "the run now hashes to 0x" << hash;

@@ -1,0 +1,108 @@
+// The current kernels for every SIMD target built here, chosen at run time.
+//
+// Highway's Exp is a chain of multiply-adds, which round once when fused and twice when not; to
+// give every target the same floats, no target fuses them: the AVX-512 targets (which always
+// fuse) are not built, AVX2 is built without FMA, and the compiler does not contract (see
+// CMakeLists.txt).
+#include "scene/current_lanes.h"
+
+#include <algorithm>
+#include <cstring>
+
+#define HWY_DISABLED_TARGETS (HWY_AVX3 | HWY_AVX3_DL)
+#define HWY_DISABLE_BMI2_FMA
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "scene/current_lanes.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+#include <hwy/contrib/math/math-inl.h>
+
+HWY_BEFORE_NAMESPACE();
+namespace driftglow::HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+using Floats = hn::ScalableTag<float>;
+using Vector = hn::Vec<Floats>;
+
+// velocity += speed × direction.
+struct Push {
+    Vector speed, x, y, z;
+};
+
+// Adds push(x, y, z) to the velocities of every point, a vector at a time; the last, partial
+// vector goes through zero-padded copies.
+template <typename MakePush>
+void ForEachVector(const CurrentLanes& lanes, const MakePush& makePush) {
+    const Floats f;
+    const std::size_t step = hn::Lanes(f);
+    HWY_ALIGN float tail[6][hn::MaxLanes(f)] = {};
+    for (std::size_t i = 0; i < lanes.count; i += step) {
+        const float *x = lanes.x + i, *y = lanes.y + i, *z = lanes.z + i;
+        float *vx = lanes.vx + i, *vy = lanes.vy + i, *vz = lanes.vz + i;
+        const std::size_t bytes = std::min(step, lanes.count - i) * sizeof(float);
+        const bool partial = i + step > lanes.count;
+        if (partial) {
+            const float* from[6] = {x, y, z, vx, vy, vz};
+            for (int k = 0; k < 6; ++k) std::memcpy(tail[k], from[k], bytes);
+            x = tail[0], y = tail[1], z = tail[2], vx = tail[3], vy = tail[4], vz = tail[5];
+        }
+        const Push push = makePush(hn::LoadU(f, x), hn::LoadU(f, y), hn::LoadU(f, z));
+        hn::StoreU(hn::LoadU(f, vx) + push.speed * push.x, f, vx);
+        hn::StoreU(hn::LoadU(f, vy) + push.speed * push.y, f, vy);
+        hn::StoreU(hn::LoadU(f, vz) + push.speed * push.z, f, vz);
+        if (partial) {
+            std::memcpy(lanes.vx + i, vx, bytes);
+            std::memcpy(lanes.vy + i, vy, bytes);
+            std::memcpy(lanes.vz + i, vz, bytes);
+        }
+    }
+}
+
+Vector Length(Vector x, Vector y, Vector z) { return hn::Sqrt(x * x + y * y + z * z); }
+
+// strength × r × e^(−0.025 r) × offset / r: the r cancels, so no division is needed, and the
+// centre itself (offset zero) gets zero.
+void AddRadialVelocities(const CurrentLanes& lanes, float strength, Vector3 centre) {
+    const Floats f;
+    const Vector cx = hn::Set(f, centre.x), cy = hn::Set(f, centre.y), cz = hn::Set(f, centre.z);
+    const Vector s = hn::Set(f, strength), rate = hn::Set(f, -0.025f);
+    ForEachVector(lanes, [&](Vector x, Vector y, Vector z) {
+        const Vector ox = x - cx, oy = y - cy, oz = z - cz;
+        return Push{s * hn::Exp(f, rate * Length(ox, oy, oz)), ox, oy, oz};
+    });
+}
+
+// d is perpendicular to the axis, so |axis × d| = |axis| r and
+// strength × r² × e^(−0.2 r) × (axis × d) / (|axis| r) needs no division; the axis itself (d zero)
+// gets zero.
+void AddSwirlVelocities(const CurrentLanes& lanes, float strength, Vector3 axis, Vector3 point) {
+    const Floats f;
+    const Vector ax = hn::Set(f, axis.x), ay = hn::Set(f, axis.y), az = hn::Set(f, axis.z);
+    const Vector px = hn::Set(f, point.x), py = hn::Set(f, point.y), pz = hn::Set(f, point.z);
+    const Vector inverseAxisLengthSquared = hn::Set(f, 1.0f / dot(axis, axis));
+    const Vector s = hn::Set(f, strength / length(axis)), rate = hn::Set(f, -0.2f);
+    ForEachVector(lanes, [&](Vector x, Vector y, Vector z) {
+        const Vector t = ((x - px) * ax + (y - py) * ay + (z - pz) * az) * inverseAxisLengthSquared;
+        const Vector dx = x - (px + t * ax), dy = y - (py + t * ay), dz = z - (pz + t * az);
+        const Vector r = Length(dx, dy, dz);
+        return Push{s * r * hn::Exp(f, rate * r), ay * dz - az * dy, az * dx - ax * dz, ax * dy - ay * dx};
+    });
+}
+
+}  // namespace driftglow::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace driftglow {
+HWY_EXPORT(AddRadialVelocities);
+HWY_EXPORT(AddSwirlVelocities);
+}  // namespace driftglow
+
+void addRadialVelocities(const CurrentLanes& lanes, float strength, Vector3 centre) {
+    HWY_DYNAMIC_DISPATCH(driftglow::AddRadialVelocities)(lanes, strength, centre);
+}
+
+void addSwirlVelocities(const CurrentLanes& lanes, float strength, Vector3 axis, Vector3 point) {
+    HWY_DYNAMIC_DISPATCH(driftglow::AddSwirlVelocities)(lanes, strength, axis, point);
+}
+#endif  // HWY_ONCE

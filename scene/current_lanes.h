@@ -1,0 +1,29 @@
+// The radial and swirl currents over runs of points, in SIMD (Google Highway, with its vector Exp
+// for the exponentials). The current classes use these for blocks and for single points alike,
+// so both give the same floats.
+//
+// The results are the same floats on every SIMD target the build dispatches to, so that a run of
+// the scene does not depend on the CPU it runs on.
+#pragma once
+
+#include <cstddef>
+
+#include "scene/vector3.h"
+
+// `count` points and the velocities to add to, as separate arrays.
+struct CurrentLanes {
+    const float* x;
+    const float* y;
+    const float* z;
+    float* vx;
+    float* vy;
+    float* vz;
+    std::size_t count;
+};
+
+// Adds strength × r × e^(−0.025 r) × normalize(p − centre), r = |p − centre|, at every point p.
+void addRadialVelocities(const CurrentLanes& lanes, float strength, Vector3 centre);
+
+// Adds strength × r² × e^(−0.2 r) × normalize(axis × d) at every point p, d being p's offset from
+// its closest point on the line through `point` along `axis` and r = |d|.
+void addSwirlVelocities(const CurrentLanes& lanes, float strength, Vector3 axis, Vector3 point);
