@@ -31,7 +31,8 @@ Strand::Strand(unsigned sprites, unsigned nodeCountIn, float minLinkLength, floa
       nodes(nodeCountIn),
       velocities(nodeCountIn),
       linkLengths(nodeCountIn),
-      minBendAngles(nodeCountIn) {
+      minBendAngles(nodeCountIn),
+      minBendCosines(nodeCountIn) {
     for (D3DXMATRIX& matrix : splineMatrices) D3DXMatrixIdentity(&matrix);
     if (nodeCount + 1 == kSplineSegments) {
         strandVertices.resize(spriteCount);
@@ -56,6 +57,7 @@ Strand::Strand(unsigned sprites, unsigned nodeCountIn, float minLinkLength, floa
                                              (1.0f / static_cast<float>(randomMaximum));
         nodes[i] = {0.0f, -0.2f * static_cast<float>(i) - 0.5f, 0.0f};
         minBendAngles[i] = (maxBendDegrees - 7.5f * static_cast<float>(i)) * kDegreesToRadians;
+        minBendCosines[i] = std::cos(minBendAngles[i]);
     }
     // The first frame samples the currents at drawNodes before any update has filled them.
     drawNodes = nodes;
@@ -121,7 +123,7 @@ void Strand::constrainSegments(Vector3 direction) {
     for (unsigned i = 0; i + 1 < nodeCount; ++i) {
         nodes[i + 1] = placeAtDistance(nodes[i], nodes[i + 1] + velocities[i + 1], linkLengths[i], velocities[i + 1]);
         const Vector3 back = i == 0 ? direction : nodes[i - 1] - nodes[i];
-        nodes[i + 1] = limitBendAngle(nodes[i], nodes[i + 1], back, minBendAngles[i]);
+        nodes[i + 1] = limitBendAngle(nodes[i], nodes[i + 1], back, minBendAngles[i], minBendCosines[i]);
     }
 }
 
@@ -131,29 +133,15 @@ void Strand::drawStrandPoints(IDirect3DDevice9* device) const {
     device->DrawPrimitive(D3DPT_POINTLIST, 0, spriteCount - 1);
 }
 
-Vector3 placeAtDistance(Vector3 a, Vector3 b, float length, Vector3 fallback) {
-    const Vector3 d = b - a;
-    const float len = ::length(d);
-    Vector3 u{0.0f, 1.0f, 0.0f};
-    if (len != 0.0f) {
-        u = d / len;
-    } else if (::length(fallback) != 0.0f) {
-        u = -normalize(fallback);
-    }
-    return b + u * (length - len);
-}
-
-Vector3 limitBendAngle(Vector3 p, Vector3 q, Vector3 back, float limit) {
-    const Vector3 d = q - p;
+Vector3 openBend(Vector3 d, Vector3 back, float limit) {
     const Vector3 axis = cross(d, back);
     const float axisLength = length(axis);
-    const float lengths = length(d) * length(back);
-    const float s = lengths != 0.0f ? axisLength / lengths : 0.0f;
+    // Parallel to back, with no plane to turn in.
+    if (axisLength == 0.0f) return d;
+    const float s = axisLength / (length(d) * length(back));
     // Rounding can push s a hair past 1, where asin has no value.
     float angle = std::asin(std::fmin(s, 1.0f));
     if (dot(d, back) < 0.0f) angle = kPi - angle;
-    // Wide enough already; or parallel to back, with no plane to turn in.
-    if (angle >= limit || axisLength == 0.0f) return p + d;
-    const float correction = limit - angle;
-    return p + rotateAbout(d, axis / axisLength, -correction);
+    if (angle >= limit) return d;
+    return rotateAbout(d, axis / axisLength, angle - limit);
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/d3dx9/d3dx9.h"
+#include "render/strand_constraints.h"
 #include "scene/vector3.h"
 
 #include <vector>
@@ -63,17 +64,10 @@ public:
     std::vector<StrandVertex> strandVertices;
     IDirect3DVertexBuffer9* vertexBuffer = nullptr;
     std::vector<Vector3> nodes;
-    std::vector<Vector3> velocities;   // this frame's displacement per node
-    std::vector<float> linkLengths;    // rest length from node i to node i + 1
-    std::vector<float> minBendAngles;  // radians, at node i
+    std::vector<Vector3> velocities;    // this frame's displacement per node
+    std::vector<float> linkLengths;     // rest length from node i to node i + 1
+    std::vector<float> minBendAngles;   // radians, at node i
+    std::vector<float> minBendCosines;  // their cosines, for limitBendAngle's quick test
     std::vector<Vector3> controlPoints;
     std::vector<Vector3> drawNodes;  // nodes at the end of the last update; the rest nodes before it
 };
-
-// The point at distance length from a in the direction of b. When b coincides with a the
-// direction is the reversed fallback, or straight up when the fallback is zero too.
-Vector3 placeAtDistance(Vector3 a, Vector3 b, float length, Vector3 fallback);
-
-// q turned about p, in the plane of (q - p) and back, until the angle between them is at least
-// limit radians. A link parallel to back is left as it is.
-Vector3 limitBendAngle(Vector3 p, Vector3 q, Vector3 back, float limit);

@@ -89,20 +89,25 @@ TEST(StrandConstraints, PlaceAtDistanceFallsBackWhenThePointsCoincide) {
 
 TEST(StrandConstraints, BendsBelowTheLimitOpenToItExactlyAndOthersStay) {
     const Vector3 p{1, 1, 1}, back{0, 1, 0};
-    const float limit = 150.0f * kDegree;
+    // Limits wider and narrower than a right angle: their cosines differ in sign.
     struct Case {
+        float limitDegrees;
         float bendDegrees;  // angle between link and back
         bool changes;
-    } const cases[] = {{179.0f, false}, {150.0f, false}, {120.0f, true}, {60.0f, true}, {0.0f, false}, {180.0f, false}};
+    } const cases[] = {{150.0f, 179.0f, false}, {150.0f, 150.0f, false}, {150.0f, 120.0f, true}, {150.0f, 60.0f, true},
+                       {150.0f, 0.0f, false},   {150.0f, 180.0f, false}, {60.0f, 150.0f, false}, {60.0f, 90.0f, false},
+                       {60.0f, 61.0f, false},   {60.0f, 45.0f, true},    {60.0f, 1.0f, true},    {60.0f, 0.0f, false}};
     for (const Case& c : cases) {
+        const float limit = c.limitDegrees * kDegree;
         // A link of length 2 at the given angle from back, in the x-y plane.
         const float a = c.bendDegrees * kDegree;
         const Vector3 q = p + Vector3{std::sin(a), std::cos(a), 0.0f} * 2.0f;
-        const Vector3 result = limitBendAngle(p, q, back, limit);
-        EXPECT_NEAR(length(result - p), 2.0f, 1e-5f) << c.bendDegrees;
+        const Vector3 result = limitBendAngle(p, q, back, limit, std::cos(limit));
+        SCOPED_TRACE(testing::Message() << "limit " << c.limitDegrees << ", bend " << c.bendDegrees);
+        EXPECT_NEAR(length(result - p), 2.0f, 1e-5f);
         EXPECT_NEAR(result.z, p.z, 1e-6f) << "stays in the plane of link and back";
         if (c.changes) {
-            EXPECT_NEAR(Angle(result - p, back), limit, 1e-4f) << c.bendDegrees;
+            EXPECT_NEAR(Angle(result - p, back), limit, 1e-4f);
         } else {
             ExpectNear(result, q, 1e-6f, "unchanged");
         }

@@ -1,0 +1,38 @@
+// The two constraints of the strand simulation: a node put back at its link length from the one
+// before, and a link turned out of the cone its bend limit forbids. They are inline so that the
+// passes keep their points in registers rather than passing them through memory on every call.
+#pragma once
+
+#include "scene/vector3.h"
+
+// The point at distance length from a in the direction of b. When b coincides with a the
+// direction is the reversed fallback, or straight up when the fallback is zero too.
+inline Vector3 placeAtDistance(Vector3 a, Vector3 b, float length, Vector3 fallback) {
+    const Vector3 d = b - a;
+    const float len = ::length(d);
+    Vector3 u{0.0f, 1.0f, 0.0f};
+    if (len != 0.0f) {
+        u = d / len;
+    } else if (::length(fallback) != 0.0f) {
+        u = -normalize(fallback);
+    }
+    return b + u * (length - len);
+}
+
+// d turned away from back, in the plane of the two, until the angle between them is limit
+// radians; d itself when that angle is at least limit already or d is parallel to back.
+Vector3 openBend(Vector3 d, Vector3 back, float limit);
+
+// q turned about p, in the plane of (q - p) and back, until the angle between them is at least
+// limit radians. A link parallel to back is left as it is. cosLimit is cos(limit).
+inline Vector3 limitBendAngle(Vector3 p, Vector3 q, Vector3 back, float limit, float cosLimit) {
+    const Vector3 d = q - p;
+    // Most links are wide enough already: the angle is at least limit when
+    // dot(d, back) <= cosLimit |d| |back|, which squared needs neither a root nor a division.
+    const float along = dot(d, back);
+    const float bound = cosLimit * cosLimit * (dot(d, d) * dot(back, back));
+    if (cosLimit < 0.0f ? along < 0.0f && along * along >= bound : along <= 0.0f || along * along <= bound) {
+        return p + d;
+    }
+    return p + openBend(d, back, limit);
+}
