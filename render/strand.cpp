@@ -10,16 +10,9 @@ namespace {
 
 constexpr unsigned kSplineSegments = 9;  // the selector width of StrandVertex
 constexpr float kDegreesToRadians = 0.017453293f;
-constexpr float kPi = 3.1415927f;
 
 // Six times the uniform cubic B-spline basis; the vertex stage divides by 6.
 constexpr float kBasis[4][4] = {{-1, 3, -3, 1}, {3, -6, 3, 0}, {-3, 0, 3, 0}, {1, 4, 1, 0}};
-
-// v turned by angle radians about the unit axis (right-handed).
-Vector3 rotateAbout(Vector3 v, Vector3 axis, float angle) {
-    const float c = std::cos(angle), s = std::sin(angle);
-    return v * c + cross(axis, v) * s + axis * (dot(axis, v) * (1.0f - c));
-}
 
 }  // namespace
 
@@ -123,7 +116,7 @@ void Strand::constrainSegments(Vector3 direction) {
     for (unsigned i = 0; i + 1 < nodeCount; ++i) {
         nodes[i + 1] = placeAtDistance(nodes[i], nodes[i + 1] + velocities[i + 1], linkLengths[i], velocities[i + 1]);
         const Vector3 back = i == 0 ? direction : nodes[i - 1] - nodes[i];
-        nodes[i + 1] = limitBendAngle(nodes[i], nodes[i + 1], back, minBendAngles[i], minBendCosines[i]);
+        nodes[i + 1] = limitBendAngle(nodes[i], nodes[i + 1], back, minBendCosines[i]);
     }
 }
 
@@ -133,15 +126,13 @@ void Strand::drawStrandPoints(IDirect3DDevice9* device) const {
     device->DrawPrimitive(D3DPT_POINTLIST, 0, spriteCount - 1);
 }
 
-Vector3 openBend(Vector3 d, Vector3 back, float limit) {
+Vector3 openBend(Vector3 d, Vector3 back, float cosLimit) {
     const Vector3 axis = cross(d, back);
-    const float axisLength = length(axis);
     // Parallel to back, with no plane to turn in.
-    if (axisLength == 0.0f) return d;
-    const float s = axisLength / (length(d) * length(back));
-    // Rounding can push s a hair past 1, where asin has no value.
-    float angle = std::asin(std::fmin(s, 1.0f));
-    if (dot(d, back) < 0.0f) angle = kPi - angle;
-    if (angle >= limit) return d;
-    return rotateAbout(d, axis / axisLength, angle - limit);
+    if (axis == zeroVector) return d;
+    // The unit vectors along back and across it towards d span the plane; d keeps its length.
+    const Vector3 along = normalize(back);
+    const Vector3 across = normalize(cross(along, axis));
+    const float sinLimit = std::sqrt(std::fmax(1.0f - cosLimit * cosLimit, 0.0f));
+    return length(d) * (cosLimit * along + sinLimit * across);
 }

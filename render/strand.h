@@ -67,7 +67,7 @@ public:
     std::vector<Vector3> velocities;    // this frame's displacement per node
     std::vector<float> linkLengths;     // rest length from node i to node i + 1
     std::vector<float> minBendAngles;   // radians, at node i
-    std::vector<float> minBendCosines;  // their cosines, for limitBendAngle's quick test
+    std::vector<float> minBendCosines;  // their cosines, as limitBendAngle takes them
     std::vector<Vector3> controlPoints;
     std::vector<Vector3> drawNodes;  // nodes at the end of the last update; the rest nodes before it
 };

@@ -10,22 +10,19 @@
 inline Vector3 placeAtDistance(Vector3 a, Vector3 b, float length, Vector3 fallback) {
     const Vector3 d = b - a;
     const float len = ::length(d);
-    Vector3 u{0.0f, 1.0f, 0.0f};
-    if (len != 0.0f) {
-        u = d / len;
-    } else if (::length(fallback) != 0.0f) {
-        u = -normalize(fallback);
-    }
-    return b + u * (length - len);
+    // b + (d / len)(length - len), with one division.
+    if (len != 0.0f) return b + d * ((length - len) / len);
+    const Vector3 u = ::length(fallback) != 0.0f ? -normalize(fallback) : Vector3{0.0f, 1.0f, 0.0f};
+    return b + u * length;
 }
 
-// d turned away from back, in the plane of the two, until the angle between them is limit
-// radians; d itself when that angle is at least limit already or d is parallel to back.
-Vector3 openBend(Vector3 d, Vector3 back, float limit);
+// d turned away from back, in the plane of the two, to the angle whose cosine is cosLimit; d
+// itself when it is parallel to back.
+Vector3 openBend(Vector3 d, Vector3 back, float cosLimit);
 
 // q turned about p, in the plane of (q - p) and back, until the angle between them is at least
-// limit radians. A link parallel to back is left as it is. cosLimit is cos(limit).
-inline Vector3 limitBendAngle(Vector3 p, Vector3 q, Vector3 back, float limit, float cosLimit) {
+// the limit, given by its cosine. A link parallel to back is left as it is.
+inline Vector3 limitBendAngle(Vector3 p, Vector3 q, Vector3 back, float cosLimit) {
     const Vector3 d = q - p;
     // Most links are wide enough already: the angle is at least limit when
     // dot(d, back) <= cosLimit |d| |back|, which squared needs neither a root nor a division.
@@ -34,5 +31,5 @@ inline Vector3 limitBendAngle(Vector3 p, Vector3 q, Vector3 back, float limit, f
     if (cosLimit < 0.0f ? along < 0.0f && along * along >= bound : along <= 0.0f || along * along <= bound) {
         return p + d;
     }
-    return p + openBend(d, back, limit);
+    return p + openBend(d, back, cosLimit);
 }

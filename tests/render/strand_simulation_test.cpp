@@ -102,7 +102,7 @@ TEST(StrandConstraints, BendsBelowTheLimitOpenToItExactlyAndOthersStay) {
         // A link of length 2 at the given angle from back, in the x-y plane.
         const float a = c.bendDegrees * kDegree;
         const Vector3 q = p + Vector3{std::sin(a), std::cos(a), 0.0f} * 2.0f;
-        const Vector3 result = limitBendAngle(p, q, back, limit, std::cos(limit));
+        const Vector3 result = limitBendAngle(p, q, back, std::cos(limit));
         SCOPED_TRACE(testing::Message() << "limit " << c.limitDegrees << ", bend " << c.bendDegrees);
         EXPECT_NEAR(length(result - p), 2.0f, 1e-5f);
         EXPECT_NEAR(result.z, p.z, 1e-6f) << "stays in the plane of link and back";
