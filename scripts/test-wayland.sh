@@ -12,7 +12,8 @@
 #   - /c: the settings sheet shows (GTK on Wayland); Escape cancels it with exit code 0.
 #   - /p 123, --root and XSCREENSAVER_WINDOW name windows Wayland does not have: exit code 2 and
 #     a message.
-# The backend is chosen by WAYLAND_DISPLAY alone (DISPLAY unset). Screenshots are kept in
+# The seat has a keyboard from the start, as a user's has, so the saver gets its keymap while it
+# connects. The backend is chosen by WAYLAND_DISPLAY alone (DISPLAY unset). Screenshots are kept in
 # $DRIFTGLOW_WAYLAND_SHOTS (default: a temporary folder).
 set -euo pipefail
 exe=$(realpath "${1:-build/driftglow}")
@@ -58,6 +59,11 @@ done
 [ -n "$socket" ] || fail "sway did not start: $(cat "$work/sway.log")"
 swaysock=$(ls "$work/runtime"/sway-ipc.*)
 sway_tree() { as_user env SWAYSOCK="$swaysock" swaymsg -t get_tree; }
+# A keyboard for the whole session, as a user has one: without it the seat has a keyboard only
+# while a wtype runs, and a saver busy with a frame would ask for it after wtype's key was sent.
+as_user wtype -s 86400000 &
+pids+=($!)
+disown  # ended with the session, without a job notice
 
 # The saver as the test user; its process (not runuser's) in $saver.
 start_saver() {
@@ -81,9 +87,8 @@ expect_end() {
   [ "$code" -eq 0 ] || fail "$1: exit code $code ($(cat "$work/saver.log"))"
 }
 
-# A key typed through a virtual keyboard; wtype waits first, so that the saver has taken the
-# keyboard the compositor announces for it before the key comes.
-type_key() { as_user timeout 10 wtype -s 400 -k "$1"; }
+# A key typed through a virtual keyboard of its own.
+type_key() { as_user timeout 10 wtype -k "$1"; }
 
 # means OUTPUT FILE: a screenshot of the output into FILE (PNG), and its mean red, green and blue
 # from 0 to 1, and the share of pixels in sway's grey background.
@@ -137,13 +142,17 @@ echo "  /t: Escape ends it, exit 0"
 
 echo "== /s: both outputs covered, keys, SIGTERM"
 start_saver /s
-scene=""
+# The outputs' surfaces may appear one after the other on a busy machine: retaken until one shows
+# the scene and both are covered, for up to 20 s.
 for _ in $(seq 40); do
+  scene=""
+  covered=0
   for output in HEADLESS-1 HEADLESS-2; do
     read -r r g b < <(means "$output" "$shots/s-$output.png")
     awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(b > r && b > 0.02 && (r + g + b) / 3 < 0.5) }' && scene=$output
+    awk -v s="$(grey_share "$shots/s-$output.png")" 'BEGIN { exit !(s < 0.001) }' && covered=$((covered + 1))
   done
-  [ -n "$scene" ] && break
+  [ -n "$scene" ] && [ "$covered" -eq 2 ] && break
   sleep 0.5
 done
 [ -n "$scene" ] || fail "/s: no output shows the scene"
@@ -154,8 +163,13 @@ for output in HEADLESS-1 HEADLESS-2; do
   read -r r g b < <(convert "$shots/s-$output.png" -format '%[fx:maxima.r] %[fx:maxima.g] %[fx:maxima.b]\n' info:)
   awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r + g + b < 0.01) }' || fail "/s: $output, left black, shows something ($r $g $b)"
 done
-as_user timeout 10 grim -o "$scene" "$shots/s-later.png"
-differing=$(compare -metric AE "$shots/s-$scene.png" "$shots/s-later.png" null: 2>&1 || true)
+# Retaken for up to 5 s: a busy machine may not have drawn the next frame yet.
+for _ in $(seq 10); do
+  as_user timeout 10 grim -o "$scene" "$shots/s-later.png"
+  differing=$(compare -metric AE "$shots/s-$scene.png" "$shots/s-later.png" null: 2>&1 || true)
+  [ "${differing%% *}" != 0 ] && break
+  sleep 0.5
+done
 [ "${differing%% *}" != 0 ] || fail "/s: the scene on $scene stands still"
 type_key space
 sleep 1

@@ -120,6 +120,12 @@ WaylandBackend::~WaylandBackend() {
 }
 
 bool WaylandBackend::Connect(std::string& error) {
+    // Before the first roundtrip: a seat with a keyboard sends its keymap during it.
+    xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    if (xkb_ == nullptr) {
+        error = "xkbcommon cannot start";
+        return false;
+    }
     registry_ = wl_display_get_registry(display_);
     wl_registry_add_listener(registry_, &kRegistryListener, this);
     // The globals, then what the outputs and the seat tell about themselves.
@@ -139,7 +145,6 @@ bool WaylandBackend::Connect(std::string& error) {
         error = "the compositor lacks wl_compositor, wl_shm or xdg_wm_base";
         return false;
     }
-    xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     ReadMonitors();
     ChooseEgl();
     return true;
