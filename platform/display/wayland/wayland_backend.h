@@ -18,6 +18,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -133,8 +134,9 @@ public:
     void ListenToSeat();
     void OnSeatCapabilities(std::uint32_t capabilities);
     void OnKeymap(std::uint32_t format, int fd, std::uint32_t size);
-    void OnKeyboardFocus(wl_surface* surface);
+    void OnKeyboardFocus(wl_surface* surface, const wl_array* keys);
     void OnKey(std::uint32_t key, bool down);
+    void ReleaseKeysNotIn(std::span<const std::uint32_t> stillHeld);
     void OnModifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked, std::uint32_t group);
     void OnRepeatInfo(std::int32_t rate, std::int32_t delay) {
         repeatRate_ = rate;
@@ -208,6 +210,8 @@ private:
     int pointerX_ = 0, pointerY_ = 0;
     std::int32_t repeatRate_ = 25, repeatDelay_ = 600;
     std::uint32_t repeatKey_ = 0;  // the held key that repeats, 0 for none
+    // Evdev codes of the keys reported pressed and not yet released, whichever window had them.
+    std::vector<std::uint32_t> heldKeys_;
     std::chrono::steady_clock::time_point nextRepeat_{};
 };
 

@@ -6,6 +6,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "common/virtual_keys.h"
 #include "wayland/wayland_backend.h"
 
@@ -26,10 +28,10 @@ const wl_seat_listener kSeatListener = [] {
 void Keymap(void* data, wl_keyboard*, std::uint32_t format, std::int32_t fd, std::uint32_t size) {
     Of(data).OnKeymap(format, fd, size);
 }
-void KeyboardEnter(void* data, wl_keyboard*, std::uint32_t, wl_surface* surface, wl_array*) {
-    Of(data).OnKeyboardFocus(surface);
+void KeyboardEnter(void* data, wl_keyboard*, std::uint32_t, wl_surface* surface, wl_array* keys) {
+    Of(data).OnKeyboardFocus(surface, keys);
 }
-void KeyboardLeave(void* data, wl_keyboard*, std::uint32_t, wl_surface*) { Of(data).OnKeyboardFocus(nullptr); }
+void KeyboardLeave(void* data, wl_keyboard*, std::uint32_t, wl_surface*) { Of(data).OnKeyboardFocus(nullptr, nullptr); }
 void Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key, std::uint32_t state) {
     Of(data).OnKey(key, state == WL_KEYBOARD_KEY_STATE_PRESSED);
 }
@@ -92,6 +94,7 @@ void WaylandBackend::ListenToSeat() { wl_seat_add_listener(seat_, &kSeatListener
 // again, say), the compositor talks to a new one.
 void WaylandBackend::OnSeatCapabilities(std::uint32_t capabilities) {
     if (!(capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && keyboard_ != nullptr) {
+        ReleaseKeysNotIn({});
         if (wl_keyboard_get_version(keyboard_) >= WL_KEYBOARD_RELEASE_SINCE_VERSION) {
             wl_keyboard_release(keyboard_);
         } else {
@@ -135,10 +138,25 @@ void WaylandBackend::OnKeymap(std::uint32_t format, int fd, std::uint32_t size) 
     xkbState_ = xkb_state_new(keymap_);
 }
 
-void WaylandBackend::OnKeyboardFocus(wl_surface* surface) {
+// A key released while no window of ours had the keyboard (the surface that had it gone, say,
+// when full screen changed surfaces) comes to nobody. The keys held at the enter tell which:
+// their releases go to the window that has the keyboard now, as they would on Windows, or the
+// next press of such a key would look like an auto-repeat.
+void WaylandBackend::OnKeyboardFocus(wl_surface* surface, const wl_array* keys) {
     const NativeWindow* window = WindowOf(surface);
     keyboardFocus_ = window ? window->handle : nullptr;
     repeatKey_ = 0;
+    if (keys == nullptr) return;
+    ReleaseKeysNotIn({static_cast<const std::uint32_t*>(keys->data), keys->size / sizeof(std::uint32_t)});
+}
+
+void WaylandBackend::ReleaseKeysNotIn(std::span<const std::uint32_t> stillHeld) {
+    NativeWindow* window = Find(keyboardFocus_);
+    std::erase_if(heldKeys_, [&](std::uint32_t key) {
+        if (std::ranges::find(stillHeld, key) != stillHeld.end()) return false;
+        if (window != nullptr && keymap_ != nullptr) KeyEvent(*window, key + 8, false);
+        return true;
+    });
 }
 
 void WaylandBackend::OnModifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
@@ -147,6 +165,8 @@ void WaylandBackend::OnModifiers(std::uint32_t depressed, std::uint32_t latched,
 }
 
 void WaylandBackend::OnKey(std::uint32_t key, bool down) {
+    std::erase(heldKeys_, key);
+    if (down) heldKeys_.push_back(key);
     NativeWindow* window = Find(keyboardFocus_);
     if (window == nullptr || keymap_ == nullptr) return;
     // Evdev codes are 8 below xkb's keycodes, as they are below X11's.
