@@ -42,12 +42,12 @@ void RadialCurrent::addVelocities(CurrentBlock& block) const {
 // On the axis the offset from it is zero, so the current contributes nothing.
 Vector3 SwirlCurrent::velocityAt(Vector3 p) const {
     Vector3 velocity{};
-    addSwirlVelocities(pointLanes(p, velocity), strength_, axis_, point_);
+    addSwirlVelocities(pointLanes(p, velocity), strength_, point_);
     return velocity;
 }
 
 void SwirlCurrent::addVelocities(CurrentBlock& block) const {
-    addSwirlVelocities(blockLanes(block), strength_, axis_, point_);
+    addSwirlVelocities(blockLanes(block), strength_, point_);
 }
 
 Vector3 UniformCurrent::velocityAt(Vector3) const { return magnitude_ * direction_; }

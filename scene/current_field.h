@@ -60,7 +60,7 @@ private:
 };
 
 // Circulates around the line through point along axis (counter-clockwise about +axis for a
-// positive strength); the speed peaks at r = 10.
+// positive strength); the speed peaks at r = 10. The axis keeps its initial value, +z.
 class SwirlCurrent final : public CurrentField {
 public:
     Vector3 velocityAt(Vector3 p) const override;
@@ -68,12 +68,12 @@ public:
     void setStrength(float strength) { strength_ = strength; }
     void setPoint(Vector3 point) { point_ = point; }
     float strength() const { return strength_; }
-    Vector3 axis() const { return axis_; }
+    Vector3 axis() const { return kAxis; }
     Vector3 point() const { return point_; }
 
 private:
+    static constexpr Vector3 kAxis{0.0f, 0.0f, 1.0f};
     float strength_ = 0.5f;
-    Vector3 axis_{0.0f, 0.0f, 1.0f};
     Vector3 point_{0.0f, 0.0f, 0.0f};
 };
 

@@ -72,20 +72,17 @@ void AddRadialVelocities(const CurrentLanes& lanes, float strength, Vector3 cent
     });
 }
 
-// d is perpendicular to the axis, so |axis × d| = |axis| r and
-// strength × r² × e^(−0.2 r) × (axis × d) / (|axis| r) needs no division; the axis itself (d zero)
-// gets zero.
-void AddSwirlVelocities(const CurrentLanes& lanes, float strength, Vector3 axis, Vector3 point) {
+// d = (p − point) with z dropped and (0, 0, 1) × d = (−dy, dx, 0), whose length is r, so
+// strength × r² × e^(−0.2 r) × (−dy, dx, 0) / r needs no division; the axis itself (d zero) gets
+// zero.
+void AddSwirlVelocities(const CurrentLanes& lanes, float strength, Vector3 point) {
     const Floats f;
-    const Vector ax = hn::Set(f, axis.x), ay = hn::Set(f, axis.y), az = hn::Set(f, axis.z);
-    const Vector px = hn::Set(f, point.x), py = hn::Set(f, point.y), pz = hn::Set(f, point.z);
-    const Vector inverseAxisLengthSquared = hn::Set(f, 1.0f / dot(axis, axis));
-    const Vector s = hn::Set(f, strength / length(axis)), rate = hn::Set(f, -0.2f);
-    ForEachVector(lanes, [&](Vector x, Vector y, Vector z) {
-        const Vector t = ((x - px) * ax + (y - py) * ay + (z - pz) * az) * inverseAxisLengthSquared;
-        const Vector dx = x - (px + t * ax), dy = y - (py + t * ay), dz = z - (pz + t * az);
-        const Vector r = Length(dx, dy, dz);
-        return Push{s * r * hn::Exp(f, rate * r), ay * dz - az * dy, az * dx - ax * dz, ax * dy - ay * dx};
+    const Vector px = hn::Set(f, point.x), py = hn::Set(f, point.y);
+    const Vector s = hn::Set(f, strength), rate = hn::Set(f, -0.2f);
+    ForEachVector(lanes, [&](Vector x, Vector y, Vector) {
+        const Vector dx = x - px, dy = y - py;
+        const Vector r = hn::Sqrt(dx * dx + dy * dy);
+        return Push{s * r * hn::Exp(f, rate * r), hn::Neg(dy), dx, hn::Zero(f)};
     });
 }
 
@@ -102,7 +99,7 @@ void addRadialVelocities(const CurrentLanes& lanes, float strength, Vector3 cent
     HWY_DYNAMIC_DISPATCH(driftglow::AddRadialVelocities)(lanes, strength, centre);
 }
 
-void addSwirlVelocities(const CurrentLanes& lanes, float strength, Vector3 axis, Vector3 point) {
-    HWY_DYNAMIC_DISPATCH(driftglow::AddSwirlVelocities)(lanes, strength, axis, point);
+void addSwirlVelocities(const CurrentLanes& lanes, float strength, Vector3 point) {
+    HWY_DYNAMIC_DISPATCH(driftglow::AddSwirlVelocities)(lanes, strength, point);
 }
 #endif  // HWY_ONCE

@@ -24,6 +24,6 @@ struct CurrentLanes {
 // Adds strength × r × e^(−0.025 r) × normalize(p − centre), r = |p − centre|, at every point p.
 void addRadialVelocities(const CurrentLanes& lanes, float strength, Vector3 centre);
 
-// Adds strength × r² × e^(−0.2 r) × normalize(axis × d) at every point p, d being p's offset from
-// its closest point on the line through `point` along `axis` and r = |d|.
-void addSwirlVelocities(const CurrentLanes& lanes, float strength, Vector3 axis, Vector3 point);
+// Adds strength × r² × e^(−0.2 r) × normalize((0, 0, 1) × d) at every point p: the swirl about
+// the line through `point` along +z, d being p's offset from that line and r = |d|.
+void addSwirlVelocities(const CurrentLanes& lanes, float strength, Vector3 point);

@@ -30,7 +30,7 @@ struct Case {
     const char* name;
     bool swirl;
     float strength;
-    Vector3 axis, point;  // the radial current's centre is `point`
+    Vector3 point;  // the radial current's centre, a point on the swirl's axis
 };
 
 Dvec reference(const Case& c, Dvec p) {
@@ -39,7 +39,7 @@ Dvec reference(const Case& c, Dvec p) {
         const double r = norm(offset);
         return r == 0 ? Dvec{0, 0, 0} : (c.strength * std::exp(-0.025 * r)) * offset;
     }
-    const Dvec axis = widen(c.axis);
+    const Dvec axis{0, 0, 1};
     const Dvec d = p - widen(c.point) - (dot(p - widen(c.point), axis) / dot(axis, axis)) * axis;
     const double r = norm(d);
     const Dvec around = cross(axis, d);
@@ -48,9 +48,10 @@ Dvec reference(const Case& c, Dvec p) {
 
 TEST(CurrentLanes, AddTheFormulasVelocities) {
     const Case cases[] = {
-        {"radial", false, 0.1f, {}, {1, 2, 3}},
-        {"scene swirl", true, 0.125f, {0, 0, 1}, {-20, -50, 0}},
-        {"tilted swirl", true, -0.3f, {0.5f, 1, 1}, {4, -45, 10}},
+        {"radial", false, 0.1f, {1, 2, 3}},
+        {"inward radial", false, -0.3f, {-7, -50, 12}},
+        {"swirl", true, 0.125f, {-20, -50, 0}},
+        {"clockwise swirl", true, -0.3f, {4, -45, 10}},
     };
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> coordinate(-130.0f, 30.0f);
@@ -65,7 +66,7 @@ TEST(CurrentLanes, AddTheFormulasVelocities) {
         std::vector<float> vx(kCount, 1.0f), vy(kCount, -2.0f), vz(kCount, 0.5f);
         const CurrentLanes lanes{x.data(), y.data(), z.data(), vx.data(), vy.data(), vz.data(), kCount};
         if (c.swirl) {
-            addSwirlVelocities(lanes, c.strength, c.axis, c.point);
+            addSwirlVelocities(lanes, c.strength, c.point);
         } else {
             addRadialVelocities(lanes, c.strength, c.point);
         }
