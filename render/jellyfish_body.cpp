@@ -77,6 +77,11 @@ void JellyfishBody::updateWorldMatrix(const D3DXMATRIX& orientation) {
 }
 
 void JellyfishBody::updateBody(float clockStep, float phase, Vector3 newPosition, const D3DXMATRIX& orientation) {
+    placeBody(clockStep, phase, newPosition, orientation);
+    updateStrands();
+}
+
+void JellyfishBody::placeBody(float clockStep, float phase, Vector3 newPosition, const D3DXMATRIX& orientation) {
     clock += clockStep;
     setAnimationParameter(clock + phase);
     position = newPosition;
@@ -84,6 +89,7 @@ void JellyfishBody::updateBody(float clockStep, float phase, Vector3 newPosition
     D3DXMatrixMultiply(&worldViewProjection, &world, &view);
     D3DXMatrixMultiply(&worldViewProjection, &worldViewProjection, &projection);
     // Strands hang from the first part's anchors (rim) and then the second part's (core).
+    strandAnchors_.clear();
     if (partFlags.size() < 2) return;
     MeshSet& rim = *parts;
     MeshSet& core = *part(1);
@@ -94,9 +100,11 @@ void JellyfishBody::updateBody(float clockStep, float phase, Vector3 newPosition
         const MeshSet& source = i < rim.anchorCount ? rim : core;
         const unsigned anchor = i < rim.anchorCount ? i : i - rim.anchorCount;
         if (anchor >= source.anchorCount) continue;
-        strand->updateStrand(source.jointPositions[anchor], source.anchorDirections[anchor]);
+        strandAnchors_.push_back({strand, source.jointPositions[anchor], source.anchorDirections[anchor]});
     }
 }
+
+void JellyfishBody::updateStrands() { ::updateStrands(strandAnchors_); }
 
 void JellyfishBody::applyCurrents(const CurrentList& currents, float elapsedTime) {
     // The nodes are sampled a block at a time, so that each current runs over many points in one

@@ -53,8 +53,15 @@ public:
     void setAnimationParameter(double s);
     // world = shrink to 0.85, lift by the bob, turn by orientation, move to position.
     void updateWorldMatrix(const D3DXMATRIX& orientation);
-    // The per-frame step: clock, keyframes, world matrix, anchors, and every strand.
+    // The per-frame step: clock, keyframes, world matrix, anchors, and every strand (placeBody,
+    // then updateStrands).
     void updateBody(float clockStep, float phase, Vector3 position, const D3DXMATRIX& orientation);
+    // Clock, keyframes, world matrix and anchors, keeping each strand's anchor and direction for
+    // updateStrands. The anchors are blended in the shared mesh sets, so bodies take turns here.
+    void placeBody(float clockStep, float phase, Vector3 position, const D3DXMATRIX& orientation);
+    // Every strand follows the anchor that placeBody kept for it. Only this body's strands are
+    // touched, so bodies may do this at the same time.
+    void updateStrands();
     // Overwrites every strand's node velocities with the water current at its drawn nodes times
     // elapsedTime, damped to 0.2 for the rim strands and 0.5 for the core strands.
     void applyCurrents(const CurrentList& currents, float elapsedTime);
@@ -107,4 +114,5 @@ private:
     void drawParts(IDirect3DDevice9* device, bool glowOnly);
 
     unsigned partCapacity_;
+    std::vector<StrandAnchor> strandAnchors_;
 };

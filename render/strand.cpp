@@ -3,6 +3,7 @@
 
 #include "scene/random.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -74,22 +75,41 @@ void Strand::createVertexBuffer(IDirect3DDevice9* device) {
     vertexBuffer->Unlock();
 }
 
-void Strand::updateStrand(Vector3 anchor, Vector3 direction) {
-    if (nodeCount == 0) return;
-    nodes[0] = anchor;
-    relaxVelocities();
-    constrainSegments(direction);
-    drawNodes = nodes;
+namespace {
 
+// Strands updated together, in step.
+constexpr std::size_t kInStep = 4;
+
+// One node of the backward pass.
+void relaxNode(Strand& strand, unsigned n) {
+    const Vector3 target = placeAtDistance(strand.nodes[n - 1], strand.nodes[n] + strand.velocities[n],
+                                           strand.linkLengths[n - 1], strand.velocities[n]);
+    const Vector3 delta = target - strand.nodes[n];
+    strand.velocities[n] += 0.5f * delta;
+    if (n >= 2) strand.velocities[n - 1] -= 0.5f * delta;
+}
+
+// One link of the forward pass.
+void constrainLink(Strand& strand, unsigned i, Vector3 direction) {
+    strand.nodes[i + 1] = placeAtDistance(strand.nodes[i], strand.nodes[i + 1] + strand.velocities[i + 1],
+                                          strand.linkLengths[i], strand.velocities[i + 1]);
+    const Vector3 back = i == 0 ? direction : strand.nodes[i - 1] - strand.nodes[i];
+    strand.nodes[i + 1] = limitBendAngle(strand.nodes[i], strand.nodes[i + 1], back, strand.minBendCosines[i]);
+}
+
+// What follows the passes: the drawn nodes, the control points and the segment matrices.
+void rebuildSpline(Strand& strand) {
+    strand.drawNodes = strand.nodes;
     // The end nodes are repeated so that the curve starts exactly at node 0 and ends at the last.
+    std::vector<Vector3>& controlPoints = strand.controlPoints;
     controlPoints.clear();
-    controlPoints.insert(controlPoints.end(), 2, nodes.front());
-    controlPoints.insert(controlPoints.end(), nodes.begin(), nodes.end());
-    controlPoints.insert(controlPoints.end(), 2, nodes.back());
+    controlPoints.insert(controlPoints.end(), 2, strand.nodes.front());
+    controlPoints.insert(controlPoints.end(), strand.nodes.begin(), strand.nodes.end());
+    controlPoints.insert(controlPoints.end(), 2, strand.nodes.back());
     // Segment k's matrix is B x G, G with rows (CP[k + i], 1): each row is a B-weighted sum of
     // the segment's four control points.
-    for (unsigned k = 0; k <= nodeCount; ++k) {
-        D3DXMATRIX& segment = splineMatrices[k];
+    for (unsigned k = 0; k <= strand.nodeCount; ++k) {
+        D3DXMATRIX& segment = strand.splineMatrices[k];
         for (unsigned row = 0; row < 4; ++row) {
             const float* b = kBasis[row];
             const Vector3 sum = b[0] * controlPoints[k] + b[1] * controlPoints[k + 1] + b[2] * controlPoints[k + 2] +
@@ -102,21 +122,52 @@ void Strand::updateStrand(Vector3 anchor, Vector3 direction) {
     }
 }
 
-void Strand::relaxVelocities() {
+// updateStrand for kInStep strands of the same node count, node by node in step.
+void updateInStep(const StrandAnchor* group) {
+    const unsigned nodeCount = group[0].strand->nodeCount;
+    for (std::size_t k = 0; k < kInStep; ++k) group[k].strand->nodes[0] = group[k].position;
     for (unsigned n = nodeCount; n-- > 1;) {
-        const Vector3 target =
-            placeAtDistance(nodes[n - 1], nodes[n] + velocities[n], linkLengths[n - 1], velocities[n]);
-        const Vector3 delta = target - nodes[n];
-        velocities[n] += 0.5f * delta;
-        if (n >= 2) velocities[n - 1] -= 0.5f * delta;
+        for (std::size_t k = 0; k < kInStep; ++k) relaxNode(*group[k].strand, n);
     }
+    for (unsigned i = 0; i + 1 < nodeCount; ++i) {
+        for (std::size_t k = 0; k < kInStep; ++k) constrainLink(*group[k].strand, i, group[k].direction);
+    }
+    for (std::size_t k = 0; k < kInStep; ++k) rebuildSpline(*group[k].strand);
+}
+
+}  // namespace
+
+void Strand::updateStrand(Vector3 anchor, Vector3 direction) {
+    if (nodeCount == 0) return;
+    nodes[0] = anchor;
+    relaxVelocities();
+    constrainSegments(direction);
+    rebuildSpline(*this);
+}
+
+void Strand::relaxVelocities() {
+    for (unsigned n = nodeCount; n-- > 1;) relaxNode(*this, n);
 }
 
 void Strand::constrainSegments(Vector3 direction) {
-    for (unsigned i = 0; i + 1 < nodeCount; ++i) {
-        nodes[i + 1] = placeAtDistance(nodes[i], nodes[i + 1] + velocities[i + 1], linkLengths[i], velocities[i + 1]);
-        const Vector3 back = i == 0 ? direction : nodes[i - 1] - nodes[i];
-        nodes[i + 1] = limitBendAngle(nodes[i], nodes[i + 1], back, minBendCosines[i]);
+    for (unsigned i = 0; i + 1 < nodeCount; ++i) constrainLink(*this, i, direction);
+}
+
+void updateStrands(std::span<const StrandAnchor> anchors) {
+    std::size_t i = 0;
+    while (i < anchors.size()) {
+        const unsigned nodeCount = anchors[i].strand->nodeCount;
+        const bool group = nodeCount > 0 && i + kInStep <= anchors.size() &&
+                           std::all_of(anchors.begin() + static_cast<std::ptrdiff_t>(i),
+                                       anchors.begin() + static_cast<std::ptrdiff_t>(i + kInStep),
+                                       [&](const StrandAnchor& a) { return a.strand->nodeCount == nodeCount; });
+        if (group) {
+            updateInStep(&anchors[i]);
+            i += kInStep;
+        } else {
+            anchors[i].strand->updateStrand(anchors[i].position, anchors[i].direction);
+            ++i;
+        }
     }
 }
 

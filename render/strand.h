@@ -11,6 +11,7 @@
 #include "render/strand_constraints.h"
 #include "scene/vector3.h"
 
+#include <span>
 #include <vector>
 
 // One sprite of the static vertex data: a one-hot selector of its spline segment, its fraction
@@ -71,3 +72,16 @@ public:
     std::vector<Vector3> controlPoints;
     std::vector<Vector3> drawNodes;  // nodes at the end of the last update; the rest nodes before it
 };
+
+// A strand and the anchor and direction it follows this frame.
+struct StrandAnchor {
+    Strand* strand;
+    Vector3 position;
+    Vector3 direction;
+};
+
+// updateStrand for every strand with its anchor. Strands of the same node count go a few at a
+// time, node by node in step, so that the processor overlaps their chains of dependent
+// operations (every node waits on the one before it); each strand ends exactly as after its own
+// updateStrand.
+void updateStrands(std::span<const StrandAnchor> anchors);

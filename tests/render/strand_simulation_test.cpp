@@ -1,5 +1,5 @@
-// Strand sprites, link and bend constraints, the spline through the nodes, and a chain that
-// settles instead of exploding.
+// Strand sprites, link and bend constraints, the spline through the nodes, a chain that settles
+// instead of exploding, and strands updated together as one by one.
 #include "render/strand.h"
 
 #include "scene/random.h"
@@ -8,7 +8,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -209,6 +212,51 @@ TEST(StrandSettling, ChainsKeepTheirLinksAndStayInReach) {
         if (s.anchorCircle == 0 && s.push == zeroVector) {
             EXPECT_LT(lastMove, 1e-4f) << "settled";
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Strands updated together by updateStrands end exactly as updated one by one, whether they run
+// in a group (same node count) or alone (a node count that differs from its neighbours', or a
+// remainder after the last group).
+TEST(StrandUpdate, TogetherEqualsOneByOneBitForBit) {
+    const unsigned nodeCounts[] = {8, 8, 8, 8, 8, 8, 5, 8, 8, 8, 8, 8, 3};
+    constexpr std::size_t kStrands = std::size(nodeCounts);
+    std::vector<std::unique_ptr<Strand>> together, alone;
+    std::vector<Vector3> pushes(kStrands);
+    std::vector<StrandAnchor> anchors;
+    for (std::size_t i = 0; i < kStrands; ++i) {
+        seedRandom(static_cast<std::uint32_t>(30 + i));
+        together.push_back(std::make_unique<Strand>(256, nodeCounts[i], 0.5f, 4.0f, 170.0f));
+        seedRandom(static_cast<std::uint32_t>(30 + i));
+        alone.push_back(std::make_unique<Strand>(256, nodeCounts[i], 0.5f, 4.0f, 170.0f));
+        pushes[i] = {0.03f * static_cast<float>(i % 4), -0.02f, 0.05f - 0.01f * static_cast<float>(i % 3)};
+    }
+    for (int frame = 0; frame < 90; ++frame) {
+        anchors.clear();
+        for (std::size_t i = 0; i < kStrands; ++i) {
+            const float a = 0.1f * static_cast<float>(frame) + static_cast<float>(i);
+            const Vector3 anchor{4 * std::cos(a), -50 + std::sin(2 * a), 3 * std::sin(a)};
+            const Vector3 direction = normalize(Vector3{std::sin(a), 1, 0.3f});
+            for (Vector3& v : together[i]->velocities) v = pushes[i] * static_cast<float>(frame % 7);
+            for (Vector3& v : alone[i]->velocities) v = pushes[i] * static_cast<float>(frame % 7);
+            anchors.push_back({together[i].get(), anchor, direction});
+            alone[i]->updateStrand(anchor, direction);
+        }
+        updateStrands(anchors);
+    }
+    for (std::size_t i = 0; i < kStrands; ++i) {
+        const Strand &a = *together[i], &b = *alone[i];
+        EXPECT_EQ(std::memcmp(a.nodes.data(), b.nodes.data(), a.nodes.size() * sizeof(Vector3)), 0) << i;
+        EXPECT_EQ(std::memcmp(a.velocities.data(), b.velocities.data(), a.velocities.size() * sizeof(Vector3)), 0) << i;
+        EXPECT_EQ(std::memcmp(a.drawNodes.data(), b.drawNodes.data(), a.drawNodes.size() * sizeof(Vector3)), 0) << i;
+        EXPECT_EQ(
+            std::memcmp(a.splineMatrices.data(), b.splineMatrices.data(), a.splineMatrices.size() * sizeof(D3DXMATRIX)),
+            0)
+            << i;
     }
 }
 
