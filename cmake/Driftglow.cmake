@@ -8,7 +8,12 @@ if(DRIFTGLOW_FUZZ)
 endif()
 
 if(DRIFTGLOW_ASAN)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  # -O1, as AddressSanitizer advises: reports stay exact and the suites run several times faster
+  # than at -O0 (Highway's vector code above all). Assertions stay on. GCC's maybe-uninitialized
+  # analysis gives false alarms on instrumented code (in libstdc++'s <regex>, say); the
+  # uninstrumented build keeps that warning.
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all -O1
+                      $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
