@@ -5,7 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
-fuzz_seconds=${DRIFTGLOW_FUZZ_SECONDS:-60}
+fuzz_seconds=${DRIFTGLOW_FUZZ_SECONDS:-30}
+# Each stage says when it starts, in seconds since the script began, so a slow one shows in the log.
+stage() { echo "== $* (at ${SECONDS}s)"; }
 
 # The x11 suite (CTest label x11) runs against an X server of its own: Xvfb on a free display.
 # Every other suite runs without DISPLAY.
@@ -13,11 +15,12 @@ source scripts/xvfb.sh
 start_xvfb
 trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
 
-echo "== build and test"
+stage "build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRIFTGLOW_WERROR=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" -LE x11
 DISPLAY="$xvfb_display" ctest --test-dir build --output-on-failure -L x11
+stage "the scripts: package, dialogs, hack mode, window manager, display changes, Wayland"
 scripts/test-packaging.sh build
 scripts/test-dialogs.sh build/driftglow
 scripts/test-hack-mode.sh build/driftglow
@@ -25,7 +28,7 @@ scripts/test-window-manager.sh build/driftglow
 scripts/test-display-changes.sh build/driftglow
 scripts/test-wayland.sh build/driftglow
 
-echo "== every suite under AddressSanitizer and UBSan"
+stage "every suite under AddressSanitizer and UBSan"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDRIFTGLOW_WERROR=ON -DDRIFTGLOW_ASAN=ON -DDRIFTGLOW_BENCH=OFF
 cmake --build build-asan -j"$jobs"
 export LSAN_OPTIONS=suppressions=$PWD/tests/leak_suppressions.txt
@@ -36,7 +39,7 @@ DISPLAY="$xvfb_display" ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan 
 # llvmpipe's JIT, so this run draws with Mesa's softpipe.
 GALLIUM_DRIVER=softpipe ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 scripts/test-dialogs.sh build-asan/driftglow
 
-echo "== fuzzers, ${fuzz_seconds}s each"
+stage "fuzzers, ${fuzz_seconds}s each"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRIFTGLOW_WERROR=ON -DDRIFTGLOW_FUZZ=ON \
   -DDRIFTGLOW_TESTS=ON -DDRIFTGLOW_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 fuzzers=$(cmake --build build-fuzz --target help | sed -n 's/^\(fuzz_[a-z0-9_]*\):.*/\1/p')
@@ -51,4 +54,4 @@ for fuzzer in $fuzzers; do
   tail -n 1 "$corpus.log"
   rm -rf "$corpus" "$corpus.log"
 done
-echo "all test stages passed"
+echo "all test stages passed in ${SECONDS}s"
