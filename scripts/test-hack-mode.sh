@@ -271,14 +271,10 @@ XS
     "${as_nobody[@]}" xscreensaver --no-splash >"$work/xscreensaver.log" 2>&1 &
     daemon=$!
     pids+=($daemon)
-    # The daemon starts its helpers first (xscreensaver-gfx runs the hacks), which takes a while on
-    # a busy machine: activated again every 2 s until the hack runs, for up to 20 s.
     sleep 2
+    "${as_nobody[@]}" xscreensaver-command --activate >/dev/null
     hack=""
-    for _ in $(seq 10); do
-      "${as_nobody[@]}" xscreensaver-command --activate >/dev/null
-      for _ in $(seq 20); do hack=$(pgrep -u nobody -f -- "^$exe $options" || true); [ -n "$hack" ] && break 2; sleep 0.1; done
-    done
+    for _ in $(seq 50); do hack=$(pgrep -u nobody -f -- "^$exe $options" || true); [ -n "$hack" ] && break; sleep 0.1; done
     [ -n "$hack" ] || { cat "$work/xscreensaver.log"; fail "xscreensaver did not start the hack ($options)"; }
     sleep "$settle"
     # The first frame covers the whole screen, drawn at the saver's idle priority: on a loaded
