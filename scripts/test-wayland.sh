@@ -2,6 +2,8 @@
 # The saver on Wayland, with the given executable (default: build/driftglow): Debian's sway,
 # headless with the pixman renderer and two 1024x768 outputs side by side, run by an unprivileged
 # user (sway refuses root), as is the saver. grim takes the screenshots, wtype types the keys.
+#   - the backend's own suite (platform_wayland_tests, beside the executable's build) against
+#     this compositor.
 #   - /t: a toplevel titled "Glimmerdeep Screensaver" with the app id driftglow, drawing the
 #     scene; F makes it cover an output and F again brings the window back; Escape ends it with
 #     exit code 0.
@@ -109,6 +111,12 @@ expect_scene() {
   done
   fail "$3: $2 does not show the scene (means $r $g $b)"
 }
+
+echo "== the backend's suite against this compositor"
+suite=$(dirname "$exe")/tests/platform_display/wayland/platform_wayland_tests
+[ -x "$suite" ] || fail "no $suite: build the target platform_wayland_tests"
+as_user env SWAYSOCK="$swaysock" "$suite" >"$work/suite.log" 2>&1 || fail "the backend's suite failed: $(cat "$work/suite.log")"
+grep -E '^\[  (PASSED|FAILED) ' "$work/suite.log" | sed 's/^/  /'
 
 echo "== /t: a toplevel drawing the scene"
 start_saver /t

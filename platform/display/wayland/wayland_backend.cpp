@@ -105,7 +105,7 @@ std::unique_ptr<Backend> WaylandBackend::Open(std::string& error) {
     return backend;
 }
 
-WaylandBackend::WaylandBackend(wl_display* display) : display_(display) {}
+WaylandBackend::WaylandBackend(wl_display* display) : display_(display), releases_(wl_display_create_queue(display)) {}
 
 WaylandBackend::~WaylandBackend() {
     for (auto& [handle, window] : windows_) {

@@ -187,6 +187,7 @@ private:
     wl_seat* seat_ = nullptr;
     wl_keyboard* keyboard_ = nullptr;
     wl_pointer* pointer_ = nullptr;
+    wl_event_queue* releases_ = nullptr;  // the wl_shm buffers' releases (wayland_pictures.cpp)
     std::vector<std::unique_ptr<Output>> outputs_;
     std::vector<Monitor> monitors_;
     std::vector<wl_output*> monitorOutputs_;  // the output of each monitor

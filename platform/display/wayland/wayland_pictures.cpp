@@ -31,7 +31,7 @@ void Destroy(Buffer& buffer) {
     buffer = Buffer{};
 }
 
-bool Make(Buffer& buffer, wl_shm* shm, unsigned width, unsigned height) {
+bool Make(Buffer& buffer, wl_shm* shm, wl_event_queue* releases, unsigned width, unsigned height) {
     const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
     const int fd = memfd_create("driftglow-picture", MFD_CLOEXEC);
     if (fd < 0) return false;
@@ -53,6 +53,7 @@ bool Make(Buffer& buffer, wl_shm* shm, unsigned width, unsigned height) {
     buffer.bytes = bytes;
     buffer.width = width;
     buffer.height = height;
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(buffer.buffer), releases);
     wl_buffer_add_listener(buffer.buffer, &kBufferListener, &buffer);
     return true;
 }
@@ -68,16 +69,19 @@ bool WaylandBackend::PlacePicture(HWND handle, unsigned width, unsigned height, 
     return true;
 }
 
+// The compositor may still hold every buffer: its releases are on their way. They come on a
+// queue of their own, so waiting for them dispatches nothing else: a configure that arrived
+// meanwhile waits for the event loop and cannot resize the window under a picture being shown.
 WaylandBackend::Buffer* WaylandBackend::FreeBuffer(NativeWindow& window, unsigned width, unsigned height) {
-    // The compositor may still hold every buffer: its releases are on their way.
+    wl_display_dispatch_queue_pending(display_, releases_);
     for (int attempt = 0; attempt < 3; ++attempt) {
         for (Buffer& buffer : window.buffers) {
             if (buffer.busy) continue;
             if (buffer.buffer != nullptr && buffer.width == width && buffer.height == height) return &buffer;
             Destroy(buffer);
-            return Make(buffer, shm_, width, height) ? &buffer : nullptr;
+            return Make(buffer, shm_, releases_, width, height) ? &buffer : nullptr;
         }
-        if (wl_display_roundtrip(display_) < 0) return nullptr;
+        if (wl_display_roundtrip_queue(display_, releases_) < 0) return nullptr;
     }
     return nullptr;
 }

@@ -1,0 +1,107 @@
+// The wayland backend against a running compositor (headless sway, as scripts/test-wayland.sh
+// starts it): GDI flushes that wait for buffers while the compositor resizes the window.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "wayland/wayland_backend.h"
+
+namespace driftglow::display {
+namespace {
+
+class WaylandBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(std::getenv("WAYLAND_DISPLAY"), nullptr) << "run inside a compositor (scripts/test-wayland.sh)";
+        ASSERT_NE(std::getenv("SWAYSOCK"), nullptr) << "the compositor must be sway: outputs are changed with swaymsg";
+        std::string error;
+        backend_ = WaylandBackend::Open(error);
+        ASSERT_NE(backend_, nullptr) << error;
+    }
+    void TearDown() override {
+        for (const std::string& command : undo_) Sway(command);
+    }
+
+    // A sway command, and the one that undoes it when the test ends.
+    void Sway(const std::string& command, const std::string& undo = "") {
+        ASSERT_EQ(std::system(("swaymsg -q '" + command + "'").c_str()), 0) << command;
+        if (!undo.empty()) undo_.push_back(undo);
+    }
+
+    // Reads events until `wanted` accepts one, for up to five seconds.
+    bool WaitFor(const std::function<bool(const WindowEvent&)>& wanted) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end) {
+            std::vector<WindowEvent> events;
+            backend_->ReadEvents(events);
+            for (const WindowEvent& event : events) {
+                if (wanted(event)) return true;
+            }
+            pollfd descriptor{backend_->EventDescriptor(), POLLIN, 0};
+            poll(&descriptor, 1, 50);
+        }
+        return false;
+    }
+
+    // A full-screen window over the first monitor, shown and configured.
+    HWND FullScreenWindow() {
+        const HWND window = reinterpret_cast<HWND>(std::uintptr_t{0x5101});
+        const RECT client = backend_->Monitors().front().rect;
+        NativeWindowSpec spec;
+        spec.client = client;
+        spec.title = "wayland backend test";
+        EXPECT_TRUE(backend_->CreateNativeWindow(window, spec));
+        backend_->SetNativeState(window, true, true, client);
+        backend_->ShowNativeWindow(window, true, false);
+        EXPECT_TRUE(WaitFor([&](const WindowEvent& event) {
+            return event.window == window && event.kind == WindowEvent::Kind::Expose;
+        })) << "the compositor never configured the window";
+        return window;
+    }
+
+    // Fills the window's GDI image with one colour and shows it.
+    void Paint(HWND window, unsigned width, unsigned height) {
+        cairo_surface_t* surface = backend_->DrawingSurface(window, width, height);
+        ASSERT_NE(surface, nullptr);
+        cairo_t* cairo = cairo_create(surface);
+        cairo_set_source_rgb(cairo, 0.2, 0.6, 0.9);
+        cairo_paint(cairo);
+        cairo_destroy(cairo);
+        backend_->FlushDrawing(window);
+    }
+
+    std::unique_ptr<Backend> backend_;
+    std::vector<std::string> undo_;
+};
+
+// Flushes in a row, with nothing read in between, use up the window's buffers, and the next one
+// waits for the compositor to release one. A configure that came meanwhile (the output changed
+// its mode) must not change the window under the flush; it is the window's next event.
+TEST_F(WaylandBackendTest, FlushesThatWaitForBuffersSurviveAResize) {
+    const HWND window = FullScreenWindow();
+    const Monitor& monitor = backend_->Monitors().front();
+    const auto width = static_cast<unsigned>(monitor.rect.right - monitor.rect.left);
+    const auto height = static_cast<unsigned>(monitor.rect.bottom - monitor.rect.top);
+    ASSERT_FALSE(monitor.description.empty());
+    Paint(window, width, height);
+    // swaymsg returns once the layer surfaces are configured to the new size.
+    Sway("output " + monitor.description + " mode 800x600",
+         "output " + monitor.description + " mode " + std::to_string(width) + "x" + std::to_string(height));
+    for (int flush = 0; flush < 4; ++flush) Paint(window, width, height);
+    EXPECT_TRUE(WaitFor([&](const WindowEvent& event) {
+        return event.window == window && event.kind == WindowEvent::Kind::Configure &&
+               event.rect.right - event.rect.left == 800 && event.rect.bottom - event.rect.top == 600;
+    })) << "no configure to 800x600 after the flushes";
+    Paint(window, 800, 600);
+    backend_->DestroyNativeWindow(window);
+}
+
+}  // namespace
+}  // namespace driftglow::display
