@@ -1,15 +1,18 @@
 // The current kernels for every SIMD target built here, chosen at run time.
 //
 // Highway's Exp is a chain of multiply-adds, which round once when fused and twice when not; to
-// give every target the same floats, no target fuses them: the AVX-512 targets (which always
-// fuse) are not built, AVX2 is built without FMA, and the compiler does not contract (see
-// CMakeLists.txt).
+// give every target the same floats, no target fuses them: AVX2 is built without FMA, the compiler
+// does not contract (see CMakeLists.txt), and only the targets below are built. The list names the
+// targets whose results are known to match rather than those to leave out, because newer Highway
+// releases add targets (AVX-512 and AVX10 variants among them) that always fuse.
 #include "scene/current_lanes.h"
 
 #include <algorithm>
 #include <cstring>
 
-#define HWY_DISABLED_TARGETS (HWY_AVX3 | HWY_AVX3_DL)
+// SCALAR and EMU128 are both listed: the compiler decides which of them is Highway's fallback.
+#define DRIFTGLOW_CURRENT_LANE_TARGETS (HWY_AVX2 | HWY_SSE4 | HWY_SSSE3 | HWY_EMU128 | HWY_SCALAR)
+#define HWY_DISABLED_TARGETS (~DRIFTGLOW_CURRENT_LANE_TARGETS)
 #define HWY_DISABLE_BMI2_FMA
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "scene/current_lanes.cpp"
@@ -102,4 +105,6 @@ void addRadialVelocities(const CurrentLanes& lanes, float strength, Vector3 cent
 void addSwirlVelocities(const CurrentLanes& lanes, float strength, Vector3 point) {
     HWY_DYNAMIC_DISPATCH(driftglow::AddSwirlVelocities)(lanes, strength, point);
 }
+
+std::int64_t currentLaneTargets() { return HWY_TARGETS; }
 #endif  // HWY_ONCE

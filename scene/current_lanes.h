@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "scene/vector3.h"
 
@@ -27,3 +28,7 @@ void addRadialVelocities(const CurrentLanes& lanes, float strength, Vector3 cent
 // Adds strength × r² × e^(−0.2 r) × normalize((0, 0, 1) × d) at every point p: the swirl about
 // the line through `point` along +z, d being p's offset from that line and r = |d|.
 void addSwirlVelocities(const CurrentLanes& lanes, float strength, Vector3 point);
+
+// The SIMD targets these kernels are built for, as Highway's target bits; at run time the best one
+// the CPU has is used.
+std::int64_t currentLaneTargets();

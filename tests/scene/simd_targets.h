@@ -1,5 +1,5 @@
-// Runs a piece of test code once on every SIMD target that the build dispatches to and this CPU
-// has, so that a test can show that results do not depend on the target.
+// Runs a piece of test code once on every SIMD target that the current kernels are built for and
+// this CPU has, so that a test can show that results do not depend on the target.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <vector>
 
-// The SIMD targets this CPU has among those Highway can build on x86-64, best first.
+#include "scene/current_lanes.h"
+
+// The targets of the current kernels that this CPU has, best (lowest bit) first.
 inline std::vector<std::int64_t> simdTargets() {
     std::vector<std::int64_t> targets;
-    for (std::int64_t target : {HWY_AVX3_DL, HWY_AVX3, HWY_AVX2, HWY_SSE4, HWY_SSSE3, HWY_EMU128}) {
-        if ((hwy::SupportedTargets() & target) != 0) targets.push_back(target);
+    for (std::int64_t left = currentLaneTargets() & hwy::SupportedTargets(); left != 0; left &= left - 1) {
+        targets.push_back(left & -left);
     }
     return targets;
 }
@@ -21,6 +23,7 @@ inline std::vector<std::int64_t> simdTargets() {
 template <typename Run>
 void onEverySimdTarget(Run&& run) {
     const std::vector<std::int64_t> targets = simdTargets();
+    ASSERT_FALSE(targets.empty()) << "the current kernels are built for no target this CPU has";
     for (std::int64_t target : targets) {
         SCOPED_TRACE(hwy::TargetName(target));
         hwy::SetSupportedTargetsForTest(target);
