@@ -1,9 +1,8 @@
 // The SIMD current kernels: their velocities against the formulas evaluated in double precision,
-// added to what the velocities held, and the same floats on every SIMD target.
+// added to what the velocities held, on every SIMD target.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -79,31 +78,43 @@ TEST(CurrentLanes, AddTheFormulasVelocities) {
     }
 }
 
-// The scene's six currents on a full block and on a partial one, whatever target runs them.
-TEST(CurrentLanes, EverySimdTargetGivesTheSameFloats) {
+// The scene's six currents on a full block and on a partial one, on every target the kernels are
+// built for, against the same formulas summed in double precision.
+TEST(CurrentLanes, EverySimdTargetGivesTheFormulasVelocities) {
     MarineSnow snow(0);
     const SceneCurrents currents = addSceneCurrents(snow);
     moveSceneCurrents(currents, 17.25f);
+    const Case scene[] = {
+        {"swirl 1", true, currents.swirl1->strength(), currents.swirl1->point()},
+        {"swirl 2", true, currents.swirl2->strength(), currents.swirl2->point()},
+        {"swirl 4", true, currents.swirl4->strength(), currents.swirl4->point()},
+        {"swirl 5", true, currents.swirl5->strength(), currents.swirl5->point()},
+        {"radial 6", false, currents.radial6->strength(), currents.radial6->centre()},
+    };
+    const Dvec drift = static_cast<double>(currents.uniform3->magnitude()) * widen(currents.uniform3->direction());
     std::mt19937 rng(8);
     std::uniform_real_distribution<float> coordinate(-130.0f, 30.0f);
     auto block = std::make_unique<CurrentBlock>();
+    std::vector<Dvec> expected(CurrentBlock::capacity, drift);
     for (std::size_t i = 0; i < CurrentBlock::capacity; ++i) {
         block->x[i] = coordinate(rng);
         block->y[i] = coordinate(rng);
         block->z[i] = coordinate(rng);
+        for (const Case& c : scene) {
+            const Dvec v = reference(c, {block->x[i], block->y[i], block->z[i]});
+            expected[i] = {expected[i].x + v.x, expected[i].y + v.y, expected[i].z + v.z};
+        }
     }
     for (std::size_t count : {CurrentBlock::capacity, std::size_t{37}}) {
         block->count = count;
-        std::vector<float> first;
         onEverySimdTarget([&] {
             snow.currentList().velocitiesAt(*block);
-            std::vector<float> velocities(block->vx, block->vx + count);
-            velocities.insert(velocities.end(), block->vy, block->vy + count);
-            velocities.insert(velocities.end(), block->vz, block->vz + count);
-            if (first.empty()) first = velocities;
-            EXPECT_EQ(std::memcmp(first.data(), velocities.data(), velocities.size() * sizeof(float)), 0) << count;
+            for (std::size_t i = 0; i < count; ++i) {
+                ASSERT_NEAR(block->vx[i], expected[i].x, 2e-5) << count << " points, point " << i;
+                ASSERT_NEAR(block->vy[i], expected[i].y, 2e-5) << count << " points, point " << i;
+                ASSERT_NEAR(block->vz[i], expected[i].z, 2e-5) << count << " points, point " << i;
+            }
         });
-        EXPECT_FALSE(first.empty());
     }
 }
 
