@@ -12,6 +12,8 @@
 #     table leaves it running, Escape ends it with exit code 0; SIGTERM ends it within a second
 #     with exit code 0.
 #   - /c: the settings sheet shows (GTK on Wayland); Escape cancels it with exit code 0.
+#   - an output unplugged (in a nested sway, whose outputs are windows that can be closed) while
+#     /t runs: the saver releases it, and F no longer gives it to the full-screen surface.
 #   - /p 123, --root and XSCREENSAVER_WINDOW name windows Wayland does not have: exit code 2 and
 #     a message.
 # The seat has a keyboard from the start, as a user's has, so the saver gets its keymap while it
@@ -200,6 +202,67 @@ as_user timeout 10 grim -o HEADLESS-1 "$shots/c.png"
 type_key Escape
 expect_end "/c Escape" 50
 echo "  /c: the sheet is shown ($shots/c.png); Escape cancels it, exit 0"
+
+echo "== an output unplugged under /t"
+# A nested sway, whose two outputs are windows of the headless one: closing such a window unplugs
+# its output. /t runs there with its protocol traced; the output its full screen went to is
+# unplugged, and the saver must release it and give it to no surface after.
+nested_sock=$work/runtime/nested-ipc.sock
+as_user env SWAYSOCK="$nested_sock" WLR_BACKENDS=wayland WLR_WL_OUTPUTS=2 WLR_RENDERER=pixman \
+  WLR_LIBINPUT_NO_DEVICES=1 sway -c "$work/sway.config" >"$work/nested.log" 2>&1 &
+pids+=($!)
+nested_socket=""
+for _ in $(seq 100); do
+  nested_socket=$(find "$work/runtime" -name 'wayland-*' -type s -printf '%f\n' | grep -vx "$socket" | head -n 1 || true)
+  [ -n "$nested_socket" ] && [ -S "$nested_sock" ] && break
+  sleep 0.1
+done
+[ -n "$nested_socket" ] && [ -S "$nested_sock" ] || fail "the nested sway did not start: $(cat "$work/nested.log")"
+nested() { as_user env WAYLAND_DISPLAY="$nested_socket" SWAYSOCK="$nested_sock" "$@"; }
+nested wtype -s 86400000 &
+pids+=($!)
+disown
+nested env WAYLAND_DEBUG=client "$exe" /t >"$work/trace.log" 2>&1 &
+runner=$!
+pids+=("$runner")
+for _ in $(seq 50); do saver=$(pgrep -u "$user" -x driftglow || true); [ -n "$saver" ] && break; sleep 0.1; done
+[ -n "$saver" ] || fail "unplug: the saver did not start: $(tail -n 5 "$work/trace.log")"
+in_nested_tree() { grep -q '"name": "Glimmerdeep Screensaver"' <<<"$(nested swaymsg -t get_tree)"; }
+for _ in $(seq 40); do in_nested_tree && break; sleep 0.5; done
+in_nested_tree || fail "unplug: no window in the nested sway"
+# layer_outputs: the output named by each layer surface the saver asked for, in order.
+layer_outputs() { grep -o 'get_layer_surface([^)]*' "$work/trace.log" | awk -F', ' '{ print $3 }'; }
+wait_layers() {
+  for _ in $(seq 60); do [ "$(layer_outputs | wc -l)" -ge "$1" ] && return 0; sleep 0.5; done
+  fail "unplug: F made no full-screen surface ($(tail -n 5 "$work/trace.log"))"
+}
+nested timeout 10 wtype -k f
+wait_layers 1
+first=$(layer_outputs | head -n 1)
+[[ $first == wl_output@* ]] || fail "unplug: the first full screen named no output ($first)"
+nested timeout 10 wtype -k f
+for _ in $(seq 40); do in_nested_tree && break; sleep 0.5; done
+# The output's name in the compositor, from its xdg-output, and the parent's window that is it.
+xdg=$(grep -o "get_xdg_output(new id zxdg_output_v1@[0-9]*, $first)" "$work/trace.log" | grep -o 'zxdg_output_v1@[0-9]*')
+name=$(grep -m 1 -o "$xdg\.name(\"[^\"]*\")" "$work/trace.log" | cut -d'"' -f2)
+[ -n "$name" ] || fail "unplug: no name for $first"
+as_user env SWAYSOCK="$swaysock" swaymsg -q "[title=\"wlroots - $name\"] kill" || fail "unplug: no window of $name"
+global=$(grep -o "bind([0-9]*, \"wl_output\", [0-9], new id \[unknown\]@${first#wl_output@})" "$work/trace.log" |
+  grep -o '[0-9]*' | sed -n 1p)
+for _ in $(seq 40); do grep -q "global_remove($global)" "$work/trace.log" && break; sleep 0.5; done
+grep -q "global_remove($global)" "$work/trace.log" || fail "unplug: the saver was not told $name went"
+nested timeout 10 wtype -k f
+wait_layers 2
+again=$(layer_outputs | tail -n 1)
+[ "$again" != "$first" ] || fail "unplug: full screen after the unplug was given the removed $first ($name)"
+grep -q -- "-> $first\.release()" "$work/trace.log" || fail "unplug: $first ($name) was never released"
+nested timeout 10 wtype -k f
+for _ in $(seq 40); do in_nested_tree && break; sleep 0.5; done
+in_nested_tree || fail "unplug: the second F did not bring the window back"
+nested timeout 10 grim "$shots/unplug-back.png"
+nested timeout 10 wtype -k Escape
+expect_end "unplug Escape" 100
+echo "  unplug: $name ($first) released when it went, full screen then on ${again:-?}; F back, Escape, exit 0"
 
 echo "== windows of other programs"
 for arguments in "/p 123" "--root" "XSCREENSAVER_WINDOW=123"; do

@@ -169,18 +169,27 @@ void WaylandBackend::OnGlobal(wl_registry* registry, std::uint32_t name, const c
     } else if (kind == wl_output_interface.name) {
         auto output = std::make_unique<Output>();
         output->globalName = name;
-        output->output = Bind<wl_output>(registry, name, wl_output_interface, version, 2);
+        output->output = Bind<wl_output>(registry, name, wl_output_interface, version, 3);
         wl_output_add_listener(output->output, &kOutputListener, this);
         outputs_.push_back(std::move(output));
     }
 }
 
-// The monitor list is read once, at start-up, as on the other backends; an output that goes
-// away only stops being offered to new windows.
+// The monitor list is read once, at start-up, as on the other backends. An output that goes away
+// is released, and its monitor is left without one: a window made full screen there goes where
+// the compositor puts it.
 void WaylandBackend::OnGlobalRemoved(std::uint32_t name) {
-    for (auto& output : outputs_) {
-        if (output->globalName == name) output->globalName = 0;
+    const auto gone = std::ranges::find(outputs_, name, &Output::globalName);
+    if (gone == outputs_.end()) return;
+    wl_output* output = (*gone)->output;
+    std::ranges::replace(monitorOutputs_, output, nullptr);
+    if ((*gone)->xdgOutput) zxdg_output_v1_destroy((*gone)->xdgOutput);
+    if (wl_output_get_version(output) >= WL_OUTPUT_RELEASE_SINCE_VERSION) {
+        wl_output_release(output);
+    } else {
+        wl_output_destroy(output);
     }
+    outputs_.erase(gone);
 }
 
 WaylandBackend::Output* WaylandBackend::OutputOf(wl_output* output) {
