@@ -32,6 +32,28 @@ struct Shown {
 
 bool IsTabStop(const Control& control) { return (control.style & kTabStopStyle) && control.enabled && control.visible; }
 
+// GDK gives its windows a visual it picks for OpenGL, with a colormap of its own. Tools that
+// capture a screen of several visuals region by region (xwd, Java's Robot) read all the windows
+// of that visual through the lowest of them, and the server answers black where another window
+// covers it: a dialog over its sheet is captured black. The toolkit draws no GL here, so the
+// windows not yet shown take the screen's own visual and colormap, which those tools read from
+// the root window, as the screen shows it. Visuals GTK chose for transparency are kept.
+void UseScreenVisual() {
+    GdkScreen* screen = gdk_screen_get_default();
+    if (!GDK_IS_X11_SCREEN(screen)) return;
+    Screen* xscreen = gdk_x11_screen_get_xscreen(screen);
+    GdkVisual* own = gdk_x11_screen_lookup_visual(screen, XVisualIDFromVisual(DefaultVisualOfScreen(xscreen)));
+    GdkVisual* system = gdk_screen_get_system_visual(screen);
+    if (own == nullptr || own == system) return;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item != nullptr; item = item->next) {
+        GtkWidget* window = GTK_WIDGET(item->data);
+        if (!gtk_widget_get_realized(window) && gtk_widget_get_visual(window) == system)
+            gtk_widget_set_visual(window, own);
+    }
+    g_list_free(windows);
+}
+
 }  // namespace
 
 struct GtkDialogView::State {
@@ -318,6 +340,7 @@ void GtkDialogView::RunModal(Dialog& dialog) {
         g_object_unref(icon);
     }
     gtk_container_add(GTK_CONTAINER(window), dialog.isSheet ? state.BuildSheet(dialog) : state.BuildFixed(dialog));
+    UseScreenVisual();
     state.SetOwner(window, dialog.owner);
     if (const Control* button = state.DefaultButton(dialog)) {
         GtkWidget* widget = state.shown[&dialog].widgets[button];
@@ -397,6 +420,7 @@ int GtkDialogView::ShowMessageBox(HWND owner, const std::string& text, const std
     }
     gtk_dialog_set_default_response(GTK_DIALOG(box),
                                     buttons[static_cast<size_t>(DefaultMessageBoxButton(type))].result);
+    UseScreenVisual();
     state_->SetOwner(box, owner);
     struct Answer {
         int result = 0;
@@ -467,6 +491,7 @@ UINT GtkDialogView::ShowPopupMenu(HWND, const std::vector<MenuItem>& items, POIN
     g_signal_connect(menu, "deactivate",
                      G_CALLBACK(+[](GtkMenuShell*, gpointer data) { static_cast<Choice*>(data)->done = true; }),
                      &choice);
+    UseScreenVisual();
     gtk_widget_show_all(menu);
     const GdkRectangle at{static_cast<int>(where.x), static_cast<int>(where.y), 1, 1};
     // The click or key that opened the menu came through our own X connection, so GTK gets a
