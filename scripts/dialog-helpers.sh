@@ -1,5 +1,5 @@
 # Sourced by the dialog test scripts after scripts/xvfb.sh: finding windows by title, keys typed
-# as a person would, and screenshots of a window's area into $shots.
+# as a person would, and screenshots of a window's area on the screen (screen_shot) into $shots.
 
 # Waits for a shown window by its exact title, other than the windows given after it; its id in
 # $window, focused.
@@ -22,19 +22,19 @@ window_area() {
     /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { printf "%dx%d+%d+%d", w, h, x, y }'
 }
 # shoot NAME [AREA]: a screenshot of $window (or of AREA) after the screen has settled.
-shoot() { sleep 2; import -silent -window root -crop "${2:-$(window_area "$window")}" "$shots/$1.png"; }
+shoot() { sleep 2; screen_shot "$shots/$1.png" "${2:-$(window_area "$window")}"; }
 keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
 # remember_screen: the screen as it is before a window is shown, for expect_painted.
-remember_screen() { import -silent -window root "$work/screen-before.png"; }
+remember_screen() { screen_shot "$work/screen-before.png"; }
 # expect_painted NAME [AREA]: the window shown since remember_screen, $window (or AREA), is painted
-# on the screen: taken from the root window, as a person sees it, as soon as the window is shown
+# on the screen: taken from the screen, as a person sees it, as soon as the window is shown
 # and again every 0.2 s for a second, until it has more than 8 distinct colours, near-black
 # covers less than half of it, and it is not what the screen showed there before (an unpainted
 # window keeps the old pixels). Kept as $shots/NAME.png.
 expect_painted() {
   local area=${2:-$(window_area "$window")} colours black changed
   for _ in 1 2 3 4 5 6; do
-    import -silent -window root -crop "$area" +repage "$shots/$1.png"
+    screen_shot "$shots/$1.png" "$area"
     colours=$(identify -format '%k' "$shots/$1.png")
     black=$(convert "$shots/$1.png" -colorspace gray -threshold 6% -format '%[fx:1-mean]' info:)
     changed=$(convert "$work/screen-before.png" -crop "$area" +repage "$shots/$1.png" -compose difference \

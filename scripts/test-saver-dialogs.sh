@@ -31,7 +31,7 @@ above() { xprop -id "$saver_window" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_
 # MINIMUM (30 s at most); the measure in $measured.
 poll_shot() {
   for _ in $(seq 60); do
-    import -silent -window root -crop "$saver_area" "$shots/$1.png"
+    screen_shot "$shots/$1.png" "$saver_area"
     measured=$($2 "$shots/$1.png")
     at_least "$measured" "$3" && return 0
     sleep 0.5

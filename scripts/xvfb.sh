@@ -58,9 +58,23 @@ start_openbox() {
   fail "openbox did not start: $(cat "$work/openbox.log")"
 }
 
-# means WINDOW FILE: a screenshot of the window (an id, or root) into FILE, and its mean red,
-# green and blue, 0 to 1.
-means() { import -silent -window "$1" "$2" && convert "$2" -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]\n' info:; }
+# screen_shot FILE [AREA]: the screen, or its AREA (WxH+X+Y), into FILE, as xwd reads the root
+# window: the server's picture, with windows on visuals other than the screen's read one by one
+# as screen-capture tools read them (dialogs on a visual of GTK's own came out black there).
+screen_shot() {
+  if [ -n "${2:-}" ]; then
+    xwd -silent -root | convert xwd:- -crop "$2" +repage "$1"
+  else
+    xwd -silent -root | convert xwd:- "$1"
+  fi
+}
+
+# means WINDOW FILE: a screenshot of the window (an id, or root for the screen) into FILE, and
+# its mean red, green and blue, 0 to 1.
+means() {
+  if [ "$1" = root ]; then screen_shot "$2"; else import -silent -window "$1" "$2"; fi &&
+    convert "$2" -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]\n' info:
+}
 
 # expect_scene WINDOW FILE NAME [SECONDS]: fails unless the window shows the saver's scene, dark
 # blue water: blue above red, far darker than a white xlogo window. A loaded machine may take a
