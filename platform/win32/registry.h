@@ -76,8 +76,9 @@ LSTATUS WINAPI RegDeleteValueA(HKEY hKey, LPCSTR lpValueName);
 // key opened in a transaction, and through keys opened below it, are seen by those keys at once
 // and reach the file together, in one atomic write per hive, at CommitTransaction; nothing of
 // them is written before, and nothing when the transaction is rolled back or closed uncommitted.
-// CommitTransaction fails (FALSE, the error in GetLastError) when the write fails; the file then
-// keeps what it had.
+// CommitTransaction fails (FALSE, the error in GetLastError) when a write fails; every hive file
+// then keeps what it had, and the transaction keeps its changes, so that a later commit can still
+// write them.
 HANDLE WINAPI CreateTransaction(SECURITY_ATTRIBUTES* lpTransactionAttributes, void* UOW, DWORD CreateOptions,
                                 DWORD IsolationLevel, DWORD IsolationFlags, DWORD Timeout, wchar_t* Description);
 BOOL WINAPI CommitTransaction(HANDLE TransactionHandle);

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "fsync_faults.h"
+#include "platform/win32/kernel.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/testing.h"
 #include "temp_folder.h"
@@ -58,6 +60,15 @@ protected:
 
     std::filesystem::path Folder() const { return std::filesystem::path(config_.path()) / "driftglow"; }
     std::filesystem::path UserFile() const { return Folder() / "current_user.reg"; }
+    std::filesystem::path MachineFile() const { return Folder() / "local_machine.reg"; }
+
+    HKEY CreateTransacted(HANDLE transaction, HKEY root) {
+        HKEY key = nullptr;
+        EXPECT_EQ(RegCreateKeyTransactedA(root, kAppKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                                          &key, nullptr, transaction, nullptr),
+                  ERROR_SUCCESS);
+        return key;
+    }
 
     TempFolder config_;
     ScopedEnvironment environment_{"XDG_CONFIG_HOME", config_.path()};
@@ -223,8 +234,6 @@ TEST_F(RegistryTest, AccessRightsOfTheHandleAreKept) {
     RegCloseKey(writeOnly);
 }
 
-// A child writes under the test hook and dies by SIGKILL between writing its new file and
-// putting it in place: the old file stays whole and the next write works.
 TEST_F(RegistryTest, ATransactionsChangesAreSeenThroughItsKeysAndWrittenTogetherAtCommit) {
     HKEY plain = Create(kAppKey);
     SetDword(plain, "Kept", 1);
@@ -289,6 +298,48 @@ TEST_F(RegistryTest, ARolledBackTransactionWritesNothing) {
     EXPECT_EQ(refused, nullptr);
 }
 
+// A commit whose write fails (the disk fills as one hive's new file is synced) changes no hive
+// file, the other hive's included, and keeps the transaction's changes: its keys still see them,
+// and the next commit writes them.
+TEST_F(RegistryTest, AFailedCommitChangesNoHiveAndCanBeTriedAgain) {
+    for (const char* full : {"current_user.reg.tmp", "local_machine.reg.tmp"}) {
+        SCOPED_TRACE(full);
+        HKEY user = Create(kAppKey);
+        HKEY machine = Create(kAppKey, KEY_ALL_ACCESS, HKEY_LOCAL_MACHINE);
+        SetDword(user, "Num", 1);
+        SetDword(machine, "Num", 1);
+        const std::string userBefore = ReadText(UserFile()), machineBefore = ReadText(MachineFile());
+
+        const HANDLE transaction = CreateTransaction(nullptr, nullptr, 0, 0, 0, 0, nullptr);
+        HKEY userChange = CreateTransacted(transaction, HKEY_CURRENT_USER);
+        HKEY machineChange = CreateTransacted(transaction, HKEY_LOCAL_MACHINE);
+        SetDword(userChange, "Num", 2);
+        SetDword(machineChange, "Num", 3);
+        {
+            FsyncFaults disk([full](const std::string& path, bool) { return path.ends_with(full) ? ENOSPC : 0; });
+            ::testing::internal::CaptureStderr();
+            EXPECT_FALSE(CommitTransaction(transaction));
+            EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+            ::testing::internal::GetCapturedStderr();
+        }
+        EXPECT_EQ(ReadText(UserFile()), userBefore);
+        EXPECT_EQ(ReadText(MachineFile()), machineBefore);
+        EXPECT_FALSE(std::filesystem::exists(UserFile().string() + ".tmp"));
+        EXPECT_FALSE(std::filesystem::exists(MachineFile().string() + ".tmp"));
+        EXPECT_EQ(GetDword(userChange, "Num"), 2u);
+        EXPECT_EQ(GetDword(machineChange, "Num"), 3u);
+        EXPECT_EQ(GetDword(user, "Num"), 1u);
+
+        ASSERT_TRUE(CommitTransaction(transaction));
+        EXPECT_EQ(GetDword(user, "Num"), 2u);
+        EXPECT_EQ(GetDword(machine, "Num"), 3u);
+        for (HKEY open : {user, machine, userChange, machineChange}) RegCloseKey(open);
+        CloseHandle(transaction);
+    }
+}
+
+// A child writes under the test hook and dies by SIGKILL between writing its new file and
+// putting it in place: the old file stays whole and the next write works.
 TEST_F(RegistryTest, WriteKilledBeforeRenameLeavesTheOldFile) {
     HKEY key = Create(kAppKey);
     SetDword(key, "Num", 1);

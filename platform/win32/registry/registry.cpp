@@ -287,24 +287,26 @@ BOOL WINAPI CommitTransaction(HANDLE TransactionHandle) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    std::vector<Transaction::Change> changes;
-    changes.swap(transaction->changes);
+    // Each hive's changes are applied to it afresh; the transaction keeps them until every hive
+    // is written, so that a commit that failed (a full disk, say) can be tried again.
+    std::vector<HiveChange> hives;
     for (const HiveId hive : {HiveId::CurrentUser, HiveId::LocalMachine}) {
         bool touched = false;
-        for (const Transaction::Change& change : changes) touched = touched || change.hive == hive;
+        for (const Transaction::Change& change : transaction->changes) touched = touched || change.hive == hive;
         if (!touched) continue;
-        const DWORD error = UpdateHive(hive, [&](RegistryHive& stored) {
-            bool changed = false;
-            for (const Transaction::Change& change : changes) {
-                if (change.hive == hive) changed = change.apply(stored) || changed;
-            }
-            return changed;
-        });
-        if (error != ERROR_SUCCESS) {
-            SetLastError(error);
-            return FALSE;
-        }
+        hives.push_back({hive, [&changes = transaction->changes, hive](RegistryHive& stored) {
+                             bool changed = false;
+                             for (const Transaction::Change& change : changes) {
+                                 if (change.hive == hive) changed = change.apply(stored) || changed;
+                             }
+                             return changed;
+                         }});
     }
+    if (const DWORD error = UpdateHives(hives); error != ERROR_SUCCESS) {
+        SetLastError(error);
+        return FALSE;
+    }
+    transaction->changes.clear();
     return TRUE;
 }
 

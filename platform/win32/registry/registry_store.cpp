@@ -15,10 +15,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "kernel/layer_state.h"
 
@@ -199,8 +201,11 @@ std::optional<RegistryHive> LoadLocked(const HiveFiles& files) {
     return RegistryHive{};
 }
 
-DWORD WriteAtomically(const HiveFiles& files, const std::string& text) {
-    const std::string temporary = files.path + ".tmp";
+std::string TemporaryOf(const HiveFiles& files) { return files.path + ".tmp"; }
+
+// Writes and syncs the temporary file that will replace the hive file; none is left on failure.
+DWORD WriteTemporary(const HiveFiles& files, const std::string& text) {
+    const std::string temporary = TemporaryOf(files);
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         return WriteFailed(files, errno);
@@ -219,19 +224,42 @@ DWORD WriteAtomically(const HiveFiles& files, const std::string& text) {
         unlink(temporary.c_str());
         return WriteFailed(files, writeError);
     }
+    return ERROR_SUCCESS;
+}
+
+// A hive read and changed under its lock, waiting to be written.
+struct ChangedHive {
+    HiveFiles files;
+    std::unique_ptr<FileLock> lock;
+    std::string text;
+};
+
+// Every new file is written before any replaces its hive file, so that a write that fails (a full
+// disk, say) changes no hive. The renames within one folder then put them in place.
+DWORD WriteAll(const std::vector<ChangedHive>& changed) {
+    for (size_t i = 0; i < changed.size(); ++i) {
+        if (const DWORD error = WriteTemporary(changed[i].files, changed[i].text); error != ERROR_SUCCESS) {
+            for (size_t written = 0; written < i; ++written) unlink(TemporaryOf(changed[written].files).c_str());
+            return error;
+        }
+    }
     if (layerState().killRegistryWriteBeforeRename) {
         kill(getpid(), SIGKILL);
     }
-    if (rename(temporary.c_str(), files.path.c_str()) != 0) {
-        const int renameError = errno;
-        unlink(temporary.c_str());
-        return WriteFailed(files, renameError);
+    for (size_t i = 0; i < changed.size(); ++i) {
+        if (rename(TemporaryOf(changed[i].files).c_str(), changed[i].files.path.c_str()) != 0) {
+            const int renameError = errno;
+            for (size_t left = i; left < changed.size(); ++left) unlink(TemporaryOf(changed[left].files).c_str());
+            return WriteFailed(changed[i].files, renameError);
+        }
     }
-    // The rename itself must reach the disk before the change counts as made.
-    const int folder = open(files.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        fsync(folder);
-        close(folder);
+    // The renames themselves must reach the disk before the change counts as made.
+    for (const ChangedHive& hive : changed) {
+        const int folder = open(hive.files.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            fsync(folder);
+            close(folder);
+        }
     }
     return ERROR_SUCCESS;
 }
@@ -258,23 +286,31 @@ RegistryHive LoadHive(HiveId hive) {
     return RegistryHive{};
 }
 
+DWORD UpdateHives(const std::vector<HiveChange>& changes) {
+    std::vector<ChangedHive> changed;
+    for (const HiveChange& change : changes) {
+        HiveFiles files = FilesOf(change.hive);
+        if (!MakeFolder(files.folder)) {
+            return WriteFailed(files, errno);
+        }
+        auto lock = std::make_unique<FileLock>(files.path + ".lock");
+        if (!lock->held()) {
+            return WriteFailed(files, errno);
+        }
+        std::optional<RegistryHive> current = LoadLocked(files);
+        if (!current) {
+            return ERROR_ACCESS_DENIED;
+        }
+        if (change.change(*current)) {
+            std::string text = FormatRegistryHive(*current, files.hiveName);
+            changed.push_back({std::move(files), std::move(lock), std::move(text)});
+        }
+    }
+    return WriteAll(changed);
+}
+
 DWORD UpdateHive(HiveId hive, const std::function<bool(RegistryHive&)>& change) {
-    const HiveFiles files = FilesOf(hive);
-    if (!MakeFolder(files.folder)) {
-        return WriteFailed(files, errno);
-    }
-    FileLock lock(files.path + ".lock");
-    if (!lock.held()) {
-        return WriteFailed(files, errno);
-    }
-    std::optional<RegistryHive> current = LoadLocked(files);
-    if (!current) {
-        return ERROR_ACCESS_DENIED;
-    }
-    if (!change(*current)) {
-        return ERROR_SUCCESS;
-    }
-    return WriteAtomically(files, FormatRegistryHive(*current, files.hiveName));
+    return UpdateHives({{hive, change}});
 }
 
 }  // namespace driftglow::win32

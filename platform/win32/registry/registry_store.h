@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "registry/registry_hive.h"
 
@@ -17,5 +18,14 @@ RegistryHive LoadHive(HiveId hive);
 // Reads the hive afresh under its lock, lets change edit it, and when change returns true writes
 // the result atomically before the lock is released. Returns a Win32 error code.
 DWORD UpdateHive(HiveId hive, const std::function<bool(RegistryHive&)>& change);
+
+struct HiveChange {
+    HiveId hive;
+    std::function<bool(RegistryHive&)> change;
+};
+
+// UpdateHive for several hives at once, locked in the order given: when a new file cannot be
+// written, no hive file is replaced.
+DWORD UpdateHives(const std::vector<HiveChange>& changes);
 
 }  // namespace driftglow::win32
