@@ -338,6 +338,46 @@ TEST_F(RegistryTest, AFailedCommitChangesNoHiveAndCanBeTriedAgain) {
     }
 }
 
+// A save counts as done once it is durable: the folder that holds the renamed file is synced, and
+// a settings folder made for it is synced in the folder above, as is every folder made on the way.
+// A folder that cannot be synced fails the save.
+TEST_F(RegistryTest, ASaveSyncsTheFoldersItChangesAndFailsWhenOneCannotBeSynced) {
+    const std::string config = std::filesystem::canonical(config_.path()).string();
+    ScopedEnvironment nested{"XDG_CONFIG_HOME", config + "/deep/er"};
+    const std::string settings = config + "/deep/er/driftglow";
+    {
+        FsyncFaults disk;
+        HKEY key = Create(kAppKey);
+        const std::vector<std::string> expected = {config, config + "/deep", config + "/deep/er", settings};
+        EXPECT_EQ(disk.syncedFolders(), expected);
+        RegCloseKey(key);
+    }
+    struct Case {
+        const char* name;
+        std::string failing;  // the folder whose sync fails
+        bool madeAnew;        // whether the settings folder is made by this save
+    };
+    const Case cases[] = {
+        {"the settings folder after the rename", settings, false},
+        {"the folder above a new settings folder", config + "/deep/er", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.madeAnew) std::filesystem::remove_all(settings);
+        FsyncFaults disk(
+            [&c](const std::string& path, bool isFolder) { return isFolder && path == c.failing ? EIO : 0; });
+        ::testing::internal::CaptureStderr();
+        HKEY key = nullptr;
+        const LSTATUS result = RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Unsynced", 0, nullptr,
+                                               REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, ERROR_WRITE_FAULT);
+        EXPECT_EQ(key, nullptr);
+        if (key) RegCloseKey(key);
+        std::filesystem::remove(settings + "/current_user.reg");
+    }
+}
+
 // A child writes under the test hook and dies by SIGKILL between writing its new file and
 // putting it in place: the old file stays whole and the next write works.
 TEST_F(RegistryTest, WriteKilledBeforeRenameLeavesTheOldFile) {

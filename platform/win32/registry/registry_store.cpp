@@ -1,6 +1,7 @@
 // The registry hive files: locating them, reading them, moving a corrupt one aside, and
 // replacing them atomically (temporary file, fsync, rename, fsync of the folder) under an
-// flock'ed lock file, so that concurrent writers in other processes lose nothing.
+// flock'ed lock file, so that concurrent writers in other processes lose nothing. A save counts
+// as done only once it is durable: a folder that cannot be synced fails it.
 #include "registry/registry_store.h"
 
 #include <fcntl.h>
@@ -67,11 +68,26 @@ DWORD ErrorFromErrno(int error) {
     }
 }
 
-// Creates the folder and any missing folder above it, private to the user.
+// Syncs a folder, so that the entries made in it reach the disk. A file system that cannot sync a
+// folder (EINVAL) has nothing more to do. False with errno set when the folder could not be synced.
+bool SyncFolder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const int error = fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+    close(fd);
+    errno = error;
+    return error == 0;
+}
+
+// Creates the folder and any missing folder above it, private to the user; each new folder's
+// entry is synced in its parent, or a crash could lose the folder with the files saved in it.
 bool MakeFolder(const std::string& folder) {
     for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const std::string prefix = folder.substr(0, slash);
-        if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
+        if (mkdir(prefix.c_str(), 0700) == 0) {
+            const size_t parentEnd = prefix.rfind('/');
+            if (!SyncFolder(parentEnd == 0 ? "/" : prefix.substr(0, parentEnd))) return false;
+        } else if (errno != EEXIST) {
             return false;
         }
         if (slash == std::string::npos) {
@@ -255,11 +271,7 @@ DWORD WriteAll(const std::vector<ChangedHive>& changed) {
     }
     // The renames themselves must reach the disk before the change counts as made.
     for (const ChangedHive& hive : changed) {
-        const int folder = open(hive.files.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder >= 0) {
-            fsync(folder);
-            close(folder);
-        }
+        if (!SyncFolder(hive.files.folder)) return WriteFailed(hive.files, errno);
     }
     return ERROR_SUCCESS;
 }
