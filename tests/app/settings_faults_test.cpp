@@ -1,5 +1,5 @@
 // The settings with the real store under real faults: the process killed at random points while
-// the sheet's OK writes, a full file system, and a settings folder that is read-only or is not a
+// the sheet's OK writes over and over, a full file system, and a settings folder that is read-only or is not a
 // folder. The file systems are small tmpfs mounts of the test's own, so those cases need root
 // (they are skipped without it).
 #include <gtest/gtest.h>
@@ -48,16 +48,17 @@ std::string ReadFile(const fs::path& path) {
 
 Values Stored(JellyfishApp& app) { return {app.glow, app.jellyfishCount, app.backgroundLight, app.particleCount}; }
 
-// The sheet as a person changes every value of both pages to kNew and presses OK.
-void ScriptNewValuesAndOk() {
-    testing::ScriptModal([](HWND sheet) {
+// The sheet as a person changes every value of both pages to `values` and presses OK. The glow
+// box is clicked, so it flips: the sheet must open on the other set of values.
+void ScriptValuesAndOk(const Values& values) {
+    testing::ScriptModal([values](HWND sheet) {
         const HWND first = testing::SheetPage(sheet, 0);
         testing::Click(first, kGlow);
-        testing::MoveTrackbar(first, kJellyfishTrackbar, static_cast<LONG>(kNew.jellyfish));
+        testing::MoveTrackbar(first, kJellyfishTrackbar, static_cast<LONG>(values.jellyfish));
         testing::ShowSheetPage(sheet, 1);
         const HWND sea = testing::SheetPage(sheet, 1);
-        testing::MoveTrackbar(sea, kLightTrackbar, static_cast<LONG>(kNew.light));
-        testing::MoveTrackbar(sea, kParticleTrackbar, static_cast<LONG>(kNew.particles));
+        testing::MoveTrackbar(sea, kLightTrackbar, static_cast<LONG>(values.light));
+        testing::MoveTrackbar(sea, kParticleTrackbar, static_cast<LONG>(values.particles));
         testing::Click(sheet, IDOK);
     });
 }
@@ -112,7 +113,7 @@ protected:
         auto app = std::make_unique<JellyfishApp>();
         app->LoadSettings();
         run.loaded = Stored(*app);
-        ScriptNewValuesAndOk();
+        ScriptValuesAndOk(kNew);
         OpenSettingsSheet(nullptr, 0);
         run.after = Stored(*app);
         run.said = ::testing::internal::GetCapturedStderr();
@@ -135,40 +136,82 @@ void ExpectOneUnsavedBox(const std::vector<testing::RecordedMessageBox>& boxes) 
     EXPECT_NE(boxes[0].text.find("could not be saved"), std::string::npos) << boxes[0].text;
 }
 
+// A child that loads kOld and then confirms the sheet over and over, with kNew and kOld in turn,
+// writing a byte to `done` after each confirmation.
+[[noreturn]] void ConfirmTheSheetInALoop(int done) {
+    auto app = std::make_unique<JellyfishApp>();
+    app->LoadSettings();
+    for (bool toNew = true;; toNew = !toNew) {
+        ScriptValuesAndOk(toNew ? kNew : kOld);
+        OpenSettingsSheet(nullptr, 0);
+        const char confirmed = 1;
+        if (write(done, &confirmed, 1) != 1) _exit(1);
+    }
+}
+
+// A child confirming the sheet in a loop; reads its confirmations.
+class LoopingChild {
+public:
+    LoopingChild() {
+        if (pipe(fds_) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds_[0]);
+            ConfirmTheSheetInALoop(fds_[1]);
+        }
+        close(fds_[1]);
+    }
+    ~LoopingChild() {
+        Kill();
+        close(fds_[0]);
+    }
+    bool Started() const { return pid_ > 0; }
+    // Waits for the next confirmation; false when the child ended instead.
+    bool NextConfirmation() {
+        char byte = 0;
+        return read(fds_[0], &byte, 1) == 1;
+    }
+    void Kill() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+
+private:
+    int fds_[2] = {-1, -1};
+    pid_t pid_ = 0;
+};
+
+// Kills at random moments of the loop's steady state, so they fall inside the writes as well as
+// between them: each leaves a whole file of the old or the new values, and both are seen.
 TEST_F(SettingsFaultsTest, AKillAnywhereInTheSheetsWritesLeavesAWholeFileOfOldOrNewValues) {
     ASSERT_NO_FATAL_FAILURE(StoreOld());
-    const auto child = [] {
-        auto app = std::make_unique<JellyfishApp>();
-        app->LoadSettings();
-        ScriptNewValuesAndOk();
-        OpenSettingsSheet(nullptr, 0);
-        _exit(0);
-    };
-    // One run to its end gives the length of the writes, and the new file.
-    const auto started = std::chrono::steady_clock::now();
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) child();
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const auto whole =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    const std::string newFile = ReadFile(File());
-    ASSERT_NO_FATAL_FAILURE(StoreOld());
-    ASSERT_NE(newFile, ReadFile(File()));
+    // The length of one confirmation, from a child's first eight.
+    std::chrono::microseconds confirmation{};
+    {
+        LoopingChild child;
+        ASSERT_TRUE(child.Started());
+        ASSERT_TRUE(child.NextConfirmation());
+        const auto started = std::chrono::steady_clock::now();
+        for (int i = 0; i < 8; ++i) ASSERT_TRUE(child.NextConfirmation());
+        confirmation =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started) / 8;
+    }
 
     std::mt19937 random(18);
-    std::uniform_int_distribution<long> delay(0, whole.count());
-    int oldSeen = 0, newSeen = 0;
+    std::uniform_int_distribution<long> delay(0, 2 * confirmation.count());
+    int oldSeen = 0, newSeen = 0, cutInsideAWrite = 0;
     for (int run = 0; run < 100; ++run) {
         ASSERT_NO_FATAL_FAILURE(StoreOld());
-        pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) child();
-        usleep(static_cast<useconds_t>(delay(random)));
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
+        fs::remove(File().string() + ".tmp");
+        {
+            LoopingChild child;
+            ASSERT_TRUE(child.Started());
+            ASSERT_TRUE(child.NextConfirmation()) << "run " << run;
+            usleep(static_cast<useconds_t>(delay(random)));
+        }
+        cutInsideAWrite += fs::exists(File().string() + ".tmp");
         const std::string text = ReadFile(File());
         ASSERT_FALSE(text.empty()) << "run " << run;
         ASSERT_TRUE(driftglow::win32::ParseRegistryHive(text)) << "run " << run << ": a torn file\n" << text;
@@ -184,7 +227,11 @@ TEST_F(SettingsFaultsTest, AKillAnywhereInTheSheetsWritesLeavesAWholeFileOfOldOr
     for (const fs::directory_entry& entry : fs::directory_iterator(Folder())) {
         EXPECT_EQ(entry.path().filename().string().find(".corrupt"), std::string::npos) << entry.path();
     }
-    std::printf("kills: %d left the old settings, %d the new\n", oldSeen, newSeen);
+    EXPECT_GT(oldSeen, 0);
+    EXPECT_GT(newSeen, 0);
+    EXPECT_GT(cutInsideAWrite, 0) << "no kill fell between a new file's creation and its rename";
+    std::printf("kills: %d left the old settings, %d the new, %d cut a write short; one confirmation takes %lld us\n",
+                oldSeen, newSeen, cutInsideAWrite, static_cast<long long>(confirmation.count()));
 }
 
 TEST_F(SettingsFaultsTest, AFullFileSystemKeepsTheOldSettingsAndSaysSo) {
