@@ -112,6 +112,8 @@ WaylandBackend::~WaylandBackend() {
         if (window->cairo) cairo_surface_destroy(window->cairo);
     }
     if (screenSurface_) cairo_surface_destroy(screenSurface_);
+    if (arrow_) wl_surface_destroy(arrow_);
+    if (cursorTheme_) wl_cursor_theme_destroy(cursorTheme_);
     if (xkbState_) xkb_state_unref(xkbState_);
     if (keymap_) xkb_keymap_unref(keymap_);
     if (xkb_) xkb_context_unref(xkb_);

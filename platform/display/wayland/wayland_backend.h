@@ -9,6 +9,7 @@
 #include <cairo.h>
 #include <epoxy/egl.h>
 #include <wayland-client.h>
+#include <wayland-cursor.h>
 #include <wayland-egl.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -176,6 +177,7 @@ private:
     void KeyEvent(NativeWindow& window, std::uint32_t keycode, bool down);
     void RepeatKeys();
     void ApplyCursor();
+    bool ArrowReady();
 
     wl_display* display_;
     wl_registry* registry_ = nullptr;
@@ -208,6 +210,11 @@ private:
     HWND pointerFocus_ = nullptr;
     std::uint32_t pointerSerial_ = 0;
     bool pointerVisible_ = true;
+    // The cursor theme's arrow, shown over our windows while the pointer is visible.
+    wl_cursor_theme* cursorTheme_ = nullptr;
+    wl_surface* arrow_ = nullptr;
+    int arrowHotspotX_ = 0, arrowHotspotY_ = 0;
+    bool arrowTried_ = false;
     int pointerX_ = 0, pointerY_ = 0;
     std::int32_t repeatRate_ = 25, repeatDelay_ = 600;
     std::uint32_t repeatKey_ = 0;  // the held key that repeats, 0 for none

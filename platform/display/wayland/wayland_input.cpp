@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "common/virtual_keys.h"
 #include "wayland/wayland_backend.h"
@@ -284,12 +285,41 @@ void WaylandBackend::SetPointerVisible(bool visible) {
     ApplyCursor();
 }
 
-// A hidden pointer is a null cursor over our surfaces; a shown one is whatever the compositor
-// shows (it keeps its own cursor when a client sets none).
+// A hidden pointer is a null cursor over our surfaces, a shown one the cursor theme's arrow. Set
+// at every enter: the compositor keeps the image it was last given, so a pointer hidden over one
+// of our surfaces would stay hidden over the next.
 void WaylandBackend::ApplyCursor() {
-    if (pointer_ == nullptr || pointerFocus_ == nullptr || pointerVisible_) return;
-    wl_pointer_set_cursor(pointer_, pointerSerial_, nullptr, 0, 0);
+    if (pointer_ == nullptr || pointerFocus_ == nullptr) return;
+    if (!pointerVisible_) {
+        wl_pointer_set_cursor(pointer_, pointerSerial_, nullptr, 0, 0);
+    } else if (ArrowReady()) {
+        wl_pointer_set_cursor(pointer_, pointerSerial_, arrow_, arrowHotspotX_, arrowHotspotY_);
+    }
     wl_display_flush(display_);
+}
+
+// The arrow of the user's cursor theme at its size (XCURSOR_THEME and XCURSOR_SIZE, as other
+// clients read them); libwayland-cursor has arrows of its own when no theme is installed.
+bool WaylandBackend::ArrowReady() {
+    if (arrow_ != nullptr || arrowTried_) return arrow_ != nullptr;
+    arrowTried_ = true;
+    const char* size = std::getenv("XCURSOR_SIZE");
+    const int pixels = size != nullptr && std::atoi(size) > 0 ? std::atoi(size) : 24;
+    cursorTheme_ = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), pixels, shm_);
+    if (cursorTheme_ == nullptr) return false;
+    wl_cursor* cursor = wl_cursor_theme_get_cursor(cursorTheme_, "left_ptr");
+    if (cursor == nullptr) cursor = wl_cursor_theme_get_cursor(cursorTheme_, "default");
+    if (cursor == nullptr || cursor->image_count == 0) return false;
+    wl_cursor_image* image = cursor->images[0];
+    wl_buffer* buffer = wl_cursor_image_get_buffer(image);
+    if (buffer == nullptr) return false;
+    arrow_ = wl_compositor_create_surface(compositor_);
+    wl_surface_attach(arrow_, buffer, 0, 0);
+    wl_surface_damage(arrow_, 0, 0, static_cast<std::int32_t>(image->width), static_cast<std::int32_t>(image->height));
+    wl_surface_commit(arrow_);
+    arrowHotspotX_ = static_cast<int>(image->hotspot_x);
+    arrowHotspotY_ = static_cast<int>(image->hotspot_y);
+    return true;
 }
 
 }  // namespace driftglow::display

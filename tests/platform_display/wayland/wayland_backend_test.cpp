@@ -1,16 +1,20 @@
 // The wayland backend against a running compositor (headless sway, as scripts/test-wayland.sh
-// starts it): GDI flushes that wait for buffers while the compositor resizes the window.
+// starts it): GDI flushes that wait for buffers while the compositor resizes the window, and the
+// pointer over a window hidden and shown again.
 #include <gtest/gtest.h>
 
 #include <poll.h>
 
 #include <chrono>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "virtual_pointer.h"
 #include "wayland/wayland_backend.h"
 
 namespace driftglow::display {
@@ -77,6 +81,33 @@ protected:
         backend_->FlushDrawing(window);
     }
 
+    // Pixels near white in a 24x24 box of the screen from (x, y) on: the outline of the cursor
+    // theme's arrow has some 25, a window painted by Paint none.
+    static int NearWhitePixels(int x, int y) {
+        const std::string command = "grim -g '" + std::to_string(x) + "," + std::to_string(y) +
+                                    " 24x24' - | convert png:- -fx 'min(r,min(g,b)) > 0.8 ? 1 : 0' "
+                                    "-format '%[fx:round(mean*w*h)]' info:";
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr) return -1;
+        int count = -1;
+        if (std::fscanf(pipe, "%d", &count) != 1) count = -1;
+        return pclose(pipe) == 0 ? count : -1;
+    }
+
+    // Reads events until the screen below (x, y) shows the arrow or shows none, for up to five
+    // seconds; the near-white pixels last counted.
+    int WaitForArrow(bool shown, int x, int y) {
+        int count = -1;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end) {
+            std::vector<WindowEvent> events;
+            backend_->ReadEvents(events);
+            count = NearWhitePixels(x, y);
+            if (shown ? count >= 15 : count == 0) break;
+        }
+        return count;
+    }
+
     std::unique_ptr<Backend> backend_;
     std::vector<std::string> undo_;
 };
@@ -100,6 +131,35 @@ TEST_F(WaylandBackendTest, FlushesThatWaitForBuffersSurviveAResize) {
                event.rect.right - event.rect.left == 800 && event.rect.bottom - event.rect.top == 600;
     })) << "no configure to 800x600 after the flushes";
     Paint(window, 800, 600);
+    backend_->DestroyNativeWindow(window);
+}
+
+// The windowing code hides the pointer over a window and shows it again, the pointer staying
+// over the window: the compositor keeps the image it was last given, so showing it means giving
+// it the arrow again.
+TEST_F(WaylandBackendTest, PointerHiddenAndShownAgainShowsTheArrow) {
+    const HWND window = FullScreenWindow();
+    const RECT rect = backend_->Monitors().front().rect;
+    Paint(window, static_cast<unsigned>(rect.right - rect.left), static_cast<unsigned>(rect.bottom - rect.top));
+    LONG layoutWidth = 0, layoutHeight = 0;
+    for (const Monitor& monitor : backend_->Monitors()) {
+        layoutWidth = std::max(layoutWidth, monitor.rect.right);
+        layoutHeight = std::max(layoutHeight, monitor.rect.bottom);
+    }
+    const int x = (rect.left + rect.right) / 2, y = (rect.top + rect.bottom) / 2;
+    wayland_testing::VirtualPointer pointer;
+    ASSERT_TRUE(pointer.Ready()) << "the compositor has no virtual pointers";
+    ASSERT_TRUE(pointer.MoveTo(static_cast<unsigned>(x), static_cast<unsigned>(y), static_cast<unsigned>(layoutWidth),
+                               static_cast<unsigned>(layoutHeight)));
+    ASSERT_TRUE(WaitFor([&](const WindowEvent& event) {
+        return event.window == window &&
+               (event.kind == WindowEvent::Kind::Enter || event.kind == WindowEvent::Kind::Motion);
+    })) << "the pointer never came over the window";
+    EXPECT_GE(WaitForArrow(true, x, y), 15) << "no arrow over the window";
+    backend_->SetPointerVisible(false);
+    EXPECT_EQ(WaitForArrow(false, x, y), 0) << "the arrow still shows while hidden";
+    backend_->SetPointerVisible(true);
+    EXPECT_GE(WaitForArrow(true, x, y), 15) << "no arrow after the pointer was shown again";
     backend_->DestroyNativeWindow(window);
 }
 
