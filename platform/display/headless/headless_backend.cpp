@@ -4,31 +4,70 @@
 #include <cairo.h>
 #include <epoxy/egl.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <charconv>
+#include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
+#include "common/monitor_modes.h"
 #include "platform/display/png_writer.h"
 
 namespace driftglow::display {
 namespace {
 
-constexpr DWORD kX8R8G8B8 = 22;
 constexpr DWORD kR5G6B5 = 23;
+constexpr unsigned kSmallestWidth = 640;
+constexpr unsigned kSmallestHeight = 480;
+constexpr unsigned kLargestSide = 16384;
 
 HMONITOR HandleForIndex(std::size_t index) {
     return reinterpret_cast<HMONITOR>(static_cast<std::uintptr_t>(0x10000 + index));
 }
 
-}  // namespace
-
-std::vector<Monitor> HeadlessDefaultMonitors() {
+// The one monitor, showing width x height in 32-bit colour at 60 Hz; its modes are the caller's.
+Monitor PrimaryMonitor(unsigned width, unsigned height) {
     Monitor monitor;
     monitor.deviceName = "\\\\.\\DISPLAY1";
     monitor.description = "Driftglow headless display";
-    monitor.rect = RECT{0, 0, 1024, 768};
+    monitor.rect = RECT{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
     monitor.primary = true;
-    monitor.current = Mode{1024, 768, 60, kX8R8G8B8};
+    monitor.current = Mode{width, height, kDefaultRefreshRate, kX8R8G8B8};
+    return monitor;
+}
+
+// The whole of `text` as a number from `least` to kLargestSide.
+std::optional<unsigned> Side(std::string_view text, unsigned least) {
+    unsigned value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc{} || stop != end || value < least || value > kLargestSide) return std::nullopt;
+    return value;
+}
+
+// The window as the screen shows it: the picture at its place (inside the window, as FitPicture
+// puts it), black around it.
+Frame WindowFrame(const Frame& picture, const Placement& place) {
+    Frame frame;
+    frame.width = place.windowWidth;
+    frame.height = place.windowHeight;
+    frame.pixels.assign(static_cast<std::size_t>(frame.width) * frame.height, 0);
+    const auto left = static_cast<unsigned>(std::max(0, place.x));
+    const auto top = static_cast<unsigned>(std::max(0, place.y));
+    const unsigned columns = std::min(picture.width, frame.width - std::min(frame.width, left));
+    const unsigned rows = std::min(picture.height, frame.height - std::min(frame.height, top));
+    for (unsigned y = 0; y < rows; ++y) {
+        const auto from = picture.pixels.begin() + static_cast<std::ptrdiff_t>(y) * picture.width;
+        std::copy(from, from + columns,
+                  frame.pixels.begin() + static_cast<std::ptrdiff_t>(top + y) * frame.width + left);
+    }
+    return frame;
+}
+
+}  // namespace
+
+std::vector<Monitor> HeadlessDefaultMonitors() {
+    Monitor monitor = PrimaryMonitor(1024, 768);
     // What a 4:3 monitor typically offers: small modes that the saver skips, the usual sizes, and
     // every size again at other refresh rates, in both 32-bit and 16-bit colour.
     const unsigned sizes[][2] = {{320, 240}, {640, 400}, {640, 480}, {800, 600}, {1024, 768}};
@@ -41,8 +80,31 @@ std::vector<Monitor> HeadlessDefaultMonitors() {
     return {monitor};
 }
 
+std::optional<Monitor> HeadlessSizedMonitor(const char* size) {
+    const std::string_view text(size);
+    const std::size_t cross = text.find('x');
+    if (cross == std::string_view::npos) return std::nullopt;
+    const std::optional<unsigned> width = Side(text.substr(0, cross), kSmallestWidth);
+    const std::optional<unsigned> height = Side(text.substr(cross + 1), kSmallestHeight);
+    if (!width || !height) return std::nullopt;
+    Monitor monitor = PrimaryMonitor(*width, *height);
+    AddMode(monitor.modes, *width, *height, kDefaultRefreshRate, kX8R8G8B8);
+    AddUsualSizes(monitor.modes, *width, *height, kX8R8G8B8);
+    return monitor;
+}
+
 HeadlessBackend::HeadlessBackend() {
     SetMonitors(HeadlessDefaultMonitors());
+    if (const char* size = std::getenv("DRIFTGLOW_HEADLESS_SIZE"); size != nullptr && *size != '\0') {
+        if (std::optional<Monitor> monitor = HeadlessSizedMonitor(size)) {
+            SetMonitors({*monitor});
+        } else {
+            std::fprintf(stderr,
+                         "driftglow: DRIFTGLOW_HEADLESS_SIZE=\"%s\" is not a size from 640x480 to 16384x16384 such "
+                         "as 1280x720; the headless monitor stays 1024x768\n",
+                         size);
+        }
+    }
     if (const char* folder = std::getenv("DRIFTGLOW_CAPTURE"); folder != nullptr && *folder != '\0') {
         captureFolder_ = folder;
     }
@@ -183,8 +245,14 @@ Frame HeadlessBackend::DrawnPixels(HWND window) {
     return frame;
 }
 
-bool HeadlessBackend::PlacePicture(HWND, unsigned width, unsigned height, bool, Placement& placement) const {
-    placement = Placement{0, 0, width, height, width, height};
+bool HeadlessBackend::PlacePicture(HWND window, unsigned width, unsigned height, bool keepAspect,
+                                   Placement& placement) const {
+    const auto found = windowSizes_.find(window);
+    if (keepAspect && found != windowSizes_.end()) {
+        placement = FitPicture(width, height, found->second.width, found->second.height, true);
+    } else {
+        placement = Placement{0, 0, width, height, width, height};
+    }
     return true;
 }
 
@@ -196,11 +264,12 @@ std::uint32_t* HeadlessBackend::PictureBuffer(HWND window, unsigned width, unsig
     return frame.pixels.data();
 }
 
-void HeadlessBackend::ShowPicture(HWND window, const Placement&, int) {
+void HeadlessBackend::ShowPicture(HWND window, const Placement& place, int) {
     const auto coming = comingFrames_.find(window);
     if (coming == comingFrames_.end()) return;
     Frame frame = std::move(coming->second);
     comingFrames_.erase(coming);
+    if (frame.width != place.windowWidth || frame.height != place.windowHeight) frame = WindowFrame(frame, place);
     // The screen has no alpha: what the picture holds there is not shown.
     for (std::uint32_t& pixel : frame.pixels) pixel |= 0xFF000000u;
     ++frameCount_;

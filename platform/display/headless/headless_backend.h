@@ -1,10 +1,12 @@
 // The headless backend: monitors and window sizes in memory, EGL surfaceless contexts, presented
 // frames kept in memory and, with DRIFTGLOW_CAPTURE=<dir>, every Nth written there as PNG
-// (N from DRIFTGLOW_CAPTURE_EVERY, default 60).
+// (N from DRIFTGLOW_CAPTURE_EVERY, default 60). DRIFTGLOW_HEADLESS_SIZE=WIDTHxHEIGHT replaces the
+// default monitor by one of that size.
 #pragma once
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -24,8 +26,10 @@ public:
     bool WindowClientSize(HWND window, unsigned& width, unsigned& height) const override;
     void SetWindowClientSize(HWND window, unsigned width, unsigned height) override;
     void ForgetWindow(HWND window) override;
-    // Pictures are kept at their own size, in memory, and when due written as PNG. There are no
-    // window surfaces.
+    // Pictures are kept in memory and when due written as PNG. A full-screen picture is shown as a
+    // monitor shows it, scaled into its window with black bars; a windowed one keeps its own size,
+    // so that a device drawing at a stale size shows as a frame of that size. There are no window
+    // surfaces.
     bool PlacePicture(HWND window, unsigned width, unsigned height, bool keepAspect,
                       Placement& placement) const override;
     bool TakesPictures(bool) const override { return true; }
@@ -99,5 +103,10 @@ private:
 
 // The default monitor list of the headless backend.
 std::vector<Monitor> HeadlessDefaultMonitors();
+
+// The monitor DRIFTGLOW_HEADLESS_SIZE asks for, as an X server reports a screen of that size:
+// 32-bit colour at 60 Hz, with the usual full-screen sizes that fit. None when the text is not
+// WIDTHxHEIGHT from 640x480 to 16384x16384.
+std::optional<Monitor> HeadlessSizedMonitor(const char* size);
 
 }  // namespace driftglow::display
