@@ -16,7 +16,7 @@ start_xvfb
 trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
 
 stage "build and test"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRIFTGLOW_WERROR=ON
+cmake --preset default  # build/ exactly as scripts/run.sh configures it
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" -LE x11
 DISPLAY="$xvfb_display" ctest --test-dir build --output-on-failure -L x11
