@@ -1,13 +1,16 @@
 // The headless screen as a person would see it: the monitor size DRIFTGLOW_HEADLESS_SIZE asks
-// for, and full-screen pictures shown (and captured) at the window's size with black bars.
+// for, full-screen pictures shown (and captured) at the window's size with black bars, and
+// captures every N frames or every N seconds.
 #include <gtest/gtest.h>
 
 #include <png.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "headless/headless_backend.h"
@@ -146,6 +149,41 @@ TEST(HeadlessScreen, FullScreenPicturesFillTheWindowAsAMonitorShowsThem) {
             }
         }
     }
+}
+
+// The files written while four 2x2 frames were shown `pause` apart.
+std::vector<std::string> CapturedFrames(const char* every, std::chrono::milliseconds pause) {
+    TempFolder folder;
+    ScopedEnvironment capture("DRIFTGLOW_CAPTURE", folder.Path().string());
+    ScopedEnvironment interval("DRIFTGLOW_CAPTURE_EVERY", every);
+    HeadlessBackend backend;
+    const HWND window = reinterpret_cast<HWND>(std::uintptr_t{0x9300});
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) std::this_thread::sleep_for(pause);
+        Placement place;
+        backend.PlacePicture(window, 2, 2, true, place);
+        std::fill_n(backend.PictureBuffer(window, place.width, place.height), 4, 0u);
+        backend.ShowPicture(window, place, 0);
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(HeadlessScreen, CapturesGoByFramesOrBySeconds) {
+    using std::chrono::milliseconds;
+    using Names = std::vector<std::string>;
+    // Sleeps only lengthen the pauses, so the cases hold on a busy machine.
+    EXPECT_EQ(CapturedFrames("2", milliseconds(0)), (Names{"frame_000002.png", "frame_000004.png"}));
+    // The first frame shown starts the clock.
+    EXPECT_EQ(CapturedFrames("0.01s", milliseconds(30)),
+              (Names{"frame_000002.png", "frame_000003.png", "frame_000004.png"}));
+    EXPECT_EQ(CapturedFrames("3600s", milliseconds(0)), Names{});
+    // Neither a count nor seconds: every 60th frame.
+    EXPECT_EQ(CapturedFrames("-1s", milliseconds(0)), Names{});
 }
 
 }  // namespace

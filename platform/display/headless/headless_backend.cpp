@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "common/monitor_modes.h"
@@ -109,8 +110,13 @@ HeadlessBackend::HeadlessBackend() {
         captureFolder_ = folder;
     }
     if (const char* every = std::getenv("DRIFTGLOW_CAPTURE_EVERY"); every != nullptr) {
-        const long value = std::strtol(every, nullptr, 10);
-        if (value > 0) captureEvery_ = static_cast<unsigned>(value);
+        char* unit = nullptr;
+        const double seconds = std::strtod(every, &unit);
+        if (unit != every && std::strcmp(unit, "s") == 0 && seconds > 0.0) {
+            captureInterval_ = std::chrono::duration<double>(seconds);
+        } else if (const long value = std::strtol(every, nullptr, 10); value > 0) {
+            captureEvery_ = static_cast<unsigned>(value);
+        }
     }
 }
 
@@ -273,13 +279,25 @@ void HeadlessBackend::ShowPicture(HWND window, const Placement& place, int) {
     // The screen has no alpha: what the picture holds there is not shown.
     for (std::uint32_t& pixel : frame.pixels) pixel |= 0xFF000000u;
     ++frameCount_;
-    if (!captureFolder_.empty() && frameCount_ % captureEvery_ == 0) {
+    if (CaptureDue()) {
         char name[64];
         std::snprintf(name, sizeof name, "/frame_%06u.png", frameCount_);
         std::string error;
         if (!WritePng(captureFolder_ + name, frame, error)) std::fprintf(stderr, "driftglow: %s\n", error.c_str());
     }
     lastFrames_[window] = std::move(frame);
+}
+
+// Every Nth frame, or with an interval in seconds the first frame that interval after the last
+// one written (after the first frame shown, at the start).
+bool HeadlessBackend::CaptureDue() {
+    if (captureFolder_.empty()) return false;
+    if (captureInterval_.count() <= 0.0) return frameCount_ % captureEvery_ == 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (frameCount_ == 1) lastCapture_ = now;
+    if (now - lastCapture_ < captureInterval_) return false;
+    lastCapture_ = now;
+    return true;
 }
 
 const Frame* HeadlessBackend::LastFrame(HWND window) const {

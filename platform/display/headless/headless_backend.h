@@ -1,9 +1,10 @@
 // The headless backend: monitors and window sizes in memory, EGL surfaceless contexts, presented
 // frames kept in memory and, with DRIFTGLOW_CAPTURE=<dir>, every Nth written there as PNG
-// (N from DRIFTGLOW_CAPTURE_EVERY, default 60). DRIFTGLOW_HEADLESS_SIZE=WIDTHxHEIGHT replaces the
-// default monitor by one of that size.
+// (N from DRIFTGLOW_CAPTURE_EVERY, default 60; "2s" there writes one every 2 seconds instead).
+// DRIFTGLOW_HEADLESS_SIZE=WIDTHxHEIGHT replaces the default monitor by one of that size.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <map>
 #include <optional>
@@ -78,6 +79,8 @@ public:
     const Frame* LastFrame(HWND window) const;
 
 private:
+    bool CaptureDue();
+
     struct Size {
         unsigned width;
         unsigned height;
@@ -90,6 +93,8 @@ private:
     unsigned frameCount_ = 0;
     std::string captureFolder_;
     unsigned captureEvery_ = 60;
+    std::chrono::duration<double> captureInterval_{0.0};
+    std::chrono::steady_clock::time_point lastCapture_;
     std::deque<WindowEvent> events_;
     std::map<HWND, RECT> foreignWindows_;
     ULONG_PTR nextForeignId_ = 0x00A00001;
