@@ -47,7 +47,7 @@ private=$(mktemp -d)
 trap 'rm -rf "$private"' EXIT
 status=0
 XDG_CONFIG_HOME="$private" XDG_RUNTIME_DIR="$private" DRIFTGLOW_DISPLAY=headless \
-  DRIFTGLOW_HEADLESS_SIZE="$screen_size" DRIFTGLOW_CAPTURE="$frames" DRIFTGLOW_CAPTURE_EVERY=30 \
+  DRIFTGLOW_HEADLESS_SIZE="$screen_size" DRIFTGLOW_CAPTURE="$frames" DRIFTGLOW_CAPTURE_EVERY=2s \
   DRIFTGLOW_TRACE=frames timeout --kill-after=5 "$seconds" build/driftglow /s --jellyfish "$jellyfish" --particles "$particles" \
   2>"$private/stderr" || status=$?
 grep -v '^frames: ' "$private/stderr" >&2 || true
