@@ -17,6 +17,14 @@ if(DRIFTGLOW_ASAN)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(NOT DRIFTGLOW_ASAN AND NOT DRIFTGLOW_FUZZ)
+  # Release builds are the ones packaged: hardened as Debian builds its packages (fortified
+  # libc calls, stack protector, position-independent executable, read-only relocations bound at
+  # start), and with debug information, which the package moves to its debug-symbols package.
+  add_compile_options("$<$<CONFIG:Release>:-g;-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2;-fstack-protector-strong;-fPIE>")
+  add_link_options("$<$<CONFIG:Release>:-pie;LINKER:-z,relro,-z,now>")
+endif()
+
 # Warnings on our own targets only; third-party code is never built here. They are errors where
 # our scripts and CI ask for it, not for users and packagers whose compiler may warn differently.
 option(DRIFTGLOW_WERROR "Treat warnings in our own code as errors" OFF)

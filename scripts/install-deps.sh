@@ -9,7 +9,7 @@ packages=(
   libcairo2-dev libpango1.0-dev
   libwayland-dev wayland-protocols libxkbcommon-dev sway grim wtype
   libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev zlib1g-dev libtbb-dev libhwy-dev
-  python3 libxml2-utils desktop-file-utils man-db xscreensaver xscreensaver-data xsecurelock
+  python3 libxml2-utils desktop-file-utils man-db file lintian xscreensaver xscreensaver-data xsecurelock
 )
 missing=()
 for p in "${packages[@]}"; do

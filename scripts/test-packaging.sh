@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Packaging checks on a built tree (default: build/): the Debian package builds and installs,
+# Packaging checks on a built tree (default: build/): the Debian package builds, lintian finds
+# no error and no warning in it or its debug-symbols package, the executable in it is stripped and
+# its debug information is in the debug-symbols package under its build id, Installed-Size
+# counts what the package holds; the package installs,
 # the installed files are in their places, the installed hack runs in hack mode (under an Xvfb of
 # its own, into a window named by XSCREENSAVER_WINDOW, ending with exit code 0 on SIGTERM),
 # Debian's xsecurelock runs the installed module saver_driftglow over the whole screen, the
@@ -13,9 +16,31 @@ sudo_cmd=""
 [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
 
 echo "== Debian package"
-rm -f "$build"/driftglow_*.deb
+rm -f "$build"/driftglow_*.deb "$build"/driftglow-dbgsym_*.ddeb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/driftglow_*.deb)
+ddeb=$(ls "$build"/driftglow-dbgsym_*.ddeb)
+lintian --pedantic --display-info "$deb" "$ddeb" 2>/dev/null | tee "$build/lintian.txt" | sed 's/^/  /'
+! grep -q '^[EW]:' "$build/lintian.txt" || { echo "lintian reports errors or warnings"; exit 1; }
+
+unpacked=$build/package-check
+rm -rf "$unpacked"
+mkdir -p "$unpacked"
+dpkg-deb --extract "$deb" "$unpacked/deb"
+dpkg-deb --extract "$ddeb" "$unpacked/ddeb"
+exe=$unpacked/deb/usr/bin/driftglow
+file -b "$exe" | grep -q ', stripped' || { echo "the packaged executable is not stripped: $(file -b "$exe")"; exit 1; }
+build_id=$(readelf -n "$exe" | sed -n 's/.*Build ID: \([0-9a-f]*\)/\1/p')
+debug=$unpacked/ddeb/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
+[ -n "$build_id" ] && [ -f "$debug" ] || { echo "no debug file for build id '$build_id' in $ddeb"; exit 1; }
+readelf -S "$debug" 2>/dev/null | grep -q '\.debug_info' || { echo "$debug holds no debug information"; exit 1; }
+# dpkg's rule: each file and symbolic link in KiB, rounded up, anything else 1 KiB.
+size=$(find "$unpacked/deb" -mindepth 1 -printf '%y %s\n' |
+  awk '{ kib += ($1 == "f" || $1 == "l") ? int(($2 + 1023) / 1024) : 1 } END { print kib }')
+field=$(dpkg-deb --field "$deb" Installed-Size)
+[ "$field" = "$size" ] || { echo "Installed-Size is $field KiB, the package holds $size KiB"; exit 1; }
+echo "  $(stat -c %s "$deb") bytes; stripped executable $(stat -c %s "$exe") bytes, Installed-Size $field KiB; debug file $(stat -c %s "$debug") bytes"
+rm -rf "$unpacked"
 dpkg-deb --info "$deb" | sed -n 's/^ \(Package\|Version\|Depends\):/  \1:/p'
 depends=$(dpkg-deb --field "$deb" Depends)
 for package in libwayland-client0 libwayland-egl1 libxkbcommon0; do
