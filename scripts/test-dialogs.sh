@@ -2,14 +2,16 @@
 # The settings sheet under Xvfb with the given executable (default: build/driftglow), used with
 # the keyboard alone: `driftglow /c` shows the sheet; Tab and the arrow keys move the jellyfish
 # count, Return on "Press This to do Display Settings" opens the display settings, Return on
-# their "Help" shows its message box, Escape closes both; the Sea page's light is moved,
+# their "Help" shows its message box, Space on their display-mode list opens it, Escape closes
+# each; the Sea page's light is moved,
 # Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+Page Up and Ctrl+Page Down switch pages and Return confirms. The
 # registry then holds the new values. Every window shown is painted on the screen within a
 # second (expect_painted: taken from the root window) and again when uncovered; the screenshots
 # are kept in $DRIFTGLOW_DIALOG_SHOTS (default: a temporary folder). Then the sheet is shown for
 # a foreign owner window, which goes away while the sheet is open, and for an owner id that is no
 # window, and the error box of a saver that cannot start (no OpenGL 3.3) is shown and closed.
-# Then the sheet, the display settings and their box once more under openbox. Last,
+# Then the sheet, the display settings, their box and list, and the error box once more under
+# openbox. Last,
 # scripts/test-saver-dialogs.sh checks the sheet and the window menu of a running saver.
 set -euo pipefail
 exe=$(realpath "${1:-build/driftglow}")
@@ -20,11 +22,23 @@ mkdir -p "$shots"
 
 source "$(dirname "$0")/dialog-helpers.sh"
 
+# new_window WINDOW...: waits for a shown window of ours other than the ones given; its id in
+# $window, or empty.
+new_window() {
+  window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --classname driftglow | grep -vxF -f <(printf '%s\n' "$@") | head -n 1 || true)
+    [ -n "$window" ] && return 0
+    sleep 0.1
+  done
+}
+
 # open_display_settings NAME KEYS...: the keys, typed in the sheet $sheet, open the display
 # settings, painted; Return on "Help" (their first control) shows its message box, painted;
-# Escape closes the box and the display settings, uncovered, are painted again; Escape closes
-# them too and the sheet, uncovered, is painted again and has the focus. Screenshots NAME,
-# NAME-help, NAME-uncovered, NAME-closed.
+# Escape closes the box and the display settings, uncovered, are painted again; Tab and Space
+# open the display-mode list, painted over them, and Escape closes it; Escape closes the display
+# settings too and the sheet, uncovered, is painted again and has the focus. Screenshots NAME,
+# NAME-help, NAME-uncovered, NAME-mode-list, NAME-closed.
 open_display_settings() {
   local name=$1 settings
   shift
@@ -36,12 +50,7 @@ open_display_settings() {
   remember_screen
   keys Return
   # The box's caption is the adapter's name: the new window of ours.
-  window=""
-  for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --classname driftglow | grep -vxF -e "$sheet" -e "$settings" | head -n 1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
+  new_window "$sheet" "$settings"
   [ -n "$window" ] || fail "no message box from \"Help\""
   expect_painted "$name-help"
   remember_screen
@@ -49,6 +58,15 @@ open_display_settings() {
   for _ in $(seq 50); do xwininfo -id "$window" 2>/dev/null | grep -q IsViewable || break; sleep 0.1; done
   window=$settings
   expect_painted "$name-uncovered"
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  remember_screen
+  keys Tab space
+  new_window "$sheet" "$settings"
+  [ -n "$window" ] || fail "no display-mode list from Space"
+  expect_painted "$name-mode-list"
+  keys Escape
+  for _ in $(seq 50); do xwininfo -id "$window" 2>/dev/null | grep -q IsViewable || break; sleep 0.1; done
+  window=$settings
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   remember_screen
   keys Escape
@@ -137,18 +155,22 @@ for id in "$owner" 305419896; do
   cmp -s "$registry" "$work/registry-before" || fail "Cancel changed the registry"
 done
 
-# A saver that cannot start: without OpenGL 3.3 the Direct3D object cannot be made, and its error
-# box is shown over the saver's window; Return closes it and the saver ends.
-remember_screen
-MESA_GL_VERSION_OVERRIDE=2.1 "$exe" /t &
-saver=$!
-pids+=("$saver")
-find_window "Error"
-expect_painted error-box
-keys Return
-for _ in $(seq 100); do kill -0 "$saver" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$saver" 2>/dev/null && fail "the saver that cannot start still runs after its error box"
-wait "$saver" || fail "the saver that cannot start ended with an error"
+# expect_error_box NAME: a saver that cannot start: without OpenGL 3.3 the Direct3D object cannot
+# be made, and its error box is shown over the saver's window, painted; Return closes it and the
+# saver ends.
+expect_error_box() {
+  remember_screen
+  MESA_GL_VERSION_OVERRIDE=2.1 "$exe" /t &
+  saver=$!
+  pids+=("$saver")
+  find_window "Error"
+  expect_painted "$1"
+  keys Return
+  for _ in $(seq 100); do kill -0 "$saver" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$saver" 2>/dev/null && fail "the saver that cannot start still runs after its error box"
+  wait "$saver" || fail "the saver that cannot start ended with an error"
+}
+expect_error_box error-box
 
 # The same nesting under a window manager: sheet, display settings, their help box. The display
 # settings are opened as soon as the sheet is shown, while it may still be painting its first
@@ -164,5 +186,6 @@ keys Escape
 for _ in $(seq 100); do kill -0 "$saver" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$saver" 2>/dev/null && fail "the sheet under openbox still runs after Escape"
 wait "$saver" || fail "the sheet under openbox ended with an error"
+expect_error_box openbox-error-box
 echo "dialogs: sheet, keyboard, display settings, error box and registry as expected, also under openbox; screenshots in $shots"
 "$(dirname "$0")/test-saver-dialogs.sh" "$exe"
