@@ -262,6 +262,8 @@ in_nested_tree || fail "unplug: the second F did not bring the window back"
 nested timeout 10 grim "$shots/unplug-back.png"
 nested timeout 10 wtype -k Escape
 expect_end "unplug Escape" 100
+# The nested sway ends, and its windows leave the headless one.
+nested swaymsg -q exit 2>/dev/null || true
 echo "  unplug: $name ($first) released when it went, full screen then on ${again:-?}; F back, Escape, exit 0"
 
 echo "== windows of other programs"
