@@ -95,20 +95,26 @@ expect_end() {
 type_key() { as_user timeout 10 wtype -k "$1"; }
 
 # means OUTPUT FILE: a screenshot of the output into FILE (PNG), and its mean red, green and blue
-# from 0 to 1, and the share of pixels in sway's grey background.
+# from 0 to 1 below the top 32 rows: there a window has sway's blue title bar, which alone would
+# pass for the scene over a window that shows nothing.
 means() {
   as_user timeout 10 grim -o "$1" "$2"
-  convert "$2" -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]\n' info:
+  convert "$2" -crop +0+32 +repage -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]\n' info:
 }
+# grey_share FILE: the share of its pixels in sway's grey background.
 grey_share() { convert "$1" -fill white -opaque '#333333' -fill black +opaque white -format '%[fx:mean]\n' info:; }
 
-# expect_scene OUTPUT FILE NAME: the output shows the scene, dark blue water (blue above red, far
-# from white), retaken for up to 20 s while the machine is busy.
+# scene_means R G B: means of the scene, dark blue water: blue well above red (the scene's is some
+# five times red, a grey window with blue borders barely above), far from white.
+scene_means() { awk -v r="$1" -v g="$2" -v b="$3" 'BEGIN { exit !(b > 1.5 * r && b > 0.02 && (r + g + b) / 3 < 0.5) }'; }
+
+# expect_scene OUTPUT FILE NAME: the output shows the scene, retaken for up to 20 s while the
+# machine is busy.
 expect_scene() {
   local r g b
   for _ in $(seq 40); do
     read -r r g b < <(means "$1" "$2")
-    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(b > r && b > 0.02 && (r + g + b) / 3 < 0.5) }' && return 0
+    scene_means "$r" "$g" "$b" && return 0
     sleep 0.5
   done
   fail "$3: $2 does not show the scene (means $r $g $b)"
@@ -134,8 +140,8 @@ full=""
 for _ in $(seq 40); do
   grep -q '"name": "Glimmerdeep Screensaver"' <<<"$(sway_tree)" || for output in HEADLESS-1 HEADLESS-2; do
     read -r r g b < <(means "$output" "$shots/t-full-$output.png")
-    awk -v r="$r" -v g="$g" -v b="$b" -v s="$(grey_share "$shots/t-full-$output.png")" \
-      'BEGIN { exit !(b > r && b > 0.02 && (r + g + b) / 3 < 0.5 && s < 0.001) }' && full=$output
+    scene_means "$r" "$g" "$b" && awk -v s="$(grey_share "$shots/t-full-$output.png")" 'BEGIN { exit !(s < 0.001) }' &&
+      full=$output
   done
   [ -n "$full" ] && break
   sleep 0.5
@@ -159,7 +165,7 @@ for _ in $(seq 40); do
   covered=0
   for output in HEADLESS-1 HEADLESS-2; do
     read -r r g b < <(means "$output" "$shots/s-$output.png")
-    awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(b > r && b > 0.02 && (r + g + b) / 3 < 0.5) }' && scene=$output
+    scene_means "$r" "$g" "$b" && scene=$output
     awk -v s="$(grey_share "$shots/s-$output.png")" 'BEGIN { exit !(s < 0.001) }' && covered=$((covered + 1))
   done
   [ -n "$scene" ] && [ "$covered" -eq 2 ] && break
