@@ -34,7 +34,8 @@ HRESULT JellyfishApp::CreateDeviceResources() {
 }
 
 HRESULT JellyfishApp::RestoreDeviceResources() {
-    if (!restoreDeviceResources(currentDevice, backBufferDesc, resources, scene)) return E_OUTOFMEMORY;
+    const FramePath path = UsesFastFrame() ? FramePath::Fast : FramePath::Literal;
+    if (!restoreDeviceResources(currentDevice, backBufferDesc, resources, scene, path)) return E_OUTOFMEMORY;
     return S_OK;
 }
 

@@ -130,23 +130,31 @@ void createDeviceResources(IDirect3DDevice9* device, DeviceResources& resources,
     createSnowObjects(device, scene);
 }
 
+bool makeRenderTargets(IDirect3DDevice9* device, const D3DSURFACE_DESC& backBuffer, DeviceResources& resources,
+                       FramePath path) {
+    bool complete = true;
+    for (unsigned i = 0; i < kRenderTargetCount; ++i) {
+        IDirect3DTexture9*& target = resources.renderTargets[i];
+        if (target != nullptr || !pathUsesTarget(path, static_cast<RenderTarget>(i))) continue;
+        if (FAILED(D3DXCreateTexture(device, backBuffer.Width, backBuffer.Height, 1, D3DUSAGE_RENDERTARGET,
+                                     backBuffer.Format, D3DPOOL_DEFAULT, &target))) {
+            target = nullptr;
+            complete = false;
+        }
+    }
+    return complete;
+}
+
 bool restoreDeviceResources(IDirect3DDevice9* device, const D3DSURFACE_DESC& backBuffer, DeviceResources& resources,
-                            JellyfishScene& scene) {
+                            JellyfishScene& scene, FramePath path) {
     if (resources.overlayFont) resources.overlayFont->OnResetDevice();
     for (ID3DXEffect* effect :
          {resources.blendEffect, resources.compositeEffect, resources.glowEffect, resources.addEffect,
           resources.snowEffect, resources.bodyEffect, resources.strandEffect}) {
         if (effect) effect->OnResetDevice();
     }
-    bool targetsComplete = true;
-    for (IDirect3DTexture9*& target : resources.renderTargets) {
-        if (target != nullptr) continue;
-        if (FAILED(D3DXCreateTexture(device, backBuffer.Width, backBuffer.Height, 1, D3DUSAGE_RENDERTARGET,
-                                     backBuffer.Format, D3DPOOL_DEFAULT, &target))) {
-            target = nullptr;
-            targetsComplete = false;
-        }
-    }
+    const bool targetsComplete = makeRenderTargets(device, backBuffer, resources,
+                                                   FastFrame::Supports(backBuffer.Format) ? path : FramePath::Literal);
 
     resources.screenScale = static_cast<float>(backBuffer.Width) * 0.00125f;
     if (scene.snow) scene.snow->setScale(resources.screenScale);

@@ -1,6 +1,7 @@
 // DeviceResources: every object the frame render needs from the device — the font, the seven
 // effects, the textures from the resources, the two vertex declarations, the quad buffer and the
-// sixteen full-screen render targets — with the cameras and the screen scale of the last restore.
+// full-screen render targets its way of computing frames draws into — with the cameras and the
+// screen scale of the last restore.
 //
 // Lifetime on one device: createDeviceResources once per scene, restoreDeviceResources after it
 // and after every reset, releaseVolatileResources before every reset, destroyDeviceResources at
@@ -66,11 +67,17 @@ void wireJellyfish(IDirect3DDevice9* device, const DeviceResources& resources, c
 // The cameras and the point scale of the last restore, on one jellyfish's body.
 void restoreJellyfish(const DeviceResources& resources, Jellyfish& jellyfish);
 
-// Effects and font reset, the render targets at the back buffer's size and format, the screen
-// scale, the fixed render states and both cameras; false when a render target cannot be created
-// (the others are kept, so the caller can release them).
+// Effects and font reset, the render targets that frames on `path` need at the back buffer's
+// size and format, the screen scale, the fixed render states and both cameras; false when a
+// render target cannot be created (the others are kept, so the caller can release them). A back
+// buffer that the fast frame cannot compose into gets the literal frame's targets.
 bool restoreDeviceResources(IDirect3DDevice9* device, const D3DSURFACE_DESC& backBuffer, DeviceResources& resources,
-                            JellyfishScene& scene);
+                            JellyfishScene& scene, FramePath path = FramePath::Literal);
+
+// The render targets that `path` needs and that do not exist yet, at the back buffer's size and
+// format; false when one cannot be created.
+bool makeRenderTargets(IDirect3DDevice9* device, const D3DSURFACE_DESC& backBuffer, DeviceResources& resources,
+                       FramePath path);
 
 // Before a reset: the font and effects told the device is lost, the render targets and the fast
 // frame released.

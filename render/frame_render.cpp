@@ -2,6 +2,7 @@
 #include "render/frame_render.h"
 
 #include "render/effect_passes.h"
+#include "render/release_and_clear.h"
 
 namespace {
 
@@ -18,7 +19,18 @@ public:
 
     void draw() {
         device_->GetRenderTarget(0, &resources_.savedBackBuffer);
-        if (settings_.path == FramePath::Fast && prepareFast()) {
+        D3DSURFACE_DESC desc{};
+        if (resources_.savedBackBuffer == nullptr || FAILED(resources_.savedBackBuffer->GetDesc(&desc))) {
+            releaseAndClear(resources_.savedBackBuffer);
+            return;
+        }
+        const bool fast = settings_.path == FramePath::Fast && prepareFast(desc);
+        // A device restored for the fast frame has only its targets; falling back makes the rest.
+        if (!makeRenderTargets(device_, desc, resources_, fast ? FramePath::Fast : FramePath::Literal)) {
+            releaseAndClear(resources_.savedBackBuffer);
+            return;
+        }
+        if (fast) {
             drawFast();
             return;
         }
@@ -42,12 +54,8 @@ public:
     }
 
 private:
-    bool prepareFast() {
-        D3DSURFACE_DESC desc{};
-        if (resources_.savedBackBuffer == nullptr || FAILED(resources_.savedBackBuffer->GetDesc(&desc)) ||
-            !FastFrame::Supports(desc.Format)) {
-            return false;
-        }
+    bool prepareFast(const D3DSURFACE_DESC& desc) {
+        if (!FastFrame::Supports(desc.Format)) return false;
         if (!resources_.fastFrame) resources_.fastFrame = std::make_unique<FastFrame>();
         return resources_.fastFrame->prepare(device_, desc, resources_, scene_);
     }
@@ -299,9 +307,6 @@ private:
 }  // namespace
 
 bool frameResourcesReady(const DeviceResources& resources) {
-    for (const IDirect3DTexture9* target : resources.renderTargets) {
-        if (target == nullptr) return false;
-    }
     return resources.backgroundQuadBuffer != nullptr && resources.glowEffect != nullptr &&
            resources.addEffect != nullptr && resources.blendEffect != nullptr && resources.compositeEffect != nullptr;
 }

@@ -5,10 +5,6 @@
 
 #include "render/device_resources.h"
 
-// How a frame is computed: the sixteen GL passes, or the fast frame for software renderers
-// (GL for the bodies, the sprites and the post-process on the CPU). Both draw the same picture.
-enum class FramePath { Literal, Fast };
-
 struct FrameSettings {
     float appTime = 0;
     // 1: the glow layer shows the bodies' colour bands ("T1"); 0: their rim-lit look ("T0").
@@ -46,11 +42,13 @@ enum class FrameStep : int {
 using FrameStepObserver = void (*)(FrameStep step, void* context);
 
 // One frame on the device's current render target 0, which it ends bound to again. Skipped whole
-// when a render target, the quad buffer or a post-process effect is missing (after a failed
-// restore). The fast path falls back to the literal one for back buffers without 8-bit channels
-// or when its surfaces cannot be made.
+// when the quad buffer or a post-process effect is missing (after a failed restore) or a render
+// target it needs cannot be made. The fast path falls back to the literal one for back buffers
+// without 8-bit channels or when its surfaces cannot be made, making the literal frame's targets
+// then.
 void drawScene(IDirect3DDevice9* device, DeviceResources& resources, JellyfishScene& scene,
                const FrameSettings& settings, FrameStepObserver observer = nullptr, void* observerContext = nullptr);
 
-// Whether every object the frame needs exists.
+// Whether every object a frame needs exists, but for the render targets, which a frame makes
+// when a restore left them out.
 bool frameResourcesReady(const DeviceResources& resources);

@@ -1,5 +1,6 @@
-// The sixteen full-screen render targets of a frame, named for what each holds. A frame draws
-// them in this order, except the particles, which come last before the composite.
+// The sixteen full-screen render targets of a frame, named for what each holds, and which of
+// them each way of computing a frame needs. A frame draws them in this order, except the
+// particles, which come last before the composite.
 #pragma once
 
 enum class RenderTarget : unsigned {
@@ -24,3 +25,14 @@ enum class RenderTarget : unsigned {
 constexpr unsigned kRenderTargetCount = 16;
 
 constexpr unsigned targetIndex(RenderTarget target) { return static_cast<unsigned>(target); }
+
+// How a frame is computed: the sixteen GL passes, or the fast frame for software renderers
+// (GL for the bodies, the sprites and the post-process on the CPU). Both draw the same picture.
+enum class FramePath { Literal, Fast };
+
+// Whether a frame computed this way needs the target on the device: the literal frame draws
+// into all sixteen, the fast frame only into the three that GL draws and it reads back.
+constexpr bool pathUsesTarget(FramePath path, RenderTarget target) {
+    return path == FramePath::Literal || target == RenderTarget::BodyFrontFaces ||
+           target == RenderTarget::BodyBackFaces || target == RenderTarget::GlowSource;
+}

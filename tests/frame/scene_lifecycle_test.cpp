@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -59,7 +60,44 @@ TEST(SceneLifecycleTest, DeviceResetKeepsJellyfishStrandsAndClocks) {
     ASSERT_TRUE(runner.ResetDevice());
     EXPECT_EQ(SceneState(runner.App()), state);
     for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(runner.App().scene.jellyfish[i].get(), before[i]);
-    for (IDirect3DTexture9* target : runner.App().resources.renderTargets) EXPECT_NE(target, nullptr);
+}
+
+// A restore makes only the targets its frame draws into: the literal frame all sixteen, the
+// fast frame the three that GL draws; a literal frame drawn after all makes the rest.
+TEST(SceneLifecycleTest, RestoreMakesTheTargetsOfTheFramePathOnly) {
+    struct Case {
+        bool fast;
+        std::vector<unsigned> made;
+    };
+    std::vector<unsigned> all(kRenderTargetCount);
+    for (unsigned k = 0; k < kRenderTargetCount; ++k) all[k] = k;
+    for (const Case& c : {Case{false, all}, Case{true, {2, 3, 4}}}) {
+        SCOPED_TRACE(c.fast ? "fast" : "literal");
+        SceneOptions options = Small(2, 100);
+        options.fastFrame = c.fast;
+        SceneRunner runner(options);
+        ASSERT_TRUE(runner.Ready());
+        ASSERT_TRUE(runner.ResetDevice());
+        JellyfishApp& app = runner.App();
+        std::vector<unsigned> made;
+        for (unsigned k = 0; k < kRenderTargetCount; ++k) {
+            if (app.resources.renderTargets[k] != nullptr) made.push_back(k);
+        }
+        EXPECT_EQ(made, c.made);
+        runner.RunUntil(0.2f);
+
+        // Magenta is no colour of the scene: a frame that was skipped leaves it.
+        constexpr D3DCOLOR kMagenta = 0xFFFF00FF;
+        app.runOverrides.fastFrame = false;
+        ASSERT_TRUE(SUCCEEDED(app.currentDevice->Clear(0, nullptr, D3DCLEAR_TARGET, kMagenta, 1.0f, 0)));
+        runner.Frame(0.1f);
+        for (IDirect3DTexture9* target : app.resources.renderTargets) EXPECT_NE(target, nullptr);
+        Image composite;
+        ASSERT_TRUE(runner.ReadBackBuffer(composite));
+        EXPECT_EQ(std::count_if(composite.argb.begin(), composite.argb.end(),
+                                [](std::uint32_t pixel) { return (pixel & 0xFFFFFF) == (kMagenta & 0xFFFFFF); }),
+                  0);
+    }
 }
 
 TEST(SceneLifecycleTest, CountChangesKeepJellyfishAndSwimmersPaired) {
