@@ -14,7 +14,9 @@ seconds=${2:-20}
 shift $(($# < 2 ? $# : 2))
 runs=("$@")
 [ ${#runs[@]} -gt 0 ] || runs=(hack s t)
-first_light=$(realpath "$(dirname "$saver")/bench/first_light/bench_first_light")
+# The probe from the saver's build, else from this checkout's.
+first_light=$(dirname "$saver")/bench/first_light/bench_first_light
+[ -x "$first_light" ] || first_light=$(realpath build/bench/first_light/bench_first_light)
 source scripts/xvfb.sh
 start_test_session saver_fps
 kill "$xvfb_pid"
@@ -33,9 +35,10 @@ measure() {
   launched=$(date +%s.%N)
   DISPLAY=$xvfb_display DRIFTGLOW_TRACE=frames "$saver" "$@" 2>"$trace" &
   local saver_pid=$!
+  pids+=("$saver_pid" "$xvfb_pid")
   DISPLAY=$xvfb_display "$first_light" "$launched" 30 >"$lit" || true
   # The measured span starts three seconds after exec, or at first light when that is later.
-  sleep "$(awk -v l="$(date +%s.%N)" -v s="$launched" 'BEGIN { d = s + 3 - l; print d > 0 ? d : 0 }')"
+  sleep "$(awk -v l="$(date +%s.%N)" -v s="$launched" 'BEGIN { d = s + 3 - l; print (d > 0 ? d : 0) }')"
   local start_ticks start_time lines_before
   start_ticks=$(cpu_ticks "$saver_pid")
   start_time=$(date +%s.%N)
