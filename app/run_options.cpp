@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "driftglow_version.h"
+#include "host/command_line.h"
 #include "platform/win32/layer_extensions.h"
 #include "platform/win32/windows.h"
 
@@ -210,14 +211,13 @@ std::string RunOptionsHelp() {
 
 namespace {
 
-// What names a window of another program to draw into: the preview switch or hack mode; null
-// for none.
+// What names a window of another program to draw into: hack mode, or the preview switch as the
+// host will read it from its command line; null for none.
 const char* ForeignWindowNamer(const RunOptions& options) {
     if (options.hackTarget == HackTarget::RootWindow) return "--root";
     if (options.hackTarget == HackTarget::GivenWindow) return options.hackWindowOrigin;
-    const bool preview =
-        !options.switches.empty() && (options.switches.front()[1] == 'p' || options.switches.front()[1] == 'P');
-    return preview ? "/p" : nullptr;
+    const std::string line = HostCommandLine(options);
+    return ReadSaverSwitch(SkipProgramName(line.c_str())).mode == RunMode::Preview ? "/p" : nullptr;
 }
 
 }  // namespace

@@ -34,19 +34,22 @@ const char* SkipProgramName(const char* line) {
     return *line != '\0' ? line + 1 : line;
 }
 
-RunMode SaverHost::ReadCommandLine(const char* commandLine) {
-    parentWindow = nullptr;
-    const char* rest = SkipProgramName(commandLine ? commandLine : "");
-    const char* sw = std::strpbrk(rest, "/-");
-    if (sw == nullptr) return RunMode::Configure;
+SaverSwitch ReadSaverSwitch(const char* arguments) {
+    const char* sw = std::strpbrk(arguments, "/-");
+    if (sw == nullptr) return {RunMode::Configure, nullptr};
     RunMode mode;
     switch (LowerAscii(sw[1])) {
     case 'a': mode = RunMode::NewPassword; break;
     case 'c': mode = RunMode::Configure; break;
     case 'p': mode = RunMode::Preview; break;
-    case 't': return RunMode::Windowed;
-    default: return RunMode::FullScreen;
+    case 't': return {RunMode::Windowed, nullptr};
+    default: return {RunMode::FullScreen, nullptr};
     }
-    parentWindow = ReadWindowNumber(sw + 2);
-    return mode;
+    return {mode, ReadWindowNumber(sw + 2)};
+}
+
+RunMode SaverHost::ReadCommandLine(const char* commandLine) {
+    const SaverSwitch found = ReadSaverSwitch(SkipProgramName(commandLine ? commandLine : ""));
+    parentWindow = found.window;
+    return found.mode;
 }

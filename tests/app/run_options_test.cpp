@@ -283,6 +283,12 @@ TEST(RunOptionsTest, WithoutWindowsOfOtherProgramsPreviewAndHackModeAreRefused) 
         {{"-root"}, id.c_str(), "XSCREENSAVER_WINDOW" + tail},
         {{"--window-id", id}, nullptr, "--window-id" + tail},
         {{}, id.c_str(), "XSCREENSAVER_WINDOW" + tail},
+        // As the host reads its command line: the first '/' or '-' anywhere is the switch.
+        {{"foo", "/p", "123"}, nullptr, "/p" + tail},
+        {{"notes-p5.txt"}, nullptr, "/p" + tail},
+        {{"xp"}, nullptr, ""},
+        {{""}, nullptr, ""},
+        {{"", "/p", "1"}, nullptr, "/p" + tail},
         {{"/s"}, nullptr, ""},
         {{"/t", "--jellyfish", "3"}, nullptr, ""},
         {{"/c"}, nullptr, ""},
