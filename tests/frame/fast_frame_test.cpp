@@ -1,6 +1,7 @@
 // The fast frame against the sixteen-pass frame for the same scene and moment: the back buffer
-// and the sprite targets (0 strand mask, 1 strand glow, 14 particles) agree to within 3 8-bit
-// steps on at least 99.5 % of the colour channels, with a mean difference under half a step.
+// and the sprite targets (0 strand mask, 1 strand glow, 14 particles; the strands only where
+// there are jellyfish) agree to within 3 8-bit steps on at least 99.5 % of the colour channels,
+// with a mean difference under half a step.
 // Alpha is left out: the screen never shows it. Then the sizes a window can take, down to one
 // pixel, and a reset between frames, which must neither crash nor read outside the targets (this
 // suite also runs under the sanitizers).
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -35,6 +37,14 @@ Agreement Compare(const Image& a, const Image& b) {
         }
     }
     return {static_cast<double>(within) / static_cast<double>(channels), total / static_cast<double>(channels)};
+}
+
+// Share of pixels with any colour: a layer compared must hold a picture, or the comparison
+// proves nothing.
+double DrawnShare(const Image& image) {
+    std::size_t drawn = 0;
+    for (std::uint32_t pixel : image.argb) drawn += (pixel & 0xFFFFFFu) != 0 ? 1 : 0;
+    return image.argb.empty() ? 0.0 : static_cast<double>(drawn) / static_cast<double>(image.argb.size());
 }
 
 struct FidelityCase {
@@ -68,9 +78,12 @@ TEST_P(FastFrameFidelity, AgreesWithTheLiteralFrame) {
     ASSERT_TRUE(runner.ReadBackBuffer(fast[3]));
     for (unsigned i = 0; i < 3; ++i) ASSERT_TRUE(runner.ReadTarget(compared[i], fast[i]));
 
+    // Without jellyfish there are no strands to compare.
+    const unsigned first = c.jellyfish == 0 ? 2 : 0;
     const char* names[] = {"strand mask", "strand glow", "particles", "back buffer"};
-    for (unsigned i = 0; i < 4; ++i) {
+    for (unsigned i = first; i < 4; ++i) {
         ASSERT_EQ(literal[i].argb.size(), fast[i].argb.size()) << names[i];
+        EXPECT_GT(DrawnShare(literal[i]), 0.001) << names[i] << " holds nothing to compare";
         const Agreement agreement = Compare(literal[i], fast[i]);
         EXPECT_GE(agreement.within, 0.995) << names[i];
         EXPECT_LT(agreement.mean, 0.5) << names[i];
