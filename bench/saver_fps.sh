@@ -4,7 +4,8 @@
 # frames per second (the mean of the saver's own DRIFTGLOW_TRACE=frames lines after the first
 # three seconds), CPU use in cores (user and system time over the same SECONDS, default 20),
 # resident memory at the end in MB, and the seconds from exec to the first lit screen
-# (bench_first_light on a server with a black root). A benchmark, not a test: it asserts nothing.
+# (bench_first_light on a server with a black root; "-" for /t, whose window covers too little of
+# the screen for it). A benchmark, not a test: it asserts nothing.
 #
 #   bench/saver_fps.sh [DRIFTGLOW] [SECONDS] [RUNS...]     RUNS: hack s t (default all three)
 set -euo pipefail

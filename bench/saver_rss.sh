@@ -18,7 +18,7 @@ pids+=("$saver_pid")
 printf "%8s %8s\n" minute rss_mb
 samples=$((minutes * 2))
 for i in $(seq "$samples"); do
-  sleep 30
+  sleep 30 || true
   kill -0 "$saver_pid" 2>/dev/null || { cat "$work/saver.log" >&2; echo "the saver ended" >&2; exit 1; }
   rss=$(awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$saver_pid/status")
   printf "%8.1f %8s\n" "$(awk -v i="$i" 'BEGIN { print i / 2 }')" "$rss"
