@@ -1,5 +1,7 @@
 // Test controls of the display layer: script the monitors and their modes, make OpenGL
-// unavailable, look at presented frames. Production code never calls these.
+// unavailable, look at presented frames. Production code never calls these. All but
+// SetGlUnavailable act on one backend (the headless one, or x11 for SetSoftwarePictureWay): on any
+// other they print why and abort, so that a test cannot pass without them having acted.
 #pragma once
 
 #include <optional>

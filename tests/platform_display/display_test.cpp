@@ -71,6 +71,17 @@ TEST_F(DisplayTest, HeadlessIsTheBackendAndItsMonitorIsRealistic) {
     EXPECT_GT(narrow, 4);
 }
 
+// The x11 backend's control on the headless one stops the run rather than doing nothing; the way
+// every backend has, its own choice, is accepted anywhere.
+TEST_F(DisplayTest, TheX11PictureWayControlStopsTheRunOnHeadless) {
+    using testing::SoftwarePictureWay;
+    for (SoftwarePictureWay way : {SoftwarePictureWay::Sent, SoftwarePictureWay::Swapped}) {
+        EXPECT_DEATH(testing::SetSoftwarePictureWay(way),
+                     "control SetSoftwarePictureWay needs the x11 backend, but this run uses headless");
+    }
+    testing::SetSoftwarePictureWay(SoftwarePictureWay::Chosen);
+}
+
 TEST_F(DisplayTest, ScriptedMonitorsGetDistinctHandlesUnlessDetached) {
     Monitor attached;
     attached.current = Mode{640, 480, 60, 22};

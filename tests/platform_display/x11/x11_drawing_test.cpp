@@ -64,6 +64,7 @@ class X11PresentTest : public X11DrawingTest, public ::testing::WithParamInterfa
 protected:
     void SetUp() override {
         X11DrawingTest::SetUp();
+        if (IsSkipped()) return;
         display::testing::SetSoftwarePictureWay(GetParam());
     }
     void TearDown() override {
