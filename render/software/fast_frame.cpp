@@ -119,17 +119,22 @@ void FastFrame::drawSprites(const JellyfishScene& scene) {
         }
         snowBins_[share].assign(snowParts_[share], height_, kBandRows);
     });
+    // Each layer of a band is cleared and drawn before the next is touched, so that what a band
+    // draws into stays in the core's cache.
     forEachBand(height_, kBandRows, [&](unsigned band, unsigned begin, unsigned end) {
         const std::size_t first = static_cast<std::size_t>(begin) * width_;
         const std::size_t count = static_cast<std::size_t>(end - begin) * width_;
-        std::fill_n(strandMask_.pixels.begin() + static_cast<std::ptrdiff_t>(first), count, 0u);
-        std::fill_n(strandGlow_.pixels.begin() + static_cast<std::ptrdiff_t>(first), count, 0u);
-        std::fill_n(particles_.pixels.begin() + static_cast<std::ptrdiff_t>(first), count, 0u);
-        std::fill_n(depth_.begin() + static_cast<std::ptrdiff_t>(first), count, 0xFFFFFFu);
-        for (const SpriteBins<StrandSprite>& part : strandBins_) {
+        const auto clear = [&](std::vector<std::uint32_t>& pixels, std::uint32_t value) {
+            std::fill_n(pixels.begin() + static_cast<std::ptrdiff_t>(first), count, value);
+        };
+        clear(strandMask_.pixels, 0);
+        clear(depth_, 0xFFFFFFu);
+        for (const SpriteBins<StrandSprite>& part : strandBins_)
             drawStrandMask(part.band(band), strandMask_, depth_, begin, end);
+        clear(strandGlow_.pixels, 0);
+        for (const SpriteBins<StrandSprite>& part : strandBins_)
             drawStrandGlow(part.band(band), strandTexture_, strandGlow_, begin, end);
-        }
+        clear(particles_.pixels, 0);
         for (const SpriteBins<SnowSprite>& part : snowBins_)
             drawSnow(part.band(band), snowTextures_, particles_, begin, end);
     });

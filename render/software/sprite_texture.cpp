@@ -1,4 +1,4 @@
-// Trilinear sampling of sprite textures' mip chains, clamped at the edges.
+// Sprite textures read into float planes, and the level pair a sprite of a given size samples.
 #include "render/software/sprite_texture.h"
 
 #include <algorithm>
@@ -26,32 +26,32 @@ bool sameSquareSizes(const SpriteTexture::Levels& a, const SpriteTexture::Levels
 }  // namespace
 
 SpriteTexture::SpriteTexture(const std::vector<Levels>& images) {
-    if (images.empty() || images.front().empty()) return;
+    if (images.empty() || images.size() > kMaxImages || images.front().empty()) return;
     for (const Levels& image : images) {
         if (!sameSquareSizes(image, images.front())) return;
     }
     grey_ = std::all_of(images.begin(), images.end(), greyAndOpaque);
-    const unsigned channels = grey_ ? 1 : 4;
-    planes_ = channels * static_cast<unsigned>(images.size());
+    images_ = static_cast<unsigned>(images.size());
+    const unsigned channels = this->channels();
+    const unsigned planes = channels * images_;
     for (std::size_t k = 0; k < images.front().size(); ++k) {
         const unsigned size = images.front()[k].width;
-        Level level{size, std::vector<float>(std::size_t{size} * size * planes_)};
-        for (std::size_t texel = 0; texel < std::size_t{size} * size; ++texel) {
-            float* planes = level.values.data() + texel * planes_;
-            for (const Levels& image : images) {
-                const std::uint32_t pixel = image[k].pixels[texel];
-                for (unsigned c = 0; c < channels; ++c)
-                    *planes++ = static_cast<float>(channelOf(pixel, c)) * (1.0f / 255.0f);
+        const std::size_t texels = std::size_t{size} * size;
+        Level level{size, std::vector<float>(texels * planes + kPadding)};
+        float* plane = level.values.data();
+        for (const Levels& image : images) {
+            for (unsigned c = 0; c < channels; ++c, plane += texels) {
+                for (std::size_t texel = 0; texel < texels; ++texel)
+                    plane[texel] = static_cast<float>(channelOf(image[k].pixels[texel], c)) * (1.0f / 255.0f);
             }
         }
         levels_.push_back(std::move(level));
     }
 }
 
-SpriteTexture::Sampler SpriteTexture::forSprite(float pixels) const {
-    Sampler sampler;
-    sampler.texture_ = this;
-    if (levels_.empty()) return sampler;
+SpriteTexture::LevelPair SpriteTexture::forSprite(float pixels) const {
+    LevelPair pair;
+    if (levels_.empty()) return pair;
     // The level of detail of a sprite: texels per pixel across it, as a power of two. Mesa's
     // sampler takes half the logarithm of its square, piecewise linear between powers of two,
     // and so do we.
@@ -61,8 +61,9 @@ SpriteTexture::Sampler SpriteTexture::forSprite(float pixels) const {
     const float lod = 0.5f * (static_cast<float>(exponent - 1) + (2.0f * mantissa - 1.0f));
     const auto last = static_cast<float>(levels_.size() - 1);
     const float clamped = std::clamp(lod, 0.0f, last);
-    sampler.near_ = static_cast<unsigned>(std::floor(clamped));
-    sampler.far_ = std::min(sampler.near_ + 1, static_cast<unsigned>(levels_.size() - 1));
-    sampler.blend_ = clamped - static_cast<float>(sampler.near_);
-    return sampler;
+    const auto near = static_cast<std::size_t>(std::floor(clamped));
+    pair.near = &levels_[near];
+    pair.far = &levels_[std::min(near + 1, levels_.size() - 1)];
+    pair.blend = clamped - static_cast<float>(near);
+    return pair;
 }

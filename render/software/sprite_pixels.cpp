@@ -1,0 +1,292 @@
+// The sprite raster's per-pixel work for every SIMD target Highway builds, chosen at run time.
+// A textured sprite is filtered along its rows first: each texture row it reads is interpolated
+// once across the sprite's columns (with the images' weights applied), and each pixel row then
+// blends the two filtered texture rows around it in each level, then the levels.
+#include "render/software/sprite_pixels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "render/software/sprite_pixels.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+HWY_BEFORE_NAMESPACE();
+namespace driftglow::HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+using Floats = hn::ScalableTag<float>;
+using Ints = hn::RebindToSigned<Floats>;
+using Words = hn::RebindToUnsigned<Floats>;
+using Vector = hn::Vec<Floats>;
+using WordVector = hn::Vec<Words>;
+
+// Columns filtered at a time, a whole number of vectors on every target.
+constexpr std::size_t kColumns = 32;
+constexpr std::size_t kChannels = 4;
+static_assert(kColumns % hn::MaxLanes(Floats()) == 0);
+
+using Level = SpriteTexture::Level;
+
+// Along one axis of one level, for each of kColumns pixels: the offsets of the two texels (or
+// texel rows) its coordinate falls between, in floats from the row's (or plane's) start, and the
+// second's share.
+struct AxisTaps {
+    HWY_ALIGN std::int32_t first[kColumns];
+    HWY_ALIGN std::int32_t second[kColumns];
+    HWY_ALIGN float share[kColumns];
+};
+
+// The taps of pixels [index0, index0 + count) of the sprite, at coordinates start + index * step,
+// whole vectors of them; `stride` floats from one texel to the next along the axis.
+void TapAxis(const Level& level, std::size_t stride, float start, float step, std::size_t index0, std::size_t count,
+             AxisTaps& taps) {
+    const Floats f;
+    const Ints i;
+    const Vector size = hn::Set(f, static_cast<float>(level.size));
+    const auto last = hn::Set(i, static_cast<std::int32_t>(level.size) - 1);
+    const auto floats = hn::Set(i, static_cast<std::int32_t>(stride));
+    for (std::size_t k = 0; k < count; k += hn::Lanes(f)) {
+        const Vector coordinate =
+            hn::Set(f, start) + hn::ConvertTo(f, hn::Iota(i, static_cast<std::int32_t>(index0 + k))) * hn::Set(f, step);
+        const Vector u = coordinate * size - hn::Set(f, 0.5f);
+        const Vector whole = hn::Floor(u);
+        const auto first = hn::ConvertTo(i, whole);
+        hn::Store(hn::Min(hn::Max(first, hn::Zero(i)), last) * floats, i, taps.first + k);
+        hn::Store(hn::Min(hn::Max(first + hn::Set(i, 1), hn::Zero(i)), last) * floats, i, taps.second + k);
+        hn::Store(u - whole, f, taps.share + k);
+    }
+}
+
+// Lane i of the pair (low, high) for each index i below two vectors' lanes; other indices give
+// any lane.
+Vector PickLanes(Vector low, Vector high, hn::Vec<Ints> indices) {
+    const Floats f;
+    const Ints i;
+    const auto lane = hn::IndicesFromVec(f, hn::And(indices, hn::Set(i, static_cast<std::int32_t>(hn::Lanes(f) - 1))));
+    const auto inLow = hn::RebindMask(f, indices < hn::Set(i, static_cast<std::int32_t>(hn::Lanes(f))));
+    return hn::IfThenElse(inLow, hn::TableLookupLanes(low, lane), hn::TableLookupLanes(high, lane));
+}
+
+// Two texel rows of a level filtered across the sprite's columns, per channel, and which rows
+// they are. Pixel rows move down the texture, so the row below is usually the next row's above.
+struct FilteredRows {
+    static constexpr std::size_t kNone = ~std::size_t{0};
+    HWY_ALIGN float values[2][kChannels][kColumns];
+    std::size_t row[2] = {kNone, kNone};
+};
+
+struct Filter {
+    const TexturedSprite& sprite;
+    unsigned images, channels;
+    std::size_t count;  // columns of this pass
+
+    void filterRow(const Level& level, const AxisTaps& taps, std::size_t rowOffset,
+                   float (&out)[kChannels][kColumns]) const {
+        const Floats f;
+        const Ints i;
+        const std::size_t lanes = hn::Lanes(f);
+        const std::size_t planeFloats = std::size_t{level.size} * level.size;
+        for (std::size_t k = 0; k < count; k += lanes) {
+            const auto first = hn::Load(i, taps.first + k), second = hn::Load(i, taps.second + k);
+            const Vector share = hn::Load(f, taps.share + k);
+            // Where the texels these columns read span at most two vectors, they are loaded whole
+            // and picked out by lane; otherwise gathered.
+            const std::size_t start = static_cast<std::size_t>(taps.first[k]);
+            const std::size_t end = static_cast<std::size_t>(taps.second[std::min(k + lanes, count) - 1]) + 1;
+            const bool near = end - start <= 2 * lanes;
+            const auto firstLanes = first - hn::Set(i, static_cast<std::int32_t>(start));
+            const auto secondLanes = second - hn::Set(i, static_cast<std::int32_t>(start));
+            for (unsigned c = 0; c < channels; ++c) {
+                Vector sum = hn::Zero(f);
+                for (unsigned image = 0; image < images; ++image) {
+                    const float* row = level.values.data() + (image * channels + c) * planeFloats + rowOffset;
+                    Vector a, b;
+                    if (near) {
+                        const Vector low = hn::LoadU(f, row + start), high = hn::LoadU(f, row + start + lanes);
+                        a = PickLanes(low, high, firstLanes);
+                        b = PickLanes(low, high, secondLanes);
+                    } else {
+                        a = hn::GatherIndex(f, row, first);
+                        b = hn::GatherIndex(f, row, second);
+                    }
+                    sum = hn::MulAdd(hn::Set(f, sprite.weights[image]), hn::MulAdd(b - a, share, a), sum);
+                }
+                hn::Store(sum, f, out[c] + k);
+            }
+        }
+    }
+
+    // The slots of `rows` holding the texel rows that pixel row j reads, filtering what is missing.
+    void ensure(const Level& level, const AxisTaps& taps, const AxisTaps& rowTaps, std::size_t j, FilteredRows& rows,
+                int& above, int& below) const {
+        const std::size_t first = static_cast<std::size_t>(rowTaps.first[j]);
+        const std::size_t second = static_cast<std::size_t>(rowTaps.second[j]);
+        const auto find = [&](std::size_t offset) {
+            return rows.row[0] == offset ? 0 : (rows.row[1] == offset ? 1 : -1);
+        };
+        above = find(first);
+        below = find(second);
+        const auto fill = [&](int slot, std::size_t offset) {
+            filterRow(level, taps, offset, rows.values[slot]);
+            rows.row[slot] = offset;
+            return slot;
+        };
+        if (above < 0) above = fill(below == 0 ? 1 : 0, first);
+        if (below < 0) below = second == first ? above : fill(1 - above, second);
+    }
+};
+
+// 8-bit values of channels in 0..1, rounded as the GPU stores them: clamped, scaled, plus a half,
+// truncated.
+WordVector ToByte(Vector value) {
+    const Floats f;
+    const Vector clamped = hn::Min(hn::Max(value, hn::Zero(f)), hn::Set(f, 1.0f));
+    return hn::BitCast(Words(), hn::ConvertTo(Ints(), clamped * hn::Set(f, 255.0f) + hn::Set(f, 0.5f)));
+}
+
+// Packed 8-bit channels added, each saturating at 255.
+WordVector AddSaturated(WordVector a, WordVector b) {
+    const Words w;
+#if HWY_TARGET == HWY_SCALAR
+    // One word a vector: no bytes to add lane by lane.
+    WordVector sum = hn::Zero(w);
+    for (int shift = 0; shift < 32; shift += 8) {
+        const WordVector mask = hn::Set(w, 0xFFu);
+        const WordVector channel =
+            hn::Min(hn::And(hn::ShiftRightSame(a, shift), mask) + hn::And(hn::ShiftRightSame(b, shift), mask), mask);
+        sum = hn::Or(sum, hn::ShiftLeftSame(channel, shift));
+    }
+    return sum;
+#else
+    const hn::Repartition<std::uint8_t, Words> bytes;
+    return hn::BitCast(w, hn::SaturatedAdd(hn::BitCast(bytes, a), hn::BitCast(bytes, b)));
+#endif
+}
+
+// Replaces `count` (at most a vector's) pixels at `at` by update(their vector). `room`: pixels
+// from `at` to the end of the row, which this thread owns; where a whole vector fits, the lanes
+// past `count` are written back as they were, else the pixels go through a spare vector.
+template <typename Update>
+void UpdatePixels(std::uint32_t* at, std::size_t count, std::size_t room, Update&& update) {
+    const Words w;
+    if (room >= hn::Lanes(w)) {
+        const WordVector old = hn::LoadU(w, at);
+        hn::StoreU(hn::IfThenElse(hn::FirstN(w, count), update(old), old), w, at);
+        return;
+    }
+    HWY_ALIGN std::uint32_t spare[hn::MaxLanes(w)] = {};
+    std::memcpy(spare, at, count * sizeof *at);
+    hn::Store(update(hn::Load(w, spare)), w, spare);
+    std::memcpy(at, spare, count * sizeof *at);
+}
+
+void AddTexturedSprite(const TexturedSprite& sprite, std::uint32_t* pixels, std::size_t pitch, std::size_t room) {
+    const SpriteTexture& texture = *sprite.texture;
+    const SpriteTexture::LevelPair& levels = sprite.levels;
+    if (levels.near == nullptr) return;
+    const Floats f;
+    const std::size_t lanes = hn::Lanes(f);
+    const bool grey = texture.grey();
+    Filter filter{sprite, texture.images(), texture.channels(), 0};
+    const bool blended = levels.blend != 0.0f;
+    const Vector blend = hn::Set(f, levels.blend);
+    Vector tint[kChannels];
+    for (unsigned c = 0; c < kChannels; ++c) tint[c] = hn::Set(f, sprite.tint[c]);
+    float weightSum = 0;
+    for (unsigned image = 0; image < filter.images; ++image) weightSum += sprite.weights[image];
+    const WordVector greyAlpha = hn::ShiftLeft<24>(ToByte(hn::Set(f, weightSum * sprite.tint[3])));
+
+    AxisTaps nearColumns, farColumns, nearRows, farRows;
+    FilteredRows nearFiltered, farFiltered;
+    for (std::size_t column0 = 0; column0 < sprite.columns; column0 += kColumns) {
+        filter.count = std::min<std::size_t>(kColumns, sprite.columns - column0);
+        TapAxis(*levels.near, 1, sprite.s0, sprite.step, column0, filter.count, nearColumns);
+        if (blended) TapAxis(*levels.far, 1, sprite.s0, sprite.step, column0, filter.count, farColumns);
+        nearFiltered.row[0] = nearFiltered.row[1] = farFiltered.row[0] = farFiltered.row[1] = FilteredRows::kNone;
+        for (std::size_t row0 = 0; row0 < sprite.rows; row0 += kColumns) {
+            const std::size_t rows = std::min<std::size_t>(kColumns, sprite.rows - row0);
+            const std::size_t nearStride = std::size_t{levels.near->size};
+            const std::size_t farStride = std::size_t{levels.far->size};
+            TapAxis(*levels.near, nearStride, sprite.t0, sprite.step, row0, rows, nearRows);
+            if (blended) TapAxis(*levels.far, farStride, sprite.t0, sprite.step, row0, rows, farRows);
+            for (std::size_t j = 0; j < rows; ++j) {
+                int nearAbove = 0, nearBelow = 0, farAbove = 0, farBelow = 0;
+                filter.ensure(*levels.near, nearColumns, nearRows, j, nearFiltered, nearAbove, nearBelow);
+                if (blended) filter.ensure(*levels.far, farColumns, farRows, j, farFiltered, farAbove, farBelow);
+                const Vector nearShare = hn::Set(f, nearRows.share[j]);
+                const Vector farShare = hn::Set(f, blended ? farRows.share[j] : 0.0f);
+                std::uint32_t* row = pixels + (row0 + j) * pitch + column0;
+                for (std::size_t k = 0; k < filter.count; k += lanes) {
+                    Vector value[kChannels];
+                    for (unsigned c = 0; c < filter.channels; ++c) {
+                        const Vector above = hn::Load(f, nearFiltered.values[nearAbove][c] + k);
+                        value[c] =
+                            hn::MulAdd(hn::Load(f, nearFiltered.values[nearBelow][c] + k) - above, nearShare, above);
+                        if (blended) {
+                            const Vector farAboveValue = hn::Load(f, farFiltered.values[farAbove][c] + k);
+                            const Vector far =
+                                hn::MulAdd(hn::Load(f, farFiltered.values[farBelow][c] + k) - farAboveValue, farShare,
+                                           farAboveValue);
+                            value[c] = hn::MulAdd(far - value[c], blend, value[c]);
+                        }
+                    }
+                    WordVector added;
+                    if (grey) {
+                        added = hn::Or(hn::Or(ToByte(value[0] * tint[0]), hn::ShiftLeft<8>(ToByte(value[0] * tint[1]))),
+                                       hn::Or(hn::ShiftLeft<16>(ToByte(value[0] * tint[2])), greyAlpha));
+                    } else {
+                        added = hn::Or(hn::Or(ToByte(value[0] * tint[0]), hn::ShiftLeft<8>(ToByte(value[1] * tint[1]))),
+                                       hn::Or(hn::ShiftLeft<16>(ToByte(value[2] * tint[2])),
+                                              hn::ShiftLeft<24>(ToByte(value[3] * tint[3]))));
+                    }
+                    UpdatePixels(row + k, std::min(lanes, filter.count - k), room - column0 - k,
+                                 [&](WordVector old) { return AddSaturated(old, added); });
+                }
+            }
+        }
+    }
+}
+
+void WriteFlatSprite(const FlatSprite& sprite, std::uint32_t* pixels, std::uint32_t* depths, std::size_t pitch,
+                     std::size_t room) {
+    const Words w;
+    const Ints i;
+    const std::size_t lanes = hn::Lanes(w);
+    const WordVector colour = hn::Set(w, sprite.colour);
+    const auto depth = hn::Set(i, static_cast<std::int32_t>(sprite.depth));
+    for (unsigned j = 0; j < sprite.rows; ++j) {
+        for (std::size_t k = 0; k < sprite.columns; k += lanes) {
+            const std::size_t at = j * pitch + k, count = std::min<std::size_t>(lanes, sprite.columns - k);
+            // Depths have 24 bits, so they compare alike as signed words.
+            auto passes = hn::FirstN(w, 0);
+            UpdatePixels(depths + at, count, room - k, [&](WordVector old) {
+                passes = hn::RebindMask(w, hn::Not(depth > hn::BitCast(i, old)));
+                return hn::IfThenElse(passes, hn::BitCast(w, depth), old);
+            });
+            UpdatePixels(pixels + at, count, room - k,
+                         [&](WordVector old) { return hn::IfThenElse(passes, colour, old); });
+        }
+    }
+}
+
+}  // namespace driftglow::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace driftglow {
+HWY_EXPORT(AddTexturedSprite);
+HWY_EXPORT(WriteFlatSprite);
+}  // namespace driftglow
+
+void addTexturedSprite(const TexturedSprite& sprite, std::uint32_t* pixels, std::size_t pitch, std::size_t room) {
+    HWY_DYNAMIC_DISPATCH(driftglow::AddTexturedSprite)(sprite, pixels, pitch, room);
+}
+
+void writeFlatSprite(const FlatSprite& sprite, std::uint32_t* pixels, std::uint32_t* depths, std::size_t pitch,
+                     std::size_t room) {
+    HWY_DYNAMIC_DISPATCH(driftglow::WriteFlatSprite)(sprite, pixels, depths, pitch, room);
+}
+#endif
