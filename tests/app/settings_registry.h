@@ -8,7 +8,8 @@
 
 #include "platform/win32/registry.h"
 #include "platform/win32/testing.h"
-#include "tests/host/scoped_test_state.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_folder.h"
 
 inline constexpr const char* kSettingsKey = "Software\\Tidewright\\Driftglow";
 

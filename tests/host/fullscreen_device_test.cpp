@@ -12,7 +12,8 @@
 #include "platform/d3d9/testing.h"
 #include "platform/display/testing.h"
 #include "platform/win32/testing.h"
-#include "scoped_test_state.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

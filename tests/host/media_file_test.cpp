@@ -11,7 +11,8 @@
 
 #include "host/media_file.h"
 #include "platform/win32/windows.h"
-#include "scoped_test_state.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include "host/saver_host.h"
 #include "quitting_host.h"
 #include "platform/win32/testing.h"
-#include "scoped_test_state.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

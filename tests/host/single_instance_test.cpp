@@ -11,7 +11,8 @@
 #include "platform/win32/testing.h"
 #include "recording_host.h"
 #include "saver_process.h"
-#include "scoped_test_state.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

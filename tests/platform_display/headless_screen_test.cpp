@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "headless/headless_backend.h"
-#include "tests/host/scoped_test_state.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_folder.h"
 
 namespace driftglow::display {
 namespace {

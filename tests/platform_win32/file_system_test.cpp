@@ -9,7 +9,7 @@
 
 #include "platform/win32/file_system.h"
 #include "platform/win32/kernel.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -23,11 +23,11 @@ std::string WindowsForm(std::string path) {
 class FileSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(folder_.path() + "/sub");
-        std::ofstream(folder_.path() + "/sub/file.x") << "x";
-        std::ofstream(folder_.path() + "/.hidden") << "h";
+        std::filesystem::create_directories(folder_.Path() / "sub");
+        std::ofstream(folder_.Path() / "sub/file.x") << "x";
+        std::ofstream(folder_.Path() / ".hidden") << "h";
         previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(folder_.path() + "/sub");
+        std::filesystem::current_path(folder_.Path() / "sub");
     }
     void TearDown() override { std::filesystem::current_path(previous_); }
 
@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_F(FileSystemTest, FullPathsResolveDotsByText) {
-    const std::string root = WindowsForm(folder_.path());
+    const std::string root = WindowsForm(folder_.Path().string());
     const struct {
         const char* input;
         std::string expected;
@@ -65,7 +65,7 @@ TEST_F(FileSystemTest, FullPathsResolveDotsByText) {
 }
 
 TEST_F(FileSystemTest, ShortBufferGetsTheNeededSize) {
-    const std::string expected = WindowsForm(folder_.path()) + "\\sub\\file.x";
+    const std::string expected = WindowsForm(folder_.Path().string()) + "\\sub\\file.x";
     char buffer[8] = "keepme";
     EXPECT_EQ(GetFullPathNameA("file.x", sizeof buffer, buffer, nullptr), expected.size() + 1);
     EXPECT_STREQ(buffer, "keepme");
@@ -74,15 +74,15 @@ TEST_F(FileSystemTest, ShortBufferGetsTheNeededSize) {
 }
 
 TEST_F(FileSystemTest, AttributesOfFilesFoldersAndMissingPaths) {
-    const std::string root = WindowsForm(folder_.path());
+    const std::string root = WindowsForm(folder_.Path().string());
     EXPECT_EQ(GetFileAttributesA((root + "\\sub\\file.x").c_str()), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(GetFileAttributesA("..\\sub\\file.x"), FILE_ATTRIBUTE_NORMAL);
-    EXPECT_EQ(GetFileAttributesA((folder_.path() + "/sub").c_str()), FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(GetFileAttributesA((folder_.Path() / "sub").c_str()), FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_EQ(GetFileAttributesA((root + "\\sub\\").c_str()), FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_EQ(GetFileAttributesA((root + "\\.hidden").c_str()), FILE_ATTRIBUTE_HIDDEN);
     EXPECT_EQ(GetFileAttributesA(".."), FILE_ATTRIBUTE_DIRECTORY);
 
-    chmod((folder_.path() + "/sub/file.x").c_str(), 0444);
+    chmod((folder_.Path() / "sub/file.x").c_str(), 0444);
     EXPECT_EQ(GetFileAttributesA("file.x"), FILE_ATTRIBUTE_READONLY);
 
     EXPECT_EQ(GetFileAttributesA("missing.x"), INVALID_FILE_ATTRIBUTES);

@@ -9,14 +9,15 @@
 #include <string>
 
 #include "platform/win32/kernel.h"
-#include "temp_folder.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 class NamedEventTest : public ::testing::Test {
 protected:
     TempFolder runtime_;
-    ScopedEnvironment environment_{"XDG_RUNTIME_DIR", runtime_.path()};
+    ScopedEnvironment environment_{"XDG_RUNTIME_DIR", runtime_.Path().string()};
     const std::string name_ = "driftglowtest" + std::to_string(getpid()) + "x7k2m9q4w8e3r6t1y5u0";
 };
 
@@ -79,8 +80,8 @@ TEST_F(NamedEventTest, HolderInAnotherProcessUntilItIsKilled) {
 TEST_F(NamedEventTest, UnusableRuntimeFolderFallsBackToAPrivateTmpFolder) {
     const std::string fallback = "/tmp/driftglow-" + std::to_string(getuid());
     const std::string lockFile = fallback + "/event-" + name_ + ".lock";
-    chmod(runtime_.path().c_str(), 0777);
-    for (const std::string& runtime : {std::string("relative/folder"), runtime_.path()}) {
+    chmod(runtime_.Path().c_str(), 0777);
+    for (const std::string& runtime : {std::string("relative/folder"), runtime_.Path().string()}) {
         ScopedEnvironment environment("XDG_RUNTIME_DIR", runtime);
         unlink(lockFile.c_str());
         HANDLE event = CreateEventA(nullptr, FALSE, FALSE, name_.c_str());

@@ -17,7 +17,8 @@
 #include "platform/win32/kernel.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/testing.h"
-#include "temp_folder.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ protected:
         return value;
     }
 
-    std::filesystem::path Folder() const { return std::filesystem::path(config_.path()) / "driftglow"; }
+    std::filesystem::path Folder() const { return config_.Path() / "driftglow"; }
     std::filesystem::path UserFile() const { return Folder() / "current_user.reg"; }
     std::filesystem::path MachineFile() const { return Folder() / "local_machine.reg"; }
 
@@ -71,7 +72,7 @@ protected:
     }
 
     TempFolder config_;
-    ScopedEnvironment environment_{"XDG_CONFIG_HOME", config_.path()};
+    ScopedEnvironment environment_{"XDG_CONFIG_HOME", config_.Path().string()};
 };
 
 TEST_F(RegistryTest, EachTypeRoundTripsThroughTheFile) {
@@ -342,7 +343,7 @@ TEST_F(RegistryTest, AFailedCommitChangesNoHiveAndCanBeTriedAgain) {
 // a settings folder made for it is synced in the folder above, as is every folder made on the way.
 // A folder that cannot be synced fails the save.
 TEST_F(RegistryTest, ASaveSyncsTheFoldersItChangesAndFailsWhenOneCannotBeSynced) {
-    const std::string config = std::filesystem::canonical(config_.path()).string();
+    const std::string config = std::filesystem::canonical(config_.Path()).string();
     ScopedEnvironment nested{"XDG_CONFIG_HOME", config + "/deep/er"};
     const std::string settings = config + "/deep/er/driftglow";
     {

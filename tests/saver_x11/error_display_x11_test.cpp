@@ -13,7 +13,7 @@
 #include "forked_saver.h"
 #include "host/saver_host.h"
 #include "platform/d3d9/testing.h"
-#include "scoped_test_state.h"
+#include "tests/support/temp_folder.h"
 #include "x_server.h"
 
 namespace {

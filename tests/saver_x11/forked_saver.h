@@ -14,7 +14,7 @@
 #include "host/saver_host.h"
 #include "platform/win32/layer_extensions.h"
 #include "platform/win32/testing.h"
-#include "scoped_test_state.h"
+#include "tests/support/temp_folder.h"
 #include "x_server.h"
 
 class ForkedSaver {

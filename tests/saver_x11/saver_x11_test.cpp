@@ -14,7 +14,7 @@
 
 #include "platform/win32/resources.h"
 #include "saver_process.h"
-#include "scoped_test_state.h"
+#include "tests/support/temp_folder.h"
 #include "x_server.h"
 
 namespace {
