@@ -1,5 +1,6 @@
 // The program's entry point: WinMain constructs the application object and drives it through
 // the host's start-up and run.
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -10,7 +11,10 @@
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     const RunOptions options = ReadProcessRunOptions();
     if (options.action != RunOptions::Action::Run) return AnswerWithoutRunning(options);
+    if (!options.note.empty()) std::fprintf(stderr, "driftglow: %s\n", options.note.c_str());
     auto application = std::make_unique<JellyfishApp>();
+    // For this run only: the per-screen settings decide which monitors draw.
+    if (options.everyScreen) application->bestMonitorOnly = FALSE;
     saverModuleInstance = instance;
     const std::string switchLine = HostCommandLine(options);
     application->switchLine = switchLine.c_str();

@@ -23,25 +23,36 @@ int OverlayFontHeight() {
 
 HRESULT JellyfishApp::CreateDeviceResources() {
     capsCheck(direct3D, mainWindow, paintBlack);
-    if (resources.overlayFont == nullptr &&
+    // A screen device after the first gets its copy of the scene with its first device objects.
+    while (currentScreenDevice > otherScreens.size()) {
+        auto copy = std::make_unique<ScreenScene>();
+        BuildSnow(copy->scene);
+        BuildJellyfish(copy->scene);
+        startSceneClocks(copy->scene, startTime);
+        otherScreens.push_back(std::move(copy));
+    }
+    ID3DXFont*& font = CurrentResources().overlayFont;
+    if (font == nullptr &&
         FAILED(D3DXCreateFontA(currentDevice, OverlayFontHeight(), 0, 400, 0, FALSE, DEFAULT_CHARSET,
-                               OUT_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Tahoma", &resources.overlayFont))) {
-        resources.overlayFont = nullptr;
+                               OUT_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Tahoma", &font))) {
+        font = nullptr;
         return E_FAIL;
     }
-    createDeviceResources(currentDevice, resources, scene);
+    createDeviceResources(currentDevice, CurrentResources(), CurrentScene());
     return S_OK;
 }
 
 HRESULT JellyfishApp::RestoreDeviceResources() {
     const FramePath path = UsesFastFrame() ? FramePath::Fast : FramePath::Literal;
-    if (!restoreDeviceResources(currentDevice, backBufferDesc, resources, scene, path)) return E_OUTOFMEMORY;
+    if (!restoreDeviceResources(currentDevice, backBufferDesc, CurrentResources(), CurrentScene(), path))
+        return E_OUTOFMEMORY;
     return S_OK;
 }
 
 HRESULT JellyfishApp::AdvanceScene() {
     if (!active) return S_OK;
     advanceScene(scene, swimmerPopulation(), appTime, elapsedTime);
+    for (const auto& other : otherScreens) followScene(other->scene, swimmerPopulation(), appTime, elapsedTime);
     return S_OK;
 }
 
@@ -51,7 +62,7 @@ HRESULT JellyfishApp::DrawScene() {
     settings.glow = glow;
     settings.backgroundLight = backgroundLight;
     settings.path = UsesFastFrame() ? FramePath::Fast : FramePath::Literal;
-    drawScene(currentDevice, resources, scene, settings);
+    drawScene(currentDevice, CurrentResources(), CurrentScene(), settings);
     if (SUCCEEDED(currentDevice->BeginScene())) {
         DrawOverlay();
         currentDevice->EndScene();
@@ -67,11 +78,11 @@ bool JellyfishApp::UsesFastFrame() const {
 }
 
 HRESULT JellyfishApp::ReleaseVolatileResources() {
-    releaseVolatileResources(resources);
+    releaseVolatileResources(CurrentResources());
     return S_OK;
 }
 
 HRESULT JellyfishApp::DestroyDeviceResources() {
-    destroyDeviceResources(resources, scene);
+    destroyDeviceResources(CurrentResources(), CurrentScene());
     return S_OK;
 }

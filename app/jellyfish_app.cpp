@@ -1,5 +1,6 @@
 // The application object's construction and destruction, and the settings it reads.
 #include "app/jellyfish_app.h"
+#include "render/device_resources.h"
 
 #include <cstdlib>
 
@@ -41,8 +42,12 @@ JellyfishApp::JellyfishApp() {
 JellyfishApp::~JellyfishApp() {
     // Run has normally released everything; after a failed start-up or in a test the scene and
     // device objects may still be here.
-    ReleaseVolatileResources();
-    DestroyDeviceResources();
+    releaseVolatileResources(resources);
+    destroyDeviceResources(resources, scene);
+    for (const auto& other : otherScreens) {
+        releaseVolatileResources(other->resources);
+        destroyDeviceResources(other->resources, other->scene);
+    }
     TearDownScene();
     if (processApp == this) processApp = nullptr;
 }

@@ -12,6 +12,9 @@
 #include "render/device_resources.h"
 #include "render/jellyfish_scene.h"
 
+#include <memory>
+#include <vector>
+
 class JellyfishApp : public SaverHost {
 public:
     JellyfishApp();
@@ -99,14 +102,29 @@ public:
     bool firstOutline = true;
     bool applyOutline = false;
 
+    // The scene and device objects of screen device 0.
     JellyfishScene scene;
     DeviceResources resources;
+    // Screen devices after the first (--every-screen) draw copies of the scene, each with its
+    // own device objects: a device's objects cannot be used on another. The copies follow the
+    // same swimmers; element i belongs to screen device i + 1.
+    struct ScreenScene {
+        JellyfishScene scene;
+        DeviceResources resources;
+    };
+    std::vector<std::unique_ptr<ScreenScene>> otherScreens;
+    // The scene and device objects of the current screen device.
+    JellyfishScene& CurrentScene();
+    DeviceResources& CurrentResources();
 
 private:
     // The window menu's items.
     static constexpr UINT kSettingsMenuItem = 137;
     static constexpr UINT kTopmostMenuItem = 138;
 
+    // The snow, its currents and its renderer; the jellyfish, one per swimmer, and the mesh sets.
+    void BuildSnow(JellyfishScene& built);
+    void BuildJellyfish(JellyfishScene& built);
     // Rendering and the clock stop around everything that blocks the message loop.
     void Pause();
     void Resume();

@@ -19,7 +19,7 @@ constexpr const char* kHelpLines[] = {
 }  // namespace
 
 HRESULT JellyfishApp::DrawOverlay() {
-    ID3DXFont* font = resources.overlayFont;
+    ID3DXFont* font = CurrentResources().overlayFont;
     if (font == nullptr) return S_OK;
     const LONG right = static_cast<LONG>(backBufferDesc.Width) - kRightMargin;
     LONG top = 0;

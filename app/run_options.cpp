@@ -94,7 +94,10 @@ std::optional<std::uint32_t> ParseWindowId(const std::string& text) {
     return static_cast<std::uint32_t>(value);
 }
 
-RunOptions ParseRunOptions(const std::vector<std::string>& arguments, const char* xscreensaverWindow) {
+namespace {
+
+// The options and the hack target, before --every-screen is weighed against the run mode.
+RunOptions ParseOptionsAndTarget(const std::vector<std::string>& arguments, const char* xscreensaverWindow) {
     RunOptions options;
     bool rootAsked = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -137,6 +140,8 @@ RunOptions ParseRunOptions(const std::vector<std::string>& arguments, const char
             if (!value || (*value != "fast" && *value != "literal"))
                 return Refused("--frame needs \"fast\" or \"literal\"");
             options.overrides.fastFrame = *value == "fast";
+        } else if (argument == "--every-screen") {
+            options.everyScreen = true;
         } else if (argument == "--root") {
             rootAsked = true;
         } else if (Names(argument, "--window-id", true)) {
@@ -174,12 +179,32 @@ RunOptions ParseRunOptions(const std::vector<std::string>& arguments, const char
     return options;
 }
 
+}  // namespace
+
+RunOptions ParseRunOptions(const std::vector<std::string>& arguments, const char* xscreensaverWindow) {
+    RunOptions options = ParseOptionsAndTarget(arguments, xscreensaverWindow);
+    if (options.action != RunOptions::Action::Run || !options.everyScreen) return options;
+    // A daemon or locker asking for every screen still gets the scene in its window: a refusal
+    // would leave its screen black.
+    if (options.hackTarget != HackTarget::None) {
+        options.everyScreen = false;
+        options.note = "--every-screen is ignored in hack mode: the saver draws into the one window it is given";
+        return options;
+    }
+    const std::string line = HostCommandLine(options);
+    if (ReadSaverSwitch(SkipProgramName(line.c_str())).mode != RunMode::FullScreen) {
+        const std::string given = options.switches.empty() ? "the settings (no switch)" : options.switches.front();
+        return Refused("--every-screen works only with /s (full screen), not with " + given);
+    }
+    return options;
+}
+
 std::string RunOptionsHelp() {
     return "Usage: driftglow [SWITCH] [OPTION]...\n"
            "Glowing jellyfish drifting through deep water: a screen saver.\n"
            "\n"
            "Windows screen-saver switches:\n"
-           "  /s               full screen on every monitor\n"
+           "  /s               full screen: the scene on the best monitor, the others black\n"
            "  /t               in a window on the desktop\n"
            "  /p WINDOW        preview inside the window WINDOW (decimal)\n"
            "  /c               the settings (also with no switch at all)\n"
@@ -200,6 +225,9 @@ std::string RunOptionsHelp() {
            "  --fps            show the frame statistics\n"
            "  --frame PATH     how frames are computed: fast (the default without a GPU)\n"
            "                   or literal (every pass on the GPU, the reference)\n"
+           "  --every-screen   with /s only: the scene on every monitor, not only the best\n"
+           "                   one (monitors set to \"Display nothing\" stay black); ignored\n"
+           "                   in hack mode, refused with the other switches\n"
            "\n"
            "  --help           show this text and exit\n"
            "  --version        show the version and exit\n"

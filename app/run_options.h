@@ -6,6 +6,9 @@
 //   the same as --root;
 //   settings for this run only, never written back: --jellyfish N, --particles N,
 //   --light PERCENT, --glow, --no-glow, --fps, --frame literal|fast;
+//   --every-screen, with /s only: every monitor with a usable adapter draws, as the per-screen
+//   settings say, instead of the best one alone; ignored with a note in hack mode, which draws
+//   into one window, and refused with the other switches;
 //   --help and --version.
 // Every option may be spelt with one dash or two (-root, --root), as X11 screen-saver hacks take
 // them from daemons and lockers; a single-dash word that is neither an option nor a Windows switch
@@ -44,6 +47,8 @@ struct RunOptions {
     std::uint32_t hackWindow = 0;       // for RootWindow, set by FindHackWindow
     const char* hackWindowOrigin = "";  // what named hackWindow: "--window-id" or "XSCREENSAVER_WINDOW"
     SettingOverrides overrides;
+    bool everyScreen = false;  // /s draws on every monitor, not on the best one alone
+    std::string note;          // said on stderr when the saver runs, e.g. an option it ignores
 };
 
 constexpr int kRefusedCommandLineExitCode = 2;

@@ -26,22 +26,41 @@ HRESULT JellyfishApp::SetUpScene() {
     paintBlack = false;
     ChooseFullScreenMode();
 
-    scene.snow = std::make_unique<MarineSnow>(particleCount);
-    scene.snow->setVolumeCentre({0, -50, 0});
-    scene.snow->setVolumeRadius(72);
-    scene.currents = addSceneCurrents(*scene.snow);
-    scene.snowRenderer = std::make_unique<SnowRenderer>(*scene.snow);
-
+    BuildSnow(scene);
     seedRandom(GetTickCount());
     swimmerPopulation().populate(static_cast<std::int32_t>(jellyfishCount));
-    scene.backgroundQuad = kBackgroundQuad;
-    for (unsigned i = 0; i < jellyfishCount; ++i) scene.jellyfish.push_back(std::make_unique<Jellyfish>());
-    for (unsigned i = 0; i < kMeshSetCount; ++i) {
-        const MeshSetShape& shape = kMeshSetShapes[i];
-        scene.meshSets[i] = std::make_unique<MeshSet>(shape.keyframeCount, shape.jointCount, shape.anchorCount);
-    }
+    BuildJellyfish(scene);
     startSceneClocks(scene, startTime);
     return S_OK;
+}
+
+void JellyfishApp::BuildSnow(JellyfishScene& built) {
+    built.snow = std::make_unique<MarineSnow>(particleCount);
+    built.snow->setVolumeCentre({0, -50, 0});
+    built.snow->setVolumeRadius(72);
+    built.currents = addSceneCurrents(*built.snow);
+    built.snowRenderer = std::make_unique<SnowRenderer>(*built.snow);
+}
+
+void JellyfishApp::BuildJellyfish(JellyfishScene& built) {
+    built.backgroundQuad = kBackgroundQuad;
+    for (unsigned i = 0; i < jellyfishCount; ++i) built.jellyfish.push_back(std::make_unique<Jellyfish>());
+    for (unsigned i = 0; i < kMeshSetCount; ++i) {
+        const MeshSetShape& shape = kMeshSetShapes[i];
+        built.meshSets[i] = std::make_unique<MeshSet>(shape.keyframeCount, shape.jointCount, shape.anchorCount);
+    }
+}
+
+JellyfishScene& JellyfishApp::CurrentScene() {
+    return currentScreenDevice == 0 || currentScreenDevice > otherScreens.size()
+               ? scene
+               : otherScreens[currentScreenDevice - 1]->scene;
+}
+
+DeviceResources& JellyfishApp::CurrentResources() {
+    return currentScreenDevice == 0 || currentScreenDevice > otherScreens.size()
+               ? resources
+               : otherScreens[currentScreenDevice - 1]->resources;
 }
 
 void JellyfishApp::SetJellyfishCount(unsigned oldCount, unsigned newCount) {

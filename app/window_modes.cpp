@@ -15,6 +15,8 @@ HWND TopmostOrder(bool alwaysOnTop) { return alwaysOnTop ? HWND_TOPMOST : HWND_N
 
 HRESULT JellyfishApp::ToggleFullScreen() {
     if (runMode != RunMode::FullScreen && runMode != RunMode::Windowed) return S_OK;
+    // The window modes are for one screen; with the scene on several (--every-screen) they stay.
+    if (screenDeviceCount > 1) return S_OK;
     D3DPRESENT_PARAMETERS& present = screenDevices[currentScreenDevice].presentParams;
     if (runMode == RunMode::FullScreen) {
         runMode = RunMode::Windowed;

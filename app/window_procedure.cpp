@@ -70,8 +70,11 @@ LRESULT JellyfishApp::HandleWindowMessage(HWND window, UINT message, WPARAM wPar
             AppendWindowMenuItems(window);
             menuItemsAdded = true;
         }
-        GetWindowRect(window, &committedRect);
-        outlineRect = committedRect;
+        // The window modes hold the main window, the first one made; the host places the others.
+        if (mainWindow == nullptr) {
+            GetWindowRect(window, &committedRect);
+            outlineRect = committedRect;
+        }
         // The window manager sizes the window live during a drag; it keeps 4:3 only if told.
         driftglow::win32::KeepClientAspect(window, 4, 3);
         break;
@@ -97,7 +100,10 @@ LRESULT JellyfishApp::HandleWindowMessage(HWND window, UINT message, WPARAM wPar
             GetClientRect(window, &client);
             FillRect(dc, &client, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
             EndPaint(window, &paint);
-        } else if (currentDevice != nullptr && !errorPending) {
+        } else {
+            // With a screen device per monitor, the one that draws into this window.
+            MakeWindowDeviceCurrent(window);
+            if (currentDevice == nullptr || errorPending) break;
             DrawScene();
             currentDevice->Present(nullptr, nullptr, nullptr, nullptr);
         }
@@ -131,7 +137,7 @@ LRESULT JellyfishApp::HandleWindowMessage(HWND window, UINT message, WPARAM wPar
         Resume();
         break;
     case WM_WINDOWPOSCHANGING:
-        HoldWindow(*reinterpret_cast<WINDOWPOS*>(lParam));
+        if (window == mainWindow) HoldWindow(*reinterpret_cast<WINDOWPOS*>(lParam));
         SaverHost::HandleWindowMessage(window, message, wParam, lParam);
         return 0;
     case WM_ENTERSIZEMOVE:

@@ -96,6 +96,12 @@ public:
                                D3DFORMAT& depthStencilFormat);
     // Makes unit `index` current: currentDevice, deviceArea, backBufferDesc and the texts.
     void MakeDeviceCurrent(UINT index);
+    // Makes the unit that draws into `window` current; FALSE when no unit with a device does.
+    BOOL MakeWindowDeviceCurrent(HWND window);
+    // A full-screen window closed by the display (its monitor went away) while units on other
+    // windows still draw: its units are released and it is hidden, and the saver goes on with the
+    // others; FALSE, leaving everything as it is, when no other unit draws.
+    BOOL DropScreen(HWND window);
     void ReleaseAllDevices();
 
     // The frame loop and the error display.

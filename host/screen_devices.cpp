@@ -1,5 +1,5 @@
 // Screen devices: one unit per drawn monitor in FullScreen, one windowed unit for the best
-// adapter otherwise; making a unit current; releasing every unit.
+// adapter otherwise; making a unit current; releasing one screen's units or every unit.
 #include "host/format_name.h"
 #include "host/saver_host.h"
 #include "host/text_fields.h"
@@ -111,6 +111,33 @@ void SaverHost::MakeDeviceCurrent(UINT index) {
     CopyCut(frameText, sizeof frameText, unit.frameText);
     CopyCut(backBufferFormatName, sizeof backBufferFormatName, FormatName(unit.presentParams.BackBufferFormat, false));
     OnDeviceMadeCurrent(index);
+}
+
+BOOL SaverHost::MakeWindowDeviceCurrent(HWND window) {
+    for (UINT i = 0; i < screenDeviceCount; ++i) {
+        if (screenDevices[i].device != nullptr && screenDevices[i].presentParams.hDeviceWindow == window) {
+            MakeDeviceCurrent(i);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+BOOL SaverHost::DropScreen(HWND window) {
+    bool othersDraw = false;
+    for (UINT i = 0; i < screenDeviceCount; ++i) {
+        const ScreenDevice& unit = screenDevices[i];
+        if (unit.device != nullptr && unit.presentParams.hDeviceWindow != window) othersDraw = true;
+    }
+    if (!othersDraw) return FALSE;
+    // A released unit keeps its place, so the units after it keep their indices; the frame loop
+    // passes over units without a device.
+    for (UINT i = 0; i < screenDeviceCount; ++i) {
+        if (screenDevices[i].device != nullptr && screenDevices[i].presentParams.hDeviceWindow == window)
+            ReleaseUnit(i);
+    }
+    ShowWindow(window, SW_HIDE);
+    return TRUE;
 }
 
 void SaverHost::ReleaseUnit(UINT index) {

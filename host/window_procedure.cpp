@@ -1,7 +1,8 @@
 // The host's window procedure, the default of HandleWindowMessage: hides the cursor and keeps
 // the saver from being left through system commands in FullScreen, counts mouse moves, drives
 // the Preview start-up timer, paints the error box in the error state, and ends the saver when
-// a window is destroyed or the system suspends.
+// a window is destroyed or the system suspends; a full-screen window closed while other screens
+// draw only leaves that screen.
 #include "host/saver_host.h"
 
 namespace {
@@ -22,6 +23,11 @@ bool IsSwallowedSystemCommand(WPARAM command) {
 LRESULT SaverHost::HandleWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_DESTROY: EndSaver(); break;
+    case WM_CLOSE:
+        // A monitor unplugged under the full-screen saver closes its window: the other screens
+        // go on drawing. The first window owns the others, so it is hidden, never destroyed.
+        if (runMode == RunMode::FullScreen && DropScreen(window)) return 0;
+        break;
     case WM_ERASEBKGND:
         if (!passwordDialogUp) {
             // A device's window shows what the device presents; erasing it would flicker.

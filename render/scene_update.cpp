@@ -3,16 +3,18 @@
 
 #include <algorithm>
 
-void advanceScene(JellyfishScene& scene, SwimmerPopulation& swimmers, double appTime, float elapsedTime) {
-    if (scene.snow) {
-        moveSceneCurrents(scene.currents, appTime);
-        if (scene.snow->count() > 0) {
-            scene.snow->advance(elapsedTime);
-            if (scene.snowRenderer) scene.snowRenderer->upload();
-        }
-    }
-    swimmers.swimAll(static_cast<float>(appTime), std::min(elapsedTime, 1.0f));
+namespace {
 
+void moveSnow(JellyfishScene& scene, double appTime, float elapsedTime) {
+    if (!scene.snow) return;
+    moveSceneCurrents(scene.currents, appTime);
+    if (scene.snow->count() > 0) {
+        scene.snow->advance(elapsedTime);
+        if (scene.snowRenderer) scene.snowRenderer->upload();
+    }
+}
+
+void followSwimmers(JellyfishScene& scene, const SwimmerPopulation& swimmers, float elapsedTime) {
     D3DXMATRIX turnDomeForward;
     D3DXMatrixRotationX(&turnDomeForward, 1.5707964f);
     const CurrentList* currents = scene.snow ? &scene.snow->currentList() : nullptr;
@@ -28,6 +30,19 @@ void advanceScene(JellyfishScene& scene, SwimmerPopulation& swimmers, double app
         if (currents) jellyfish.body->applyCurrents(*currents, elapsedTime);
         jellyfish.body->updateBody(jellyfish.speed * elapsedTime, jellyfish.phase, swimmer.position(), orientation);
     }
+}
+
+}  // namespace
+
+void advanceScene(JellyfishScene& scene, SwimmerPopulation& swimmers, double appTime, float elapsedTime) {
+    moveSnow(scene, appTime, elapsedTime);
+    swimmers.swimAll(static_cast<float>(appTime), std::min(elapsedTime, 1.0f));
+    followSwimmers(scene, swimmers, elapsedTime);
+}
+
+void followScene(JellyfishScene& scene, const SwimmerPopulation& swimmers, double appTime, float elapsedTime) {
+    moveSnow(scene, appTime, elapsedTime);
+    followSwimmers(scene, swimmers, elapsedTime);
 }
 
 void startSceneClocks(JellyfishScene& scene, double seconds) {

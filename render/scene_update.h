@@ -7,6 +7,9 @@
 #include "scene/swimmer_population.h"
 
 void advanceScene(JellyfishScene& scene, SwimmerPopulation& swimmers, double appTime, float elapsedTime);
+// The same for another copy of the scene that follows swimmers already moved for this frame:
+// everything but the swim.
+void followScene(JellyfishScene& scene, const SwimmerPopulation& swimmers, double appTime, float elapsedTime);
 
 // Sets the scene's own clocks as if it had already run `seconds`: each body's clock to its
 // speed times that, the snow's time to that. The currents follow the application time.

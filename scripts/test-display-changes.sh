@@ -2,6 +2,9 @@
 # The saver while the display changes under it, on an Xvfb that outlives its clients (-noreset,
 # as xvfb.sh starts it), default executable build/driftglow:
 #   - /s while a monitor is added and removed with xrandr --setmonitor / --delmonitor;
+#   - /s on two monitors: the scene on one half of the screen, the other black; with
+#     --every-screen the scene on both halves, and on the left one still after the right monitor
+#     is removed;
 #   - /t under openbox while openbox --replace takes over the screen;
 #   - /t while another client unmaps the saver's window and maps it again.
 # Each time the saver keeps running and drawing: the screen (or its window) shows the scene in
@@ -14,9 +17,9 @@ start_test_session "display changes" 1280x1024
 shots=${DRIFTGLOW_DISPLAY_SHOTS:-$work/shots}
 mkdir -p "$shots"
 
-start_saver() {  # start_saver SWITCH NAME
+start_saver() {  # start_saver SWITCH NAME [OPTION...]
   log=$work/$2.log
-  "$exe" "$1" 2>"$log" &
+  "$exe" "$1" "${@:3}" 2>"$log" &
   saver=$!
   pids+=("$saver")
   window=$(timeout 30 xdotool search --sync --name '^Glimmerdeep Screensaver$' | head -n 1)
@@ -64,6 +67,54 @@ xrandr --delmonitor driftglow-right
 sleep 2
 keeps_drawing "$name-removed" root
 end_saver "$name"
+
+# Two monitors from the start, each one half of the screen, captured from the framebuffer: /s
+# draws on the best one and leaves the other black; /s --every-screen draws the scene on both and
+# goes on drawing on the left one when the right one is removed.
+# halves NAME: a capture of the screen into NAME.png, and what each half shows: "scene" (dark blue
+# water), "black" or "other".
+halves() {
+  xwd -silent -root | convert xwd:- "$shots/$1.png"
+  convert "$shots/$1.png" -crop 2x1@ +repage \
+    -format '%[fx:mean.r] %[fx:mean.b] %[fx:maxima.r + maxima.g + maxima.b]\n' info: |
+    awk '{ printf "%s ", ($2 > $1 && $2 > 0.02 && ($1 + $2) / 2 < 0.5) ? "scene" : ($3 < 0.01 ? "black" : "other") }'
+}
+# expect_halves NAME PATTERN: the halves match the pattern (e.g. "scene scene"), retaken for up to
+# 40 s while the machine is busy.
+expect_halves() {
+  local got
+  for _ in $(seq 80); do
+    got=$(halves "$1")
+    [[ $got =~ ^($2)\ $ ]] && { echo "  $1: $got($shots/$1.png)"; return 0; }
+    sleep 0.5
+  done
+  fail "$1: the halves show $got, not $2 ($shots/$1.png)"
+}
+xrandr --setmonitor driftglow-left 640/170x1024/270+0+0 none
+xrandr --setmonitor driftglow-right 640/170x1024/270+640+0 none
+name=best-screen
+start_saver /s "$name"
+expect_halves "$name" "scene black|black scene"
+end_saver "$name"
+name=every-screen
+start_saver /s "$name" --every-screen
+expect_halves "$name" "scene scene"
+alive "$name"
+xrandr --delmonitor driftglow-right
+sleep 2
+alive "$name-right-removed"
+expect_halves "$name-right-removed-a" "scene scene"
+for _ in $(seq 40); do
+  halves "$name-right-removed-b" >/dev/null
+  for shot in a b; do convert "$shots/$name-right-removed-$shot.png" -crop 2x1@ +repage "$work/$shot-%d.png"; done
+  differing=$(compare -metric AE "$work/a-0.png" "$work/b-0.png" null: 2>&1 || true)
+  [ "${differing%% *}" != 0 ] && break
+  sleep 0.5
+done
+[ "${differing%% *}" != 0 ] || fail "$name: the left screen stands still after the right one was removed"
+echo "  $name: the left screen goes on drawing after the right one was removed ($differing pixels changed)"
+end_saver "$name"
+xrandr --delmonitor driftglow-left
 
 # The saver's window unmapped and mapped again by another program.
 name=unmapped

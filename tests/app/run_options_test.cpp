@@ -152,7 +152,7 @@ TEST(RunOptionsTest, HelpAndVersionWinOverEverythingAfterThem) {
     const std::string help = RunOptionsHelp();
     for (const char* item :
          {"/s", "/t", "/p", "/c", "/a", "--root", "--window-id", "XSCREENSAVER_WINDOW", "--jellyfish", "--particles",
-          "--light", "--glow", "--no-glow", "--fps", "--help", "--version"})
+          "--light", "--glow", "--no-glow", "--fps", "--every-screen", "--help", "--version"})
         EXPECT_NE(help.find(item), std::string::npos) << item;
 }
 
@@ -220,6 +220,70 @@ TEST(RunOptionsTest, RefusedCommandLines) {
         const RunOptions options = ParseRunOptions(c.arguments, c.variable);
         EXPECT_EQ(options.action, RunOptions::Action::Refuse);
         EXPECT_EQ(options.problem, c.problem);
+    }
+}
+
+// --every-screen runs with full screen alone: hack mode draws into one window and ignores it with
+// a note; the other switches refuse it.
+TEST(RunOptionsTest, EveryScreenGoesWithFullScreenOnly) {
+    struct Case {
+        Args arguments;
+        const char* variable;
+        RunOptions::Action action;
+        bool everyScreen;
+        const char* message;  // the note when run, the problem when refused
+    };
+    using Action = RunOptions::Action;
+    const char* const ignored =
+        "--every-screen is ignored in hack mode: the saver draws into the one window it is given";
+    const Case cases[] = {
+        {{"/s", "--every-screen"}, nullptr, Action::Run, true, ""},
+        {{"-every-screen", "-S", "--jellyfish", "3"}, nullptr, Action::Run, true, ""},
+        {{"/s5", "--every-screen"}, "0x10", Action::Run, true, ""},
+        // Any switch letter the host does not know runs full screen.
+        {{"-x", "--every-screen"}, nullptr, Action::Run, true, ""},
+        {{"/s"}, nullptr, Action::Run, false, ""},
+        {{"--root", "--every-screen"}, nullptr, Action::Run, false, ignored},
+        {{"-every-screen"}, "0x400001", Action::Run, false, ignored},
+        {{"-window-id", "77", "-every-screen"}, nullptr, Action::Run, false, ignored},
+        {{"/t", "--every-screen"},
+         nullptr,
+         Action::Refuse,
+         false,
+         "--every-screen works only with /s (full screen), not with /t"},
+        {{"--every-screen", "/p", "1234"},
+         nullptr,
+         Action::Refuse,
+         false,
+         "--every-screen works only with /s (full screen), not with /p"},
+        {{"-c:99", "-every-screen"},
+         nullptr,
+         Action::Refuse,
+         false,
+         "--every-screen works only with /s (full screen), not with -c:99"},
+        {{"/c", "--every-screen"},
+         "0x10",
+         Action::Refuse,
+         false,
+         "--every-screen works only with /s (full screen), not with /c"},
+        {{"/a", "--every-screen"},
+         nullptr,
+         Action::Refuse,
+         false,
+         "--every-screen works only with /s (full screen), not with /a"},
+        {{"--every-screen"},
+         nullptr,
+         Action::Refuse,
+         false,
+         "--every-screen works only with /s (full screen), not with the settings (no switch)"},
+        {{"/s", "--every-screen=1"}, nullptr, Action::Refuse, false, "unknown option --every-screen=1 (see --help)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const RunOptions options = ParseRunOptions(c.arguments, c.variable);
+        EXPECT_EQ(options.action, c.action);
+        EXPECT_EQ(options.everyScreen, c.everyScreen);
+        EXPECT_EQ(c.action == Action::Run ? options.note : options.problem, c.message);
     }
 }
 
