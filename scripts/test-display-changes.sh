@@ -90,7 +90,8 @@ expect_halves() {
   done
   fail "$1: the halves show $got, not $2 ($shots/$1.png)"
 }
-xrandr --setmonitor driftglow-left 640/170x1024/270+0+0 none
+# The left monitor takes the screen's output, so the automatic monitor of the whole screen goes.
+xrandr --setmonitor driftglow-left 640/170x1024/270+0+0 screen >/dev/null
 xrandr --setmonitor driftglow-right 640/170x1024/270+640+0 none
 name=best-screen
 start_saver /s "$name"

@@ -11,6 +11,8 @@
 #     the best adapter's output and still moving, the other black; a key outside the accelerator
 #     table leaves it running, Escape ends it with exit code 0; SIGTERM ends it within a second
 #     with exit code 0.
+#   - /s --every-screen: the scene on both outputs (both halves of a grim capture); with one
+#     output disabled the saver goes on drawing on the other; Escape ends it with exit code 0.
 #   - /c: the settings sheet shows (GTK on Wayland); Escape cancels it with exit code 0.
 #   - an output unplugged (in a nested sway, whose outputs are windows that can be closed) while
 #     /t runs: the saver releases it, and F no longer gives it to the full-screen surface.
@@ -22,7 +24,7 @@
 set -euo pipefail
 exe=$(realpath "${1:-build/driftglow}")
 test_name=wayland
-user=driftglow-wayland
+user=${DRIFTGLOW_WAYLAND_USER:-driftglow-wayland}  # another name keeps runs at the same time apart
 work=$(mktemp -d)
 pids=()
 # The test user runs nothing but what this script starts: all of it ends with the script.
@@ -199,6 +201,41 @@ expect_scene "$scene" "$shots/s-sigterm.png" "/s before SIGTERM"
 kill -TERM "$saver"
 expect_end "/s SIGTERM" 10
 echo "  /s: SIGTERM ends it within a second, exit 0"
+
+echo "== /s --every-screen: the scene on both outputs, and on one when the other goes away"
+# halves NAME: a grim capture of both outputs into NAME.png, and what each half shows: "scene"
+# (dark blue water), "black" or "other".
+halves() {
+  as_user timeout 10 grim "$shots/$1.png"
+  convert "$shots/$1.png" -crop 2x1@ +repage \
+    -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b] %[fx:maxima.r + maxima.g + maxima.b]\n' info: |
+    awk '{ printf "%s ", ($3 > $1 && $3 > 0.02 && ($1 + $2 + $3) / 3 < 0.5) ? "scene" : ($4 < 0.01 ? "black" : "other") }'
+}
+start_saver /s --every-screen
+for _ in $(seq 40); do
+  shown=$(halves every)
+  [ "$shown" = "scene scene " ] && break
+  sleep 0.5
+done
+[ "$shown" = "scene scene " ] || fail "/s --every-screen: the outputs show $shown, not the scene on both ($shots/every.png)"
+echo "  /s --every-screen: the scene on both outputs ($shots/every.png)"
+# Disabling an output takes it away from the saver as unplugging it would: its layer surface is
+# closed, and the other output goes on drawing.
+as_user env SWAYSOCK="$swaysock" swaymsg output HEADLESS-2 disable >/dev/null
+sleep 2
+running "$saver" || fail "/s --every-screen: the saver ended when HEADLESS-2 went away ($(cat "$work/saver.log"))"
+expect_scene HEADLESS-1 "$shots/every-one-left.png" "/s --every-screen after HEADLESS-2 went away"
+for _ in $(seq 10); do
+  as_user timeout 10 grim -o HEADLESS-1 "$shots/every-one-left-later.png"
+  differing=$(compare -metric AE "$shots/every-one-left.png" "$shots/every-one-left-later.png" null: 2>&1 || true)
+  [ "${differing%% *}" != 0 ] && break
+  sleep 0.5
+done
+[ "${differing%% *}" != 0 ] || fail "/s --every-screen: HEADLESS-1 stands still after HEADLESS-2 went away"
+type_key Escape
+expect_end "/s --every-screen Escape" 50
+as_user env SWAYSOCK="$swaysock" swaymsg output HEADLESS-2 enable >/dev/null
+echo "  /s --every-screen: with HEADLESS-2 gone HEADLESS-1 goes on drawing; Escape ends it, exit 0"
 
 echo "== /c: the settings sheet through GTK on Wayland"
 start_saver /c
