@@ -11,13 +11,19 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev zlib1g-dev libtbb-dev libhwy-dev
   python3 libxml2-utils desktop-file-utils man-db file lintian xscreensaver xscreensaver-data xsecurelock
 )
+# MATE's screen saver and a session bus for it, without what a MATE desktop recommends beside it
+# (power manager, panel, file manager), which the tests do not use.
+lean_packages=(mate-screensaver dbus-x11)
 missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
+lean_missing=()
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
+for p in "${lean_packages[@]}"; do installed "$p" || lean_missing+=("$p"); done
+if ((${#missing[@]} + ${#lean_missing[@]})); then
   sudo_cmd=""
   [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
   $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
+  ((${#missing[@]} == 0)) || DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
+  ((${#lean_missing[@]} == 0)) ||
+    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${lean_missing[@]}"
 fi

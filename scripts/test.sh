@@ -20,8 +20,9 @@ cmake --preset default  # build/ exactly as scripts/run.sh configures it
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" -LE x11
 DISPLAY="$xvfb_display" ctest --test-dir build --output-on-failure -L x11
-stage "the scripts: package, dialogs, hack mode, window manager, display changes, Wayland"
+stage "the scripts: package, MATE, dialogs, hack mode, window manager, display changes, Wayland"
 scripts/test-packaging.sh build
+scripts/test-mate.sh build
 scripts/test-dialogs.sh build/driftglow
 scripts/test-hack-mode.sh build/driftglow
 scripts/test-window-manager.sh build/driftglow
