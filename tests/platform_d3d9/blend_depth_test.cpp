@@ -45,15 +45,14 @@ TEST_P(BlendTest, MatchesTheBlendFormula) {
     auto program = UseTintProgram(source.r, source.g, source.b, source.a);
     DrawFullQuad();
 
-    const std::uint32_t pixel = ReadBackBuffer().At(kWidth / 2, kHeight / 2);
+    const std::uint32_t pixel = readBackBuffer().At(kWidth / 2, kHeight / 2);
     const float s[4] = {source.r, source.g, source.b, source.a};
     const float d[4] = {destination.r, destination.g, destination.b, destination.a};
-    const int shifts[4] = {16, 8, 0, 24};
     for (int channel = 0; channel < 4; ++channel) {
         const float expected = std::clamp(s[channel] * Factor(GetParam().source, source, destination, channel) +
                                               d[channel] * Factor(GetParam().destination, source, destination, channel),
                                           0.0f, 1.0f);
-        EXPECT_NEAR(Pixels::Channel(pixel, shifts[channel]), expected * 255.0f, 1.5) << "channel " << channel;
+        EXPECT_NEAR(Channel(pixel, channel), expected * 255.0f, 1.5) << "channel " << channel;
     }
 }
 
@@ -74,7 +73,7 @@ TEST_F(BlendDisabledTest, WritesTheSourceWhateverTheFactors) {
     ASSERT_EQ(device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE), D3D_OK);
     auto program = UseTintProgram(1, 0, 0, 1);
     DrawFullQuad();
-    EXPECT_EQ(ReadBackBuffer().At(10, 10), 0xFFFF0000u);
+    EXPECT_EQ(readBackBuffer().At(10, 10), 0xFFFF0000u);
 }
 
 struct DepthCase {
@@ -98,7 +97,7 @@ protected:
 
 TEST_P(DepthTest, BackBuffer) {
     DrawNearThenFar();
-    EXPECT_EQ(ReadBackBuffer().At(20, 20), GetParam().expected);
+    EXPECT_EQ(readBackBuffer().At(20, 20), GetParam().expected);
 }
 
 // A render target of the back buffer's size shares the automatic depth buffer.
@@ -109,7 +108,7 @@ TEST_P(DepthTest, RenderTargetSharesTheAutomaticDepthBuffer) {
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
     DrawNearThenFar();
-    EXPECT_EQ(Read(level).At(20, 20), GetParam().expected);
+    EXPECT_EQ(readSurface(level).At(20, 20), GetParam().expected);
     level->Release();
     target->Release();
 }
@@ -127,9 +126,9 @@ TEST_F(ClipDepthTest, DepthRangeIsZeroToOne) {
     ASSERT_EQ(device_->SetRenderState(D3DRS_ZENABLE, FALSE), D3D_OK);
     auto program = UseTintProgram(1, 1, 1, 1);
     DrawFullQuad(-0.5f);
-    EXPECT_EQ(ReadBackBuffer().At(20, 20), 0u);
+    EXPECT_EQ(readBackBuffer().At(20, 20), 0u);
     DrawFullQuad(0.0f);
-    EXPECT_EQ(ReadBackBuffer().At(20, 20), 0xFFFFFFFFu);
+    EXPECT_EQ(readBackBuffer().At(20, 20), 0xFFFFFFFFu);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "device_fixture.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/d3d9/offscreen_device.h"
 
@@ -11,10 +12,7 @@ D3DPRESENT_PARAMETERS WindowedParameters(UINT width, UINT height) { return Offsc
 
 void DeviceTest::SetUp() {
     liveBefore_ = testing::LiveObjectCount();
-    direct3d_ = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(direct3d_, nullptr);
-    D3DPRESENT_PARAMETERS parameters = WindowedParameters();
-    ASSERT_EQ(CreateOffscreenDevice(direct3d_, parameters, &device_), D3D_OK);
+    ASSERT_TRUE(createDevice(WindowedParameters()));
     ASSERT_EQ(device_->BeginScene(), D3D_OK);
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
 }
@@ -23,10 +21,10 @@ void DeviceTest::TearDown() {
     if (device_) {
         device_->EndScene();
         SetProgram(device_, nullptr);
-        EXPECT_EQ(device_->Release(), 0u) << "a test left a device reference behind";
+        EXPECT_EQ(std::exchange(device_, nullptr)->Release(), 0u) << "a test left a device reference behind";
     }
     if (direct3d_) {
-        EXPECT_EQ(direct3d_->Release(), 0u);
+        EXPECT_EQ(std::exchange(direct3d_, nullptr)->Release(), 0u);
     }
     EXPECT_EQ(testing::LiveObjectCount(), liveBefore_) << "objects leaked";
 }
@@ -95,20 +93,6 @@ void DeviceTest::DrawTexturedQuad(IDirect3DTexture9* texture, float spread) {
     ASSERT_EQ(device_->SetTexture(0, texture), D3D_OK);
     DrawFullQuad();
     ASSERT_EQ(device_->SetTexture(0, nullptr), D3D_OK);
-}
-
-Pixels DeviceTest::Read(IDirect3DSurface9* surface) {
-    Pixels pixels;
-    EXPECT_TRUE(testing::ReadSurface(surface, pixels.argb, pixels.width, pixels.height));
-    return pixels;
-}
-
-Pixels DeviceTest::ReadBackBuffer() {
-    IDirect3DSurface9* backBuffer = nullptr;
-    EXPECT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
-    Pixels pixels = Read(backBuffer);
-    backBuffer->Release();
-    return pixels;
 }
 
 }  // namespace driftglow::d3d9::test

@@ -1,5 +1,5 @@
-// Shared set-up of the Direct3D 9 tests: a windowed 64x48 device on the headless display, tiny
-// GLSL programs bound through the effect binding, vertex helpers and pixel read-back.
+// Shared set-up of the Direct3D 9 tests: the shared off-screen device at 64x48 in a scene, tiny
+// GLSL programs bound through the effect binding, and vertex helpers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/program_binding.h"
 #include "platform/d3d9/testing.h"
+#include "tests/support/offscreen_device.h"
 
 namespace driftglow::d3d9::test {
 
@@ -22,18 +23,16 @@ struct Position {
     float x, y, z;
 };
 
-// One pixel of a read-back picture.
-struct Pixels {
-    UINT width = 0;
-    UINT height = 0;
-    std::vector<std::uint32_t> argb;
-    std::uint32_t At(UINT x, UINT y) const { return argb[y * width + x]; }
-    static int Channel(std::uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFF); }
-};
+using test_support::Channel;
+using test_support::kAlpha;
+using test_support::kBlue;
+using test_support::kGreen;
+using test_support::kRed;
+using test_support::Picture;
 
 D3DPRESENT_PARAMETERS WindowedParameters(UINT width = kWidth, UINT height = kHeight);
 
-class DeviceTest : public ::testing::Test {
+class DeviceTest : public ::testing::Test, protected test_support::OffscreenDevice {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -56,11 +55,6 @@ protected:
     // the texture's centre (1: exactly the texture, v = 0 at the top; 0: the centre everywhere).
     void DrawTexturedQuad(IDirect3DTexture9* texture, float spread = 1.0f);
 
-    Pixels Read(IDirect3DSurface9* surface);
-    Pixels ReadBackBuffer();
-
-    IDirect3D9* direct3d_ = nullptr;
-    IDirect3DDevice9* device_ = nullptr;
     long liveBefore_ = 0;
 };
 

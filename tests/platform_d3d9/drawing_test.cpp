@@ -29,7 +29,7 @@ TEST_F(DrawingTest, IndexedTrianglesHonourTheBaseVertex) {
     ASSERT_EQ(device_->SetStreamSource(0, buffer, 0, sizeof(Position)), D3D_OK);
     ASSERT_EQ(device_->SetIndices(indices), D3D_OK);
     ASSERT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 3, 0, 3, 1, 1), D3D_OK);
-    const Pixels pixels = ReadBackBuffer();
+    const Picture pixels = readBackBuffer();
     EXPECT_FALSE(Lit(pixels.At(4, 4)));
     EXPECT_TRUE(Lit(pixels.At(kWidth / 2 + 8, 4)));
     ASSERT_EQ(device_->SetIndices(nullptr), D3D_OK);
@@ -43,12 +43,12 @@ TEST_F(DrawingTest, StripsAndListsCoverWhatTheirVerticesSpan) {
     auto program = UseTintProgram(1, 1, 1, 1);
     ASSERT_EQ(device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), D3D_OK);
     DrawTriangles({{-1, 1, 0.5f}, {1, 1, 0.5f}, {-1, -1, 0.5f}, {1, -1, 0.5f}}, D3DPT_TRIANGLESTRIP);
-    Pixels pixels = ReadBackBuffer();
+    Picture pixels = readBackBuffer();
     EXPECT_TRUE(Lit(pixels.At(2, kHeight - 3)));
     EXPECT_TRUE(Lit(pixels.At(kWidth - 3, kHeight - 3)));
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
     DrawTriangles({{-1, 1, 0.5f}, {1, 1, 0.5f}, {-1, -1, 0.5f}, {1, -1, 0.5f}, {1, -1, 0.5f}, {1, -1, 0.5f}});
-    pixels = ReadBackBuffer();
+    pixels = readBackBuffer();
     EXPECT_TRUE(Lit(pixels.At(2, kHeight - 3)));
     EXPECT_FALSE(Lit(pixels.At(kWidth - 3, kHeight - 3)));
 }
@@ -77,11 +77,11 @@ TEST_F(DrawingTest, FvfLayoutsFeedColourAndCoordinates) {
     ASSERT_EQ(SetProgram(device_, program), D3D_OK);
     ASSERT_EQ(device_->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1), D3D_OK);
     ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(QuadVertex)), D3D_OK);
-    std::uint32_t pixel = ReadBackBuffer().At(10, 10);
-    EXPECT_NEAR(Pixels::Channel(pixel, 16), 0xFF, 1);
-    EXPECT_NEAR(Pixels::Channel(pixel, 8), 0x80, 1);
-    EXPECT_NEAR(Pixels::Channel(pixel, 0), 0.75 * 255, 1.5);
-    EXPECT_NEAR(Pixels::Channel(pixel, 24), 0x80, 1);
+    std::uint32_t pixel = readBackBuffer().At(10, 10);
+    EXPECT_NEAR(Channel(pixel, kRed), 0xFF, 1);
+    EXPECT_NEAR(Channel(pixel, kGreen), 0x80, 1);
+    EXPECT_NEAR(Channel(pixel, kBlue), 0.75 * 255, 1.5);
+    EXPECT_NEAR(Channel(pixel, kAlpha), 0x80, 1);
     // The runtime unsets stream 0 after a user-pointer draw.
     IDirect3DVertexBuffer9* stream = nullptr;
     UINT offset = 0;
@@ -103,17 +103,17 @@ TEST_F(DrawingTest, FvfLayoutsFeedColourAndCoordinates) {
     ASSERT_EQ(device_->SetFVF(0x30102), D3D_OK);
     ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, snow, sizeof(SnowVertex)), D3D_OK);
     // One component: (u, 0, 0, 1).
-    pixel = ReadBackBuffer().At(10, 10);
-    EXPECT_NEAR(Pixels::Channel(pixel, 16), 0.5 * 255, 1.5);
-    EXPECT_EQ(Pixels::Channel(pixel, 8), 0);
-    EXPECT_EQ(Pixels::Channel(pixel, 0), 0);
-    EXPECT_EQ(Pixels::Channel(pixel, 24), 255);
+    pixel = readBackBuffer().At(10, 10);
+    EXPECT_NEAR(Channel(pixel, kRed), 0.5 * 255, 1.5);
+    EXPECT_EQ(Channel(pixel, kGreen), 0);
+    EXPECT_EQ(Channel(pixel, kBlue), 0);
+    EXPECT_EQ(Channel(pixel, kAlpha), 255);
 }
 
 TEST_F(DrawingTest, ClearReachesOnlyItsRectanglesWithinTheViewport) {
     const D3DRECT rectangles[2] = {{0, 0, 8, 8}, {60, 40, 80, 80}};
     ASSERT_EQ(device_->Clear(2, rectangles, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
-    Pixels pixels = ReadBackBuffer();
+    Picture pixels = readBackBuffer();
     EXPECT_EQ(pixels.At(7, 7), 0xFFFF0000u);
     EXPECT_EQ(pixels.At(8, 8), 0u);
     EXPECT_EQ(pixels.At(kWidth - 1, kHeight - 1), 0xFFFF0000u);
@@ -121,7 +121,7 @@ TEST_F(DrawingTest, ClearReachesOnlyItsRectanglesWithinTheViewport) {
     const D3DVIEWPORT9 viewport{16, 8, 16, 8, 0.0f, 1.0f};
     ASSERT_EQ(device_->SetViewport(&viewport), D3D_OK);
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
-    pixels = ReadBackBuffer();
+    pixels = readBackBuffer();
     EXPECT_EQ(pixels.At(16, 8), 0xFF00FF00u);
     EXPECT_EQ(pixels.At(31, 15), 0xFF00FF00u);
     EXPECT_EQ(pixels.At(32, 15), 0u);
@@ -130,7 +130,7 @@ TEST_F(DrawingTest, ClearReachesOnlyItsRectanglesWithinTheViewport) {
     // Drawing fills the viewport only, its top-left at (16, 8).
     auto program = UseTintProgram(0, 0, 1, 1);
     DrawFullQuad();
-    pixels = ReadBackBuffer();
+    pixels = readBackBuffer();
     EXPECT_EQ(pixels.At(16, 8), 0xFF0000FFu);
     EXPECT_EQ(pixels.At(15, 8), 0u);
     EXPECT_EQ(pixels.At(16, 7), 0u);

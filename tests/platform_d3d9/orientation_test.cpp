@@ -27,12 +27,12 @@ protected:
         DrawTriangles(kClockwise);
         DrawTriangles(kCounterClockwise);
     }
-    static bool Red(std::uint32_t pixel) { return Pixels::Channel(pixel, 16) > 200; }
+    static bool Red(std::uint32_t pixel) { return Channel(pixel, kRed) > 200; }
 };
 
 TEST_P(OrientationTest, BackBufferCullsTheRightWinding) {
     DrawBothWindings(GetParam().cullMode);
-    const Pixels pixels = ReadBackBuffer();
+    const Picture pixels = readBackBuffer();
     EXPECT_EQ(Red(pixels.At(kInsideClockwise[0], kInsideClockwise[1])), GetParam().clockwiseDrawn);
     EXPECT_EQ(Red(pixels.At(kInsideCounterClockwise[0], kInsideCounterClockwise[1])), GetParam().counterClockwiseDrawn);
 }
@@ -46,7 +46,7 @@ TEST_P(OrientationTest, RenderToTextureRoundTripCullsTheRightWinding) {
     ASSERT_FALSE(HasFatalFailure());
     DrawBothWindings(GetParam().cullMode);
 
-    const Pixels inTarget = Read(level);
+    const Picture inTarget = readSurface(level);
     EXPECT_EQ(Red(inTarget.At(kInsideClockwise[0], kInsideClockwise[1])), GetParam().clockwiseDrawn);
     EXPECT_EQ(Red(inTarget.At(kInsideCounterClockwise[0], kInsideCounterClockwise[1])),
               GetParam().counterClockwiseDrawn);
@@ -55,7 +55,7 @@ TEST_P(OrientationTest, RenderToTextureRoundTripCullsTheRightWinding) {
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
     ASSERT_EQ(device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), D3D_OK);
     DrawTexturedQuad(target);
-    const Pixels shown = ReadBackBuffer();
+    const Picture shown = readBackBuffer();
     EXPECT_EQ(Red(shown.At(kInsideClockwise[0], kInsideClockwise[1])), GetParam().clockwiseDrawn);
     EXPECT_EQ(Red(shown.At(kInsideCounterClockwise[0], kInsideCounterClockwise[1])), GetParam().counterClockwiseDrawn);
     // The picture is not mirrored on the way: the triangles' top edge stays at the top.
@@ -83,7 +83,7 @@ TEST_F(TextureOriginTest, FirstRowOfALockedTextureIsSampledAtTheTop) {
     }
     ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
     DrawTexturedQuad(texture);
-    const Pixels pixels = ReadBackBuffer();
+    const Picture pixels = readBackBuffer();
     EXPECT_EQ(pixels.At(kWidth / 2, 1) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(pixels.At(kWidth / 2, kHeight - 2) & 0xFFFFFF, 0x0000FFu);
     texture->Release();

@@ -27,7 +27,7 @@ TEST_F(ResetFaultTest, ResetThatRunsOutOfMemoryAnywhereLeavesADeviceThatResetsAn
         ASSERT_EQ(device_->BeginScene(), D3D_OK);
         ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
         ASSERT_EQ(device_->EndScene(), D3D_OK);
-        const Pixels pixels = ReadBackBuffer();
+        const Picture pixels = readBackBuffer();
         ASSERT_EQ(pixels.width, next.BackBufferWidth) << "allocation " << failing;
         ASSERT_EQ(pixels.height, 30u);
         EXPECT_EQ(pixels.At(pixels.width - 1, 29) & 0xFFFFFFu, 0x00FF00u) << "allocation " << failing;

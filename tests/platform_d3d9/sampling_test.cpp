@@ -39,7 +39,7 @@ TEST_P(AddressingTest, TapsOutsideTheTexture) {
     ASSERT_EQ(device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR), D3D_OK);
     // Texture coordinates from -1 at the left and top to 2 at the right and bottom.
     DrawTexturedQuad(texture, 3.0f);
-    const Pixels pixels = ReadBackBuffer();
+    const Picture pixels = readBackBuffer();
     EXPECT_EQ(pixels.At(kWidth / 2, kHeight / 2), 0xFFFFFFFFu);
     EXPECT_EQ(pixels.At(1, 1), GetParam().outside);
     EXPECT_EQ(pixels.At(kWidth - 2, kHeight - 2), GetParam().outside);
@@ -66,7 +66,7 @@ TEST_F(SamplingTest, TexturesWithoutAlphaReadOpaque) {
     }
     ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
     DrawTexturedQuad(texture, 0.0f);
-    EXPECT_EQ(ReadBackBuffer().At(5, 5), 0xFF336699u);
+    EXPECT_EQ(readBackBuffer().At(5, 5), 0xFF336699u);
     texture->Release();
 }
 
@@ -86,7 +86,7 @@ TEST_F(SamplingTest, PointSpriteSizeAndCoordinates) {
     ASSERT_EQ(device_->SetFVF(D3DFVF_XYZ), D3D_OK);
     ASSERT_EQ(device_->SetStreamSource(0, buffer, 0, sizeof point), D3D_OK);
     ASSERT_EQ(device_->DrawPrimitive(D3DPT_POINTLIST, 0, 1), D3D_OK);
-    const Pixels pixels = ReadBackBuffer();
+    const Picture pixels = readBackBuffer();
     const int left = kWidth / 2 - kSize / 2;
     const int top = kHeight / 2 - kSize / 2;
     int covered = 0;
@@ -99,8 +99,8 @@ TEST_F(SamplingTest, PointSpriteSizeAndCoordinates) {
             ASSERT_LT(static_cast<int>(x), left + kSize);
             ASSERT_GE(static_cast<int>(y), top);
             ASSERT_LT(static_cast<int>(y), top + kSize);
-            EXPECT_NEAR(Pixels::Channel(pixel, 16), (static_cast<int>(x) - left + 0.5) / kSize * 255.0, 2.0);
-            EXPECT_NEAR(Pixels::Channel(pixel, 8), (static_cast<int>(y) - top + 0.5) / kSize * 255.0, 2.0);
+            EXPECT_NEAR(Channel(pixel, kRed), (static_cast<int>(x) - left + 0.5) / kSize * 255.0, 2.0);
+            EXPECT_NEAR(Channel(pixel, kGreen), (static_cast<int>(y) - top + 0.5) / kSize * 255.0, 2.0);
         }
     }
     EXPECT_EQ(covered, kSize * kSize);
@@ -158,12 +158,12 @@ TEST_F(SamplingTest, DeclarationReadsFromFourStreams) {
     ASSERT_NE(program, nullptr) << log;
     ASSERT_EQ(SetProgram(device_, program), D3D_OK);
     ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3D_OK);
-    const std::uint32_t pixel = ReadBackBuffer().At(kWidth / 2, kHeight / 2);
+    const std::uint32_t pixel = readBackBuffer().At(kWidth / 2, kHeight / 2);
     // Red = R(0x40) + B(0x10); green = 0.25 + G(0x20); blue = 0.75; alpha = 0.375 + A(0x80) - 0.5.
-    EXPECT_NEAR(Pixels::Channel(pixel, 16), 0x40 + 0x10, 1.5);
-    EXPECT_NEAR(Pixels::Channel(pixel, 8), 0.25 * 255 + 0x20, 1.5);
-    EXPECT_NEAR(Pixels::Channel(pixel, 0), 0.75 * 255, 1.5);
-    EXPECT_NEAR(Pixels::Channel(pixel, 24), (0.375 - 0.5) * 255 + 0x80, 1.5);
+    EXPECT_NEAR(Channel(pixel, kRed), 0x40 + 0x10, 1.5);
+    EXPECT_NEAR(Channel(pixel, kGreen), 0.25 * 255 + 0x20, 1.5);
+    EXPECT_NEAR(Channel(pixel, kBlue), 0.75 * 255, 1.5);
+    EXPECT_NEAR(Channel(pixel, kAlpha), (0.375 - 0.5) * 255 + 0x80, 1.5);
     for (UINT stream = 0; stream < 4; ++stream) {
         device_->SetStreamSource(stream, nullptr, 0, 0);
         buffers[stream]->Release();
@@ -228,7 +228,7 @@ TEST_F(SamplingTest, RowVectorMatricesProjectLikeDirect3D) {
     ASSERT_EQ(device_->SetFVF(D3DFVF_XYZ), D3D_OK);
     ASSERT_EQ(device_->SetStreamSource(0, buffer, 0, sizeof world), D3D_OK);
     ASSERT_EQ(device_->DrawPrimitive(D3DPT_POINTLIST, 0, 1), D3D_OK);
-    const Pixels pixels = ReadBackBuffer();
+    const Picture pixels = readBackBuffer();
     int foundX = -1;
     int foundY = -1;
     for (UINT y = 0; y < kHeight; ++y) {

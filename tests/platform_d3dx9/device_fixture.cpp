@@ -2,26 +2,13 @@
 #include "device_fixture.h"
 
 #include "platform/d3d9/offscreen_device.h"
-#include "platform/d3d9/testing.h"
 
 namespace driftglow::d3dx9::testing {
 
 void DeviceTest::SetUp() {
-    direct3d_ = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(direct3d_, nullptr);
     presentation_ = OffscreenPresentParameters(kWidth, kHeight);
     presentation_.BackBufferFormat = D3DFMT_X8R8G8B8;
-    D3DPRESENT_PARAMETERS parameters = presentation_;
-    ASSERT_EQ(CreateOffscreenDevice(direct3d_, parameters, &device_), D3D_OK);
-}
-
-void DeviceTest::TearDown() {
-    if (device_ != nullptr) {
-        device_->Release();
-    }
-    if (direct3d_ != nullptr) {
-        direct3d_->Release();
-    }
+    ASSERT_TRUE(createDevice(presentation_));
 }
 
 LPD3DXEFFECT DeviceTest::makeEffect(const std::string& text) {
@@ -34,24 +21,6 @@ LPD3DXEFFECT DeviceTest::makeEffect(const std::string& text) {
         errors->Release();
     }
     return effect;
-}
-
-LPDIRECT3DTEXTURE9 DeviceTest::makeTexture(UINT width, UINT height, const std::vector<DWORD>& pixels) {
-    LPDIRECT3DTEXTURE9 texture = nullptr;
-    EXPECT_EQ(D3DXCreateTexture(device_, width, height, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
-    if (texture == nullptr) {
-        return nullptr;
-    }
-    D3DLOCKED_RECT locked{};
-    EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
-    for (UINT y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + locked.Pitch * static_cast<INT>(y));
-        for (UINT x = 0; x < width; ++x) {
-            row[x] = pixels[y * width + x];
-        }
-    }
-    EXPECT_EQ(texture->UnlockRect(0), D3D_OK);
-    return texture;
 }
 
 void DeviceTest::clear(D3DCOLOR colour) {
@@ -78,22 +47,6 @@ void DeviceTest::drawFullQuad(LPD3DXEFFECT effect) {
     drawQuad(-1, 1, 1, -1);
     ASSERT_EQ(effect->End(), D3D_OK);
     ASSERT_EQ(device_->EndScene(), D3D_OK);
-}
-
-std::vector<std::uint32_t> DeviceTest::readBackBuffer() {
-    IDirect3DSurface9* backBuffer = nullptr;
-    std::vector<std::uint32_t> pixels;
-    EXPECT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
-    if (backBuffer == nullptr) {
-        return pixels;
-    }
-    UINT width = 0;
-    UINT height = 0;
-    EXPECT_TRUE(d3d9::testing::ReadSurface(backBuffer, pixels, width, height));
-    EXPECT_EQ(width, kWidth);
-    EXPECT_EQ(height, kHeight);
-    backBuffer->Release();
-    return pixels;
 }
 
 }  // namespace driftglow::d3dx9::testing

@@ -14,6 +14,7 @@ namespace driftglow::d3dx9 {
 namespace {
 
 using testing::DeviceTest;
+using testing::Picture;
 using testing::Rgb;
 
 const std::string kQuadProgram = R"(
@@ -55,7 +56,7 @@ TEST_F(DeviceTest, BorderAddressedSamplerReadsTheBorderColourOutsideTheTexture) 
     for (DWORD i = 0; i < 16; ++i) {
         texels[i] = 0xFF000000u | (i * 16) << 16 | (255 - i * 16);
     }
-    LPDIRECT3DTEXTURE9 texture = makeTexture(4, 4, texels);
+    LPDIRECT3DTEXTURE9 texture = makeTexture(4, 4, D3DFMT_X8R8G8B8, texels);
     LPD3DXEFFECT effect = makeEffect(kBorderEffect);
     ASSERT_TRUE(texture && effect);
 
@@ -65,8 +66,8 @@ TEST_F(DeviceTest, BorderAddressedSamplerReadsTheBorderColourOutsideTheTexture) 
     ASSERT_EQ(effect->SetTexture("picture", texture), D3D_OK);
     drawFullQuad(effect);
 
-    const std::vector<std::uint32_t> pixels = readBackBuffer();
-    ASSERT_EQ(pixels.size(), kWidth * kHeight);
+    const Picture pixels = readBackBuffer();
+    ASSERT_EQ(pixels.argb.size(), kWidth * kHeight);
     int borderPixels = 0;
     for (UINT y = 0; y < kHeight; ++y) {
         for (UINT x = 0; x < kWidth; ++x) {
@@ -75,7 +76,7 @@ TEST_F(DeviceTest, BorderAddressedSamplerReadsTheBorderColourOutsideTheTexture) 
             const UINT row = 4 * y / kHeight + 1;
             const DWORD expected = column > 3 || row > 3 ? 0x00FF00u : Rgb(texels[row * 4 + column]);
             borderPixels += expected == 0x00FF00u;
-            ASSERT_EQ(Rgb(pixels[y * kWidth + x]), expected) << "pixel " << x << "," << y;
+            ASSERT_EQ(Rgb(pixels.At(x, y)), expected) << "pixel " << x << "," << y;
         }
     }
     EXPECT_EQ(borderPixels, static_cast<int>(kWidth * kHeight - (kWidth * 3 / 4) * (kHeight * 3 / 4)));
@@ -113,8 +114,8 @@ technique T0 { pass P0 { CullMode = None; ZEnable = false; VertexProgram = moved
 
 TEST_F(DeviceTest, ValuesSetBetweenTwoDrawsOfOnePassChangeOnlyTheSecondDraw) {
     LPD3DXEFFECT effect = makeEffect(kPerDrawEffect);
-    LPDIRECT3DTEXTURE9 white = makeTexture(1, 1, {0xFFFFFFFFu});
-    LPDIRECT3DTEXTURE9 blue = makeTexture(1, 1, {0xFF0000FFu});
+    LPDIRECT3DTEXTURE9 white = makeTexture(1, 1, D3DFMT_X8R8G8B8, {0xFFFFFFFFu});
+    LPDIRECT3DTEXTURE9 blue = makeTexture(1, 1, D3DFMT_X8R8G8B8, {0xFF0000FFu});
     ASSERT_TRUE(effect && white && blue);
     D3DXMATRIX matrices[2];
     D3DXMatrixScaling(&matrices[0], 0, 0, 0);
@@ -140,11 +141,11 @@ TEST_F(DeviceTest, ValuesSetBetweenTwoDrawsOfOnePassChangeOnlyTheSecondDraw) {
     ASSERT_EQ(effect->End(), D3D_OK);
     ASSERT_EQ(device_->EndScene(), D3D_OK);
 
-    const std::vector<std::uint32_t> pixels = readBackBuffer();
-    ASSERT_EQ(pixels.size(), kWidth * kHeight);
+    const Picture pixels = readBackBuffer();
+    ASSERT_EQ(pixels.argb.size(), kWidth * kHeight);
     for (UINT y = 0; y < kHeight; y += 7) {
         for (UINT x = 0; x < kWidth; x += 5) {
-            EXPECT_EQ(Rgb(pixels[y * kWidth + x]), x < kWidth / 2 ? 0xFF0000u : 0x0000FFu) << x << "," << y;
+            EXPECT_EQ(Rgb(pixels.At(x, y)), x < kWidth / 2 ? 0xFF0000u : 0x0000FFu) << x << "," << y;
         }
     }
     effect->Release();
@@ -155,7 +156,7 @@ TEST_F(DeviceTest, ValuesSetBetweenTwoDrawsOfOnePassChangeOnlyTheSecondDraw) {
 TEST_F(DeviceTest, UnknownNamesAndWrongTypesAreRefusedAndChangeNothing) {
     LPD3DXEFFECT effect = makeEffect(kPerDrawEffect + "float level = 2;\n");
     ASSERT_TRUE(effect);
-    LPDIRECT3DTEXTURE9 texture = makeTexture(1, 1, {0xFFFFFFFFu});
+    LPDIRECT3DTEXTURE9 texture = makeTexture(1, 1, D3DFMT_X8R8G8B8, {0xFFFFFFFFu});
     D3DXMATRIX matrices[3];
     for (D3DXMATRIX& m : matrices) {
         D3DXMatrixTranslation(&m, 7, 8, 9);
@@ -269,12 +270,12 @@ TEST_F(DeviceTest, SetTechniqueChoosesThePassesThatDraw) {
     ASSERT_TRUE(effect);
     EXPECT_STREQ(effect->GetCurrentTechnique(), "T0");
     drawFullQuad(effect);
-    EXPECT_EQ(Rgb(readBackBuffer().at(0)), 0xFF0000u);
+    EXPECT_EQ(Rgb(readBackBuffer().argb.at(0)), 0xFF0000u);
 
     ASSERT_EQ(effect->SetTechnique("T1"), D3D_OK);
     EXPECT_STREQ(effect->GetCurrentTechnique(), "T1");
     drawFullQuad(effect);
-    EXPECT_EQ(Rgb(readBackBuffer().at(0)), 0x00FF00u);
+    EXPECT_EQ(Rgb(readBackBuffer().argb.at(0)), 0x00FF00u);
 
     // Not while the technique is running.
     UINT passes = 0;
@@ -332,12 +333,12 @@ TEST_F(DeviceTest, LookAtAndPerspectiveProjectAPointOntoTheExpectedPixel) {
         D3DXVec3TransformCoord(&ndc, &point, &viewProjection);
         const UINT expectedX = static_cast<UINT>((ndc.x + 1) / 2 * kWidth);
         const UINT expectedY = static_cast<UINT>((1 - ndc.y) / 2 * kHeight);
-        const std::vector<std::uint32_t> pixels = readBackBuffer();
-        ASSERT_EQ(pixels.size(), kWidth * kHeight);
+        const Picture pixels = readBackBuffer();
+        ASSERT_EQ(pixels.argb.size(), kWidth * kHeight);
         int lit = 0;
         for (UINT y = 0; y < kHeight; ++y) {
             for (UINT x = 0; x < kWidth; ++x) {
-                if (Rgb(pixels[y * kWidth + x]) != 0) {
+                if (Rgb(pixels.At(x, y)) != 0) {
                     ++lit;
                     EXPECT_EQ(x, expectedX);
                     EXPECT_EQ(y, expectedY);
@@ -392,14 +393,14 @@ TEST_F(DeviceTest, LostDeviceDropsDefaultPoolTexturesSoTheResetSucceeds) {
     ASSERT_EQ(effect->OnResetDevice(), D3D_OK);
 
     // The effect still draws after the reset.
-    LPDIRECT3DTEXTURE9 texture = makeTexture(1, 1, {0xFF123456u});
+    LPDIRECT3DTEXTURE9 texture = makeTexture(1, 1, D3DFMT_X8R8G8B8, {0xFF123456u});
     const D3DXVECTOR4 noOffset(0, 0, 0, 0);
     ASSERT_EQ(effect->SetVector("offset", &noOffset), D3D_OK);
     ASSERT_EQ(effect->SetTexture("picture", texture), D3D_OK);
     drawFullQuad(effect);
-    const std::vector<std::uint32_t> pixels = readBackBuffer();
-    ASSERT_FALSE(pixels.empty());
-    EXPECT_EQ(Rgb(pixels[kWidth * kHeight / 2]), 0x123456u);
+    const Picture pixels = readBackBuffer();
+    ASSERT_FALSE(pixels.argb.empty());
+    EXPECT_EQ(Rgb(pixels.argb[kWidth * kHeight / 2]), 0x123456u);
     effect->Release();
     texture->Release();
 }

@@ -10,6 +10,7 @@ namespace driftglow::d3dx9 {
 namespace {
 
 using testing::DeviceTest;
+using testing::Picture;
 using testing::Rgb;
 
 class FontTest : public DeviceTest {
@@ -43,12 +44,12 @@ protected:
 TEST_F(FontTest, DrawTextLightsPixelsInsideItsRectangleInItsColourAndNoneAbove) {
     const RECT rect{10, 12, kWidth - 2, 32};
     const INT height = draw("Hi\nHT", rect, 0xFFC8C8C8u);
-    const std::vector<std::uint32_t> pixels = readBackBuffer();
-    ASSERT_EQ(pixels.size(), kWidth * kHeight);
+    const Picture pixels = readBackBuffer();
+    ASSERT_EQ(pixels.argb.size(), kWidth * kHeight);
     int lit = 0, exact = 0, secondLine = 0;
     for (UINT y = 0; y < kHeight; ++y) {
         for (UINT x = 0; x < kWidth; ++x) {
-            const DWORD rgb = Rgb(pixels[y * kWidth + x]);
+            const DWORD rgb = Rgb(pixels.At(x, y));
             if (rgb == 0) {
                 continue;
             }
@@ -86,12 +87,12 @@ TEST_F(FontTest, ColourAndCountAreHonoured) {
     // Only the first character is drawn.
     font_->DrawTextA(nullptr, "H____", 1, &copy, DT_NOCLIP, 0xFF0000FFu);
     ASSERT_EQ(device_->EndScene(), D3D_OK);
-    const std::vector<std::uint32_t> pixels = readBackBuffer();
-    ASSERT_EQ(pixels.size(), kWidth * kHeight);
+    const Picture pixels = readBackBuffer();
+    ASSERT_EQ(pixels.argb.size(), kWidth * kHeight);
     int blue = 0;
     for (UINT y = 0; y < kHeight; ++y) {
         for (UINT x = 0; x < kWidth; ++x) {
-            const DWORD rgb = Rgb(pixels[y * kWidth + x]);
+            const DWORD rgb = Rgb(pixels.At(x, y));
             if (rgb != 0) {
                 EXPECT_EQ(rgb & 0xFFFF00u, 0u) << x << "," << y;
                 EXPECT_LT(x, 16u) << "nothing past the first glyph";
@@ -133,9 +134,9 @@ TEST_F(FontTest, FontSurvivesADeviceReset) {
     ASSERT_EQ(device_->Reset(&parameters), D3D_OK);
     ASSERT_EQ(font_->OnResetDevice(), D3D_OK);
     draw("H", RECT{4, 4, 40, 24}, 0xFFFFFFFFu);
-    const std::vector<std::uint32_t> pixels = readBackBuffer();
+    const Picture pixels = readBackBuffer();
     int lit = 0;
-    for (std::uint32_t pixel : pixels) {
+    for (std::uint32_t pixel : pixels.argb) {
         lit += Rgb(pixel) != 0;
     }
     EXPECT_GT(lit, 5);

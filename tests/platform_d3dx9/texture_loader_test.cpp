@@ -15,6 +15,7 @@ namespace {
 using testing::BmpSpec;
 using testing::BuildBmp;
 using testing::DeviceTest;
+using testing::Picture;
 using testing::Rgb;
 
 // A 4 x 2 palettised picture, top row first.
@@ -102,11 +103,11 @@ TEST_F(DeviceTest, PalettisedBmpLoadsItsTexelsWithAFullBoxFilteredMipChain) {
     ASSERT_NE(effect, nullptr);
     ASSERT_EQ(effect->SetTexture("picture", texture), D3D_OK);
     drawFullQuad(effect);
-    const std::vector<std::uint32_t> pixels = readBackBuffer();
-    ASSERT_EQ(pixels.size(), kWidth * kHeight);
+    const Picture pixels = readBackBuffer();
+    ASSERT_EQ(pixels.argb.size(), kWidth * kHeight);
     for (UINT y = 0; y < kHeight; ++y) {
         for (UINT x = 0; x < kWidth; ++x) {
-            ASSERT_EQ(Rgb(pixels[y * kWidth + x]), Rgb(kPalettisedTexels[(y * 2 / kHeight) * 4 + x * 4 / kWidth]))
+            ASSERT_EQ(Rgb(pixels.At(x, y)), Rgb(kPalettisedTexels[(y * 2 / kHeight) * 4 + x * 4 / kWidth]))
                 << x << "," << y;
         }
     }

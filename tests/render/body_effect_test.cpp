@@ -16,6 +16,7 @@ namespace {
 
 using driftglow::render_testing::Channel;
 using driftglow::render_testing::EffectDevice;
+using driftglow::render_testing::Picture;
 using driftglow::render_testing::Stored;
 
 constexpr UINT kWidth = 96, kHeight = 64;
@@ -147,7 +148,7 @@ protected:
     }
 
     template <typename Draw>
-    std::vector<std::uint32_t> Render(Draw draw) {
+    Picture Render(Draw draw) {
         IDirect3DDevice9* device = gpu.device();
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
         device->BeginScene();
@@ -156,10 +157,10 @@ protected:
         return gpu.readBackBuffer();
     }
 
-    static std::uint32_t At(const std::vector<std::uint32_t>& pixels, const Tile& tile) {
+    static std::uint32_t At(const Picture& pixels, const Tile& tile) {
         const float x = (tile.left + tile.right) / 2, y = (tile.top + tile.bottom) / 2;
         const auto column = static_cast<UINT>((x + 1) / 2 * kWidth), row = static_cast<UINT>((1 - y) / 2 * kHeight);
-        return pixels[row * kWidth + column];
+        return pixels.At(column, row);
     }
 
     static void ExpectPixel(std::uint32_t pixel, const std::array<float, 4>& expected, const std::string& what) {

@@ -21,6 +21,7 @@ using driftglow::render_testing::AimTestCamera;
 using driftglow::render_testing::Channel;
 using driftglow::render_testing::EffectDevice;
 using driftglow::render_testing::LayTurningChain;
+using driftglow::render_testing::Picture;
 
 constexpr UINT kWidth = 160, kHeight = 120;
 
@@ -42,10 +43,10 @@ struct Difference {
     int apart = 0, lit = 0;
 };
 
-Difference Compare(const std::vector<std::uint32_t>& gpu, const PixelTarget& cpu) {
+Difference Compare(const Picture& gpu, const PixelTarget& cpu) {
     Difference difference;
-    for (std::size_t i = 0; i < gpu.size(); ++i) {
-        const std::uint32_t a = gpu[i] & 0xFFFFFFu, b = cpu.pixels[i] & 0xFFFFFFu;
+    for (std::size_t i = 0; i < gpu.argb.size(); ++i) {
+        const std::uint32_t a = gpu.argb[i] & 0xFFFFFFu, b = cpu.pixels[i] & 0xFFFFFFu;
         if (a != 0 || b != 0) ++difference.lit;
         for (int c = 0; c < 3; ++c) {
             if (std::abs(Channel(a, c) - Channel(b, c)) > 2) {
@@ -118,7 +119,7 @@ protected:
     }
 
     // The strand draw of one frame's step: choice 0 the depth-tested mask, 1 the added glow.
-    std::vector<std::uint32_t> DrawOnGpu(int choice) {
+    Picture DrawOnGpu(int choice) {
         IDirect3DDevice9* device = gpu.device();
         device->SetRenderState(D3DRS_ZENABLE, choice == 0 ? TRUE : FALSE);
         device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);

@@ -17,6 +17,7 @@ using driftglow::render_testing::AimTestCamera;
 using driftglow::render_testing::Channel;
 using driftglow::render_testing::EffectDevice;
 using driftglow::render_testing::LayTurningChain;
+using driftglow::render_testing::Picture;
 using driftglow::render_testing::Stored;
 
 constexpr UINT kWidth = 160, kHeight = 120;
@@ -68,7 +69,7 @@ protected:
                 3 * kScale * std::exp2(-0.0005f * dist) * (1 - 0.6f * vertex.t), std::exp2(-0.0045f * dist)};
     }
 
-    std::vector<std::uint32_t> Render(int choice) {
+    Picture Render(int choice) {
         IDirect3DDevice9* device = gpu.device();
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
         device->BeginScene();
@@ -92,7 +93,7 @@ TEST_F(StrandEffect, SpritesSitOnTheSplineWithTheirSizeAndColour) {
             // The sprite's extent along its centre row and column.
             const auto lit = [&](int x, int y) {
                 return x >= 0 && y >= 0 && x < static_cast<int>(kWidth) && y < static_cast<int>(kHeight) &&
-                       pixels[static_cast<std::size_t>(y) * kWidth + x] != 0;
+                       pixels.At(x, y) != 0;
             };
             int left = cx, right = cx, top = cy, bottom = cy;
             while (lit(left - 1, cy)) --left;
@@ -106,7 +107,7 @@ TEST_F(StrandEffect, SpritesSitOnTheSplineWithTheirSizeAndColour) {
             EXPECT_NEAR(static_cast<float>(bottom - top + 1), e.size, 1.0f) << what;
 
             const float tinted[4] = {0.8f * 128 / 255, 96 / 255.0f, 2.0f * 64 / 255, 1.0f};
-            const std::uint32_t centre = pixels[static_cast<std::size_t>(cy) * kWidth + cx];
+            const std::uint32_t centre = pixels.At(cx, cy);
             for (int c = 0; c < 4; ++c) {
                 EXPECT_NEAR(Channel(centre, c), Stored(choice == 1 ? tinted[c] : e.fade), 2)
                     << what << " channel " << c;
@@ -118,7 +119,7 @@ TEST_F(StrandEffect, SpritesSitOnTheSplineWithTheirSizeAndColour) {
         D3DXVec3TransformCoord(&out, &in, &body.viewProjection);
         const int x = static_cast<int>((out.x + 1) / 2 * kWidth), y = static_cast<int>((1 - out.y) / 2 * kHeight);
         ASSERT_TRUE(x >= 0 && x < static_cast<int>(kWidth) && y >= 0 && y < static_cast<int>(kHeight));
-        EXPECT_EQ(pixels[static_cast<std::size_t>(y) * kWidth + x], 0u) << "choice " << choice;
+        EXPECT_EQ(pixels.At(x, y), 0u) << "choice " << choice;
     }
 }
 
@@ -137,7 +138,7 @@ TEST_F(StrandEffect, EveryStrandOfTheBodyDrawsWithItsOwnMatrices) {
         D3DXVec3TransformCoord(&out, &in, &body.viewProjection);
         const int x = static_cast<int>((out.x + 1) / 2 * kWidth), y = static_cast<int>((1 - out.y) / 2 * kHeight);
         ASSERT_TRUE(x >= 0 && x < static_cast<int>(kWidth) && y >= 0 && y < static_cast<int>(kHeight));
-        EXPECT_NE(pixels[static_cast<std::size_t>(y) * kWidth + x], 0u);
+        EXPECT_NE(pixels.At(x, y), 0u);
     }
 }
 
