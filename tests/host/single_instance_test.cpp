@@ -10,7 +10,7 @@
 #include "platform/display/testing.h"
 #include "platform/win32/testing.h"
 #include "recording_host.h"
-#include "saver_process.h"
+#include "tests/support/saver_process.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 

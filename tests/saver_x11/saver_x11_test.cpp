@@ -13,7 +13,7 @@
 #include <png.h>
 
 #include "platform/win32/resources.h"
-#include "saver_process.h"
+#include "tests/support/saver_process.h"
 #include "tests/support/temp_folder.h"
 #include "x_server.h"
 
