@@ -78,7 +78,6 @@ bool FastFrame::prepare(IDirect3DDevice9* device, const D3DSURFACE_DESC& backBuf
     for (PixelTarget* target : {&strandMask_, &strandGlow_, &particles_, &bodies_[0], &bodies_[1], &bodies_[2]}) {
         target->resize(width_, height_);
     }
-    depth_.assign(static_cast<std::size_t>(width_) * height_, 0);
     postProcess_.resize(width_, height_);
     if (FAILED(
             device->CreateOffscreenPlainSurface(width_, height_, format_, D3DPOOL_SYSTEMMEM, &readSurface_, nullptr)) ||
@@ -127,10 +126,9 @@ void FastFrame::drawSprites(const JellyfishScene& scene) {
         const auto clear = [&](std::vector<std::uint32_t>& pixels, std::uint32_t value) {
             std::fill_n(pixels.begin() + static_cast<std::ptrdiff_t>(first), count, value);
         };
-        clear(strandMask_.pixels, 0);
-        clear(depth_, 0xFFFFFFu);
+        clear(strandMask_.pixels, kClearMask);
         for (const SpriteBins<StrandSprite>& part : strandBins_)
-            drawStrandMask(part.band(band), strandMask_, depth_, begin, end);
+            drawStrandMask(part.band(band), strandMask_, begin, end);
         clear(strandGlow_.pixels, 0);
         for (const SpriteBins<StrandSprite>& part : strandBins_)
             drawStrandGlow(part.band(band), strandTexture_, strandGlow_, begin, end);
@@ -175,14 +173,14 @@ bool FastFrame::compose(IDirect3DDevice9* device, float light, IDirect3DSurface9
     return SUCCEEDED(device->UpdateSurface(composeSurface_, nullptr, backBuffer, nullptr));
 }
 
-const PixelTarget* FastFrame::target(RenderTarget target) const {
+bool FastFrame::target(RenderTarget target, PixelTarget& pixels) const {
     switch (target) {
-    case RenderTarget::StrandMask: return &strandMask_;
-    case RenderTarget::StrandGlow: return &strandGlow_;
-    case RenderTarget::BodyFrontFaces: return &bodies_[0];
-    case RenderTarget::BodyBackFaces: return &bodies_[1];
-    case RenderTarget::GlowSource: return &bodies_[2];
-    case RenderTarget::Particles: return &particles_;
-    default: return nullptr;
+    case RenderTarget::StrandMask: pixels = strandMaskPixels(strandMask_); return true;
+    case RenderTarget::StrandGlow: pixels = strandGlow_; return true;
+    case RenderTarget::BodyFrontFaces: pixels = bodies_[0]; return true;
+    case RenderTarget::BodyBackFaces: pixels = bodies_[1]; return true;
+    case RenderTarget::GlowSource: pixels = bodies_[2]; return true;
+    case RenderTarget::Particles: pixels = particles_; return true;
+    default: return false;
     }
 }

@@ -43,17 +43,18 @@ public:
     bool compose(IDirect3DDevice9* device, float light, IDirect3DSurface9* backBuffer,
                  const std::function<void()>& blurred);
 
-    // The target as this frame has it (strands, bodies, glow source and particles), or null.
-    const PixelTarget* target(RenderTarget target) const;
+    // The target as this frame has it (strands, bodies, glow source and particles) into `pixels`;
+    // false for the others.
+    bool target(RenderTarget target, PixelTarget& pixels) const;
 
 private:
     void releaseSurfaces();
 
     unsigned width_ = 0, height_ = 0;
     D3DFORMAT format_ = D3DFMT_UNKNOWN;
-    PixelTarget strandMask_, strandGlow_, particles_;
+    PixelTarget strandMask_;  // with the depth buffer, one word a pixel (see drawStrandMask)
+    PixelTarget strandGlow_, particles_;
     PixelTarget bodies_[3];  // the bodies' two windings and the glow source, as GL drew them
-    std::vector<std::uint32_t> depth_;
     SpriteTexture strandTexture_;
     SpriteTexture snowTextures_;                          // the three specks, sampled together
     std::vector<std::vector<StrandSprite>> strandParts_;  // per jellyfish

@@ -57,8 +57,10 @@ void PostProcess::resize(unsigned width, unsigned height) {
 void PostProcess::blurRows(const PixelTarget& glowSource, unsigned rowBegin, unsigned rowEnd) {
     const std::size_t count = std::size_t{glowSource.width} * 4;
     const std::ptrdiff_t pad = std::max(reachOf(left_), reachOf(right_)) + kVectorChannels;
-    // Each row is copied between zeros: taps past its ends read the black border.
-    std::vector<std::uint8_t> padded(count + 2 * static_cast<std::size_t>(pad), 0);
+    // Each row is copied between zeros: taps past its ends read the black border. The copy is
+    // the thread's own and kept from frame to frame.
+    thread_local std::vector<std::uint8_t> padded;
+    padded.assign(count + 2 * static_cast<std::size_t>(pad), 0);
     for (unsigned y = rowBegin; y < rowEnd; ++y) {
         std::memcpy(padded.data() + pad, bytesOf(glowSource, y), count);
         blurRow(padded.data() + pad, count, left_, right_, reinterpret_cast<std::uint8_t*>(horizontal_.row(y)));

@@ -11,8 +11,9 @@
 #include <vector>
 #include <cstdint>
 
-// The targets the second sweep reads: 0 strand mask, 1 strand glow, 2 and 3 the bodies' two
-// windings, 14 the particles. All have the back buffer's size.
+// The targets the second sweep reads: 0 strand mask (with its depth, as drawStrandMask leaves it:
+// the mask's value in the low byte of each word), 1 strand glow, 2 and 3 the bodies' two windings,
+// 14 the particles. All have the back buffer's size.
 struct PostProcessLayers {
     const PixelTarget* strandMask = nullptr;
     const PixelTarget* strandGlow = nullptr;

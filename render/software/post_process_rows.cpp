@@ -2,7 +2,6 @@
 #include "render/software/post_process_rows.h"
 
 #include <cstring>
-#include <vector>
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "render/software/post_process_rows.cpp"
@@ -39,6 +38,20 @@ Vector PerChannel(const float (&channels)[4]) {
     HWY_ALIGN float lanes[hn::MaxLanes(Floats())];
     for (std::size_t i = 0; i < hn::MaxLanes(Floats()); ++i) lanes[i] = channels[i % 4];
     return hn::Load(Floats(), lanes);
+}
+
+// The strand mask's lanes from `offset` on (a whole pixel): its words hold the mask's value in
+// their low byte, which counts for all four channels of the pixel, and the depth above it.
+Vector LoadMask(const std::uint8_t* words, std::size_t offset) {
+    const Floats f;
+    if constexpr (hn::MaxLanes(f) < 4) {
+        return hn::Set(f, static_cast<float>(words[offset & ~std::size_t{3}]));
+    } else {
+        const Ints i;
+        const auto firstOfPixel = hn::IndicesFromVec(i, hn::And(hn::Iota(i, 0), hn::Set(i, ~3)));
+        return hn::ConvertTo(f,
+                             hn::TableLookupLanes(hn::PromoteTo(i, hn::LoadU(Bytes(), words + offset)), firstOfPixel));
+    }
 }
 
 Vector Tap(const std::uint8_t* first, const std::uint8_t* second, float weight, float between) {
@@ -79,7 +92,7 @@ void BlurRow(const std::uint8_t* row, std::size_t count, const BlurTaps& left, c
 // Lanes past the end of a row read a zero-padded copy of its last partial vector.
 class RowTail {
 public:
-    RowTail(const std::uint8_t* row, std::size_t offset, std::size_t count) {
+    void copy(const std::uint8_t* row, std::size_t offset, std::size_t count) {
         std::memset(copy_, 0, sizeof copy_);
         std::memcpy(copy_, row + offset, count - offset);
     }
@@ -110,7 +123,7 @@ void ComposeRow(const ComposeRowInputs& in, const ComposeRowConstants& c, std::s
         const Vector glow =
             hn::Min(side(at.up, c.upWeights, c.upBetween) + side(at.down, c.downWeights, c.downBetween), full);
         const Vector bodies = (Load(at.bodiesFront + offset) + Load(at.bodiesBack + offset)) * half;
-        const Vector strand = Load(at.strandMask + offset) * Load(at.strandGlow + offset) * tint * full;
+        const Vector strand = LoadMask(at.strandMask, offset) * Load(at.strandGlow + offset) * tint * full;
         const Vector merged = Stored(strand + hn::Max(bodies, strand));
         const Vector scene = hn::Min(merged + glow, full) * toUnit;
         const Vector colour = hn::MulAdd(scene, half, hn::MulAdd(scene, scene, (one - scene) * gradient)) +
@@ -122,12 +135,12 @@ void ComposeRow(const ComposeRowInputs& in, const ComposeRowConstants& c, std::s
     for (; offset + lanes <= count; offset += lanes) compose(in, offset, out + offset);
     if (offset == count) return;
     // The last partial vector, from zero-padded copies of every row it reads.
-    std::vector<RowTail> tails;
-    tails.reserve(17);
+    RowTail tails[17];
+    std::size_t used = 0;
     ComposeRowInputs at = in;
     const auto tail = [&](const std::uint8_t*& row) {
-        tails.emplace_back(row, offset, count);
-        row = tails.back().data();
+        tails[used].copy(row, offset, count);
+        row = tails[used++].data();
     };
     for (int k = 0; k < 3; ++k) {
         for (int r = 0; r < 2; ++r) {

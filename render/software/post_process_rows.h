@@ -22,7 +22,8 @@ void blurRow(const std::uint8_t* row, std::size_t count, const BlurTaps& left, c
              std::uint8_t* out);
 
 // What one row of the second sweep reads: for each side of the vertical blur and each tap the
-// two rows of the horizontal sum it reads, and the layers at this row.
+// two rows of the horizontal sum it reads, and the layers at this row (the strand mask's value in
+// the low byte of each pixel's word, for all four channels).
 struct ComposeRowInputs {
     const std::uint8_t* up[3][2];
     const std::uint8_t* down[3][2];

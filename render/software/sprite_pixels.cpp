@@ -250,24 +250,20 @@ void AddTexturedSprite(const TexturedSprite& sprite, std::uint32_t* pixels, std:
     }
 }
 
-void WriteFlatSprite(const FlatSprite& sprite, std::uint32_t* pixels, std::uint32_t* depths, std::size_t pitch,
-                     std::size_t room) {
+void WriteFlatSprite(const FlatSprite& sprite, std::uint32_t* words, std::size_t pitch, std::size_t room) {
     const Words w;
     const Ints i;
     const std::size_t lanes = hn::Lanes(w);
-    const WordVector colour = hn::Set(w, sprite.colour);
     const auto depth = hn::Set(i, static_cast<std::int32_t>(sprite.depth));
+    const WordVector written = hn::Set(w, sprite.depth << 8 | sprite.value);
     for (unsigned j = 0; j < sprite.rows; ++j) {
         for (std::size_t k = 0; k < sprite.columns; k += lanes) {
-            const std::size_t at = j * pitch + k, count = std::min<std::size_t>(lanes, sprite.columns - k);
-            // Depths have 24 bits, so they compare alike as signed words.
-            auto passes = hn::FirstN(w, 0);
-            UpdatePixels(depths + at, count, room - k, [&](WordVector old) {
-                passes = hn::RebindMask(w, hn::Not(depth > hn::BitCast(i, old)));
-                return hn::IfThenElse(passes, hn::BitCast(w, depth), old);
-            });
-            UpdatePixels(pixels + at, count, room - k,
-                         [&](WordVector old) { return hn::IfThenElse(passes, colour, old); });
+            UpdatePixels(words + j * pitch + k, std::min<std::size_t>(lanes, sprite.columns - k), room - k,
+                         [&](WordVector old) {
+                             // Stored depths have 24 bits, so they compare alike as signed words.
+                             const auto stored = hn::BitCast(i, hn::ShiftRight<8>(old));
+                             return hn::IfThenElse(hn::RebindMask(w, hn::Not(depth > stored)), written, old);
+                         });
         }
     }
 }
@@ -285,8 +281,7 @@ void addTexturedSprite(const TexturedSprite& sprite, std::uint32_t* pixels, std:
     HWY_DYNAMIC_DISPATCH(driftglow::AddTexturedSprite)(sprite, pixels, pitch, room);
 }
 
-void writeFlatSprite(const FlatSprite& sprite, std::uint32_t* pixels, std::uint32_t* depths, std::size_t pitch,
-                     std::size_t room) {
-    HWY_DYNAMIC_DISPATCH(driftglow::WriteFlatSprite)(sprite, pixels, depths, pitch, room);
+void writeFlatSprite(const FlatSprite& sprite, std::uint32_t* words, std::size_t pitch, std::size_t room) {
+    HWY_DYNAMIC_DISPATCH(driftglow::WriteFlatSprite)(sprite, words, pitch, room);
 }
 #endif

@@ -26,14 +26,14 @@ struct TexturedSprite {
 // the rows are the caller's alone.
 void addTexturedSprite(const TexturedSprite& sprite, std::uint32_t* pixels, std::size_t pitch, std::size_t room);
 
-// A flat sprite of one colour and depth over `columns` x `rows` pixels: where its depth is at most
-// the stored one, it writes both (later sprites win ties).
+// A flat sprite of one 8-bit value and depth over `columns` x `rows` words that hold a depth in
+// their upper 24 bits and a value in the low 8: where its depth is at most the stored one, it
+// writes both (later sprites win ties).
 struct FlatSprite {
-    std::uint32_t colour = 0;
+    std::uint8_t value = 0;
     std::uint32_t depth = 0;  // 24 bits
     unsigned columns = 0, rows = 0;
 };
 
-// `depths` holds a depth per pixel, laid out as the pixels; `room` as for addTexturedSprite.
-void writeFlatSprite(const FlatSprite& sprite, std::uint32_t* pixels, std::uint32_t* depths, std::size_t pitch,
-                     std::size_t room);
+// `room` as for addTexturedSprite.
+void writeFlatSprite(const FlatSprite& sprite, std::uint32_t* words, std::size_t pitch, std::size_t room);

@@ -63,10 +63,10 @@ void projectStrands(const JellyfishBody& body, unsigned width, unsigned height, 
             const float dx = world.x - eye[0], dy = world.y - eye[1], dz = world.z - eye[2];
             const float dist = std::sqrt(dx * dx + dy * dy + dz * dz);
             const float size = 3.0f * body.pointScale * std::exp2(-0.0005f * dist) * (1.0f - 0.6f * vertex.t);
-            const std::uint32_t fade = toByte(std::exp2(-0.0045f * dist));
+            const auto fade = static_cast<std::uint8_t>(toByte(std::exp2(-0.0045f * dist)));
             float x = 0, y = 0;
             toPixels(clip, width, height, x, y);
-            sprites.push_back({footprintOf(x, y, size), depthOf(clip), fade * 0x01010101u});
+            sprites.push_back({footprintOf(x, y, size), depthOf(clip), fade});
         }
     }
 }

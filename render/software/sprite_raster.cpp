@@ -78,16 +78,24 @@ Footprint footprintOf(float x, float y, float size) {
     return footprint;
 }
 
-void drawStrandMask(std::span<const StrandSprite> sprites, PixelTarget& target, std::vector<std::uint32_t>& depth,
-                    unsigned rowBegin, unsigned rowEnd) {
+void drawStrandMask(std::span<const StrandSprite> sprites, PixelTarget& maskAndDepth, unsigned rowBegin,
+                    unsigned rowEnd) {
     for (const StrandSprite& sprite : sprites) {
         if (missesBand(sprite.footprint, rowBegin, rowEnd)) continue;
-        const Clipped c = clip(sprite.footprint, target, rowBegin, rowEnd);
+        const Clipped c = clip(sprite.footprint, maskAndDepth, rowBegin, rowEnd);
         if (c.empty()) continue;
-        const std::size_t at = offsetOf(target, c);
-        writeFlatSprite({sprite.maskColour, sprite.depth, c.columns(), c.rows()}, target.pixels.data() + at,
-                        depth.data() + at, target.width, roomOf(target, c));
+        writeFlatSprite({sprite.fade, sprite.depth, c.columns(), c.rows()},
+                        maskAndDepth.pixels.data() + offsetOf(maskAndDepth, c), maskAndDepth.width,
+                        roomOf(maskAndDepth, c));
     }
+}
+
+PixelTarget strandMaskPixels(const PixelTarget& maskAndDepth) {
+    PixelTarget mask;
+    mask.resize(maskAndDepth.width, maskAndDepth.height);
+    std::transform(maskAndDepth.pixels.begin(), maskAndDepth.pixels.end(), mask.pixels.begin(),
+                   [](std::uint32_t word) { return (word & 0xFFu) * 0x01010101u; });
+    return mask;
 }
 
 void drawStrandGlow(std::span<const StrandSprite> sprites, const SpriteTexture& texture, PixelTarget& target,

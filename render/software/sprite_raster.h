@@ -28,8 +28,8 @@ Footprint footprintOf(float x, float y, float size);
 // A strand sprite: the flat square of the mask and the texture of the glow.
 struct StrandSprite {
     Footprint footprint;
-    std::uint32_t depth = 0;       // 24-bit depth of the sprite's centre
-    std::uint32_t maskColour = 0;  // the distance fade in all four channels
+    std::uint32_t depth = 0;  // 24-bit depth of the sprite's centre
+    std::uint8_t fade = 0;    // the distance fade, the mask's value in all four channels
 };
 
 // A snow particle: the three speck textures weighted by its phase, dimmed by its fade.
@@ -39,10 +39,15 @@ struct SnowSprite {
     float weights[3] = {};
 };
 
-// The strand mask: each sprite writes its colour and depth where its depth is at most the
-// stored one (later sprites win ties). `depth` holds a value per pixel of the target.
-void drawStrandMask(std::span<const StrandSprite> sprites, PixelTarget& target, std::vector<std::uint32_t>& depth,
-                    unsigned rowBegin, unsigned rowEnd);
+// The strand mask and its depth buffer in one word a pixel: the depth in the upper 24 bits, the
+// mask's value (the same in all four channels) in the low 8. Cleared to kClearMask.
+constexpr std::uint32_t kClearMask = 0xFFFFFFu << 8;
+// Each sprite writes its fade and depth where its depth is at most the stored one (later sprites
+// win ties).
+void drawStrandMask(std::span<const StrandSprite> sprites, PixelTarget& maskAndDepth, unsigned rowBegin,
+                    unsigned rowEnd);
+// The mask as the GPU's target holds it: the value in all four channels.
+PixelTarget strandMaskPixels(const PixelTarget& maskAndDepth);
 // The strand glow: every sprite adds its tinted texture (blue doubled, red at 0.8), saturating.
 void drawStrandGlow(std::span<const StrandSprite> sprites, const SpriteTexture& texture, PixelTarget& target,
                     unsigned rowBegin, unsigned rowEnd);

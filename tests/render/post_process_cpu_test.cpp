@@ -16,6 +16,7 @@
 
 namespace {
 
+// The mask holds the strand mask's value in the low byte of each word, a depth above it.
 struct Layers {
     PixelTarget mask, strands, front, back, glow, particles;
 };
@@ -95,7 +96,8 @@ TEST_P(CpuPostProcess, MatchesTheEffectFormulas) {
                 const double glow =
                     Stored(GlowSide(horizontal, u, v, 0, -0.002, c) + GlowSide(horizontal, u, v, 0, 0.002, c));
                 const double bodies = (at(layers.front) + at(layers.back)) / 2;
-                const double strand = at(layers.mask) * at(layers.strands) * tint[c];
+                const double mask = channelOf(layers.mask.row(y)[x], 0) / 255.0;
+                const double strand = mask * at(layers.strands) * tint[c];
                 const double merged = Stored(strand + std::max(bodies, strand));
                 const double scene = Stored(merged + glow);
                 const double gradient = (v * bottom[c] + (1 - v) * top[c]) * kLight;

@@ -129,30 +129,27 @@ const TexturedCase kTexturedCases[] = {
 INSTANTIATE_TEST_SUITE_P(Sizes, TexturedSprites, ::testing::ValuesIn(kTexturedCases),
                          [](const ::testing::TestParamInfo<TexturedCase>& info) { return info.param.name; });
 
-// Flat sprites over random depths: a pixel takes the sprite's colour and depth where the sprite
-// is not farther (ties included), and keeps its own elsewhere and outside the sprite.
+// Flat sprites over random depth-and-value words: a word takes the sprite's depth and value where
+// the sprite is not farther (ties included), and keeps its own elsewhere and outside the sprite.
 TEST(FlatSprites, WriteWhereTheDepthTestPasses) {
     struct Case {
         unsigned columns, rows, left;
     };
     std::mt19937 random(7);
-    std::uniform_int_distribution<std::uint32_t> depthOf(0, 0xFFFFFFu), word;
+    std::uniform_int_distribution<std::uint32_t> word;
     for (const Case test : {Case{1, 1, 5}, Case{4, 3, 0}, Case{13, 6, 20}, Case{9, 2, kPitch - 9}}) {
-        std::vector<std::uint32_t> pixels(std::size_t{kPitch} * kTargetRows), depths(pixels.size());
-        std::generate(pixels.begin(), pixels.end(), [&] { return word(random); });
-        std::generate(depths.begin(), depths.end(), [&] { return depthOf(random); });
-        const FlatSprite sprite{0x40404040u, 0x800000u, test.columns, test.rows};
-        depths[2 * kPitch + test.left] = sprite.depth;  // a tie at the first pixel
-        const std::vector<std::uint32_t> pixelsBefore = pixels, depthsBefore = depths;
-        writeFlatSprite(sprite, pixels.data() + 2 * kPitch + test.left, depths.data() + 2 * kPitch + test.left, kPitch,
-                        kPitch - test.left);
+        std::vector<std::uint32_t> words(std::size_t{kPitch} * kTargetRows);
+        std::generate(words.begin(), words.end(), [&] { return word(random); });
+        const FlatSprite sprite{0x40, 0x800000u, test.columns, test.rows};
+        words[2 * kPitch + test.left] = sprite.depth << 8 | 0x13u;  // a tie at the first pixel
+        const std::vector<std::uint32_t> before = words;
+        writeFlatSprite(sprite, words.data() + 2 * kPitch + test.left, kPitch, kPitch - test.left);
         for (unsigned y = 0; y < kTargetRows; ++y) {
             for (unsigned x = 0; x < kPitch; ++x) {
                 const std::size_t at = std::size_t{y} * kPitch + x;
                 const bool inside = x >= test.left && x < test.left + test.columns && y >= 2 && y < 2 + test.rows;
-                const bool passes = inside && sprite.depth <= depthsBefore[at];
-                ASSERT_EQ(pixels[at], passes ? sprite.colour : pixelsBefore[at]) << x << ", " << y;
-                ASSERT_EQ(depths[at], passes ? sprite.depth : depthsBefore[at]) << x << ", " << y;
+                const bool passes = inside && sprite.depth <= before[at] >> 8;
+                ASSERT_EQ(words[at], passes ? (sprite.depth << 8 | sprite.value) : before[at]) << x << ", " << y;
             }
         }
     }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -142,11 +143,11 @@ TEST_P(SpriteRaster, MaskAndGlowMatchTheGpu) {
     projectStrands(body, kWidth, kHeight, sprites);
     ASSERT_FALSE(sprites.empty());
 
-    PixelTarget mask;
-    mask.resize(kWidth, kHeight);
-    std::vector<std::uint32_t> depth(mask.pixels.size(), 0xFFFFFFu);
-    drawStrandMask(sprites, mask, depth, 0, kHeight);
-    const Difference maskDifference = Compare(DrawOnGpu(0), mask);
+    PixelTarget maskAndDepth;
+    maskAndDepth.resize(kWidth, kHeight);
+    std::fill(maskAndDepth.pixels.begin(), maskAndDepth.pixels.end(), kClearMask);
+    drawStrandMask(sprites, maskAndDepth, 0, kHeight);
+    const Difference maskDifference = Compare(DrawOnGpu(0), strandMaskPixels(maskAndDepth));
     EXPECT_GT(maskDifference.lit, 50);
     EXPECT_LE(maskDifference.apart, maskDifference.lit / 50)
         << "mask: " << maskDifference.apart << " of " << maskDifference.lit << " lit pixels apart";

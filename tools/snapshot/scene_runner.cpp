@@ -5,6 +5,8 @@
 #include "platform/win32/testing.h"
 #include "scene/random.h"
 
+#include <utility>
+
 namespace driftglow::snapshot {
 
 SceneRunner::SceneRunner(const SceneOptions& options) {
@@ -101,11 +103,11 @@ bool SceneRunner::ReadBackBuffer(Image& image) const {
 bool SceneRunner::ReadTarget(RenderTarget target, Image& image) const {
     if (app_.UsesFastFrame()) {
         const FastFrame* fast = app_.resources.fastFrame.get();
-        const PixelTarget* pixels = fast ? fast->target(target) : nullptr;
-        if (pixels == nullptr) return false;
-        image.width = pixels->width;
-        image.height = pixels->height;
-        image.argb = pixels->pixels;
+        PixelTarget pixels;
+        if (fast == nullptr || !fast->target(target, pixels)) return false;
+        image.width = pixels.width;
+        image.height = pixels.height;
+        image.argb = std::move(pixels.pixels);
         return true;
     }
     IDirect3DTexture9* texture = app_.resources.renderTarget(target);
