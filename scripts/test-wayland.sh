@@ -279,11 +279,25 @@ wait_layers() {
   for _ in $(seq 60); do [ "$(layer_outputs | wc -l)" -ge "$1" ] && return 0; sleep 0.5; done
   fail "unplug: F made no full-screen surface ($(tail -n 5 "$work/trace.log"))"
 }
-nested timeout 10 wtype -k f
+# The saver's own trace says whether its newest window or layer surface has the keyboard: an enter
+# after the surface was made and after the last leave. A key typed while none has it is lost, and
+# after an unplug sway may leave the moved window unfocused, so it is focused as a user clicks it.
+keyboard_held() {
+  awk '/-> .*(get_layer_surface|get_toplevel)\(/ { made = NR } /wl_keyboard@[0-9]+\.enter\(/ { enter = NR }
+    /wl_keyboard@[0-9]+\.leave\(/ { leave = NR } END { exit !(enter > leave && enter > made) }' "$work/trace.log"
+}
+press_f() {
+  for _ in $(seq 10); do keyboard_held && break; sleep 0.5; done
+  keyboard_held || nested swaymsg -q '[title="Glimmerdeep Screensaver"] focus' 2>/dev/null || true
+  for _ in $(seq 40); do keyboard_held && break; sleep 0.5; done
+  keyboard_held || fail "unplug: no surface of the saver has the keyboard ($(tail -n 5 "$work/trace.log"))"
+  nested timeout 10 wtype -k f
+}
+press_f
 wait_layers 1
 first=$(layer_outputs | head -n 1)
 [[ $first == wl_output@* ]] || fail "unplug: the first full screen named no output ($first)"
-nested timeout 10 wtype -k f
+press_f
 for _ in $(seq 40); do in_nested_tree && break; sleep 0.5; done
 # The output's name in the compositor, from its xdg-output, and the parent's window that is it.
 xdg=$(grep -o "get_xdg_output(new id zxdg_output_v1@[0-9]*, $first)" "$work/trace.log" | grep -o 'zxdg_output_v1@[0-9]*')
@@ -294,12 +308,12 @@ global=$(grep -o "bind([0-9]*, \"wl_output\", [0-9], new id \[unknown\]@${first#
   grep -o '[0-9]*' | sed -n 1p)
 for _ in $(seq 40); do grep -q "global_remove($global)" "$work/trace.log" && break; sleep 0.5; done
 grep -q "global_remove($global)" "$work/trace.log" || fail "unplug: the saver was not told $name went"
-nested timeout 10 wtype -k f
+press_f
 wait_layers 2
 again=$(layer_outputs | tail -n 1)
 [ "$again" != "$first" ] || fail "unplug: full screen after the unplug was given the removed $first ($name)"
 grep -q -- "-> $first\.release()" "$work/trace.log" || fail "unplug: $first ($name) was never released"
-nested timeout 10 wtype -k f
+press_f
 for _ in $(seq 40); do in_nested_tree && break; sleep 0.5; done
 in_nested_tree || fail "unplug: the second F did not bring the window back"
 nested timeout 10 grim "$shots/unplug-back.png"
