@@ -39,6 +39,11 @@ void projectStrands(const JellyfishBody& body, unsigned width, unsigned height, 
     const Strand* first = body.strands;
     if (first == nullptr || first->spriteCount < 2 || first->strandVertices.empty()) return;
     const unsigned count = first->spriteCount - 1;
+    // Room for every sprite at once, so the list does not grow frame by frame as more of the
+    // jellyfish comes into view.
+    std::size_t strands = 0;
+    for (const Strand* strand = first; strand != nullptr; strand = strand->next) ++strands;
+    sprites.reserve(sprites.size() + strands * count);
     const float eye[3] = {body.eyePosition.x, body.eyePosition.y, body.eyePosition.z};
     for (const Strand* strand = first; strand != nullptr; strand = strand->next) {
         for (unsigned i = 0; i < count; ++i) {
@@ -73,6 +78,7 @@ void projectStrands(const JellyfishBody& body, unsigned width, unsigned height, 
 
 void projectSnow(std::span<const SnowVertex> particles, const SnowView& view, unsigned width, unsigned height,
                  std::vector<SnowSprite>& sprites) {
+    sprites.reserve(sprites.size() + particles.size());
     const float w = view.viewPosition.w;
     const float eye[3] = {view.viewPosition.x / w, view.viewPosition.y / w, view.viewPosition.z / w};
     for (const SnowVertex& particle : particles) {
