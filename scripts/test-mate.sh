@@ -21,6 +21,8 @@ eval "$(dbus-launch --sh-syntax)"
 pids+=("$DBUS_SESSION_BUS_PID")
 # What a MATE session sets: the screen-saver entries are shown only in MATE.
 export XDG_CURRENT_DESKTOP=MATE
+# No accessibility bus: started from the session bus, it outlives it and would be left running.
+export NO_AT_BRIDGE=1
 DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "./$deb" >/dev/null
 trap 'DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get remove -y -qq driftglow >/dev/null; end_test_session' EXIT
 shots=${DRIFTGLOW_MATE_SHOTS:-$work/shots}
