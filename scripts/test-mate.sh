@@ -17,14 +17,16 @@ source scripts/xvfb.sh
 start_test_session "MATE" 800x600
 # A session bus of its own, where gsettings, the daemon and its command meet. It starts after the
 # session's folders are set, so that the settings service it starts writes where the daemon reads.
+# The GIO file daemon it starts for the preferences mounts nothing in the scratch folder.
+export GVFS_DISABLE_FUSE=1
 eval "$(dbus-launch --sh-syntax)"
 pids+=("$DBUS_SESSION_BUS_PID")
 # What a MATE session sets: the screen-saver entries are shown only in MATE.
 export XDG_CURRENT_DESKTOP=MATE
 # No accessibility bus: started from the session bus, it outlives it and would be left running.
 export NO_AT_BRIDGE=1
-DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "./$deb" >/dev/null
-trap 'DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get remove -y -qq driftglow >/dev/null; end_test_session' EXIT
+DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq -o DPkg::Lock::Timeout=300 "./$deb" >/dev/null
+trap 'DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get remove -y -qq -o DPkg::Lock::Timeout=300 driftglow >/dev/null; end_test_session' EXIT
 shots=${DRIFTGLOW_MATE_SHOTS:-$work/shots}
 mkdir -p "$shots"
 hack=/usr/libexec/xscreensaver/driftglow

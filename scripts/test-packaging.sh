@@ -46,10 +46,10 @@ depends=$(dpkg-deb --field "$deb" Depends)
 for package in libwayland-client0 libwayland-egl1 libxkbcommon0; do
   grep -qw -- "$package" <<<"$depends" || { echo "the package does not depend on $package, which the saver links"; exit 1; }
 done
-DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "./$deb" >/dev/null
+DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq -o DPkg::Lock::Timeout=300 "./$deb" >/dev/null
 source scripts/xvfb.sh
 start_test_session packaging 640x480
-trap 'DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get remove -y -qq driftglow >/dev/null; end_test_session' EXIT
+trap 'DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get remove -y -qq -o DPkg::Lock::Timeout=300 driftglow >/dev/null; end_test_session' EXIT
 
 for file in /usr/bin/driftglow /usr/libexec/xscreensaver/driftglow /usr/libexec/xsecurelock/saver_driftglow \
   /usr/share/xscreensaver/config/driftglow.xml /usr/share/applications/screensavers/driftglow.desktop \
