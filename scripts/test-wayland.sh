@@ -158,6 +158,19 @@ type_key Escape
 expect_end "/t Escape" 50
 echo "  /t: Escape ends it, exit 0"
 
+# expect_moving OUTPUT SHOT LATER WHAT: a capture of OUTPUT into LATER differs from SHOT. Retaken for
+# up to 5 s: a busy machine may not have drawn the next frame yet.
+expect_moving() {
+  local differing
+  for _ in $(seq 10); do
+    as_user timeout 10 grim -o "$1" "$3"
+    differing=$(compare -metric AE "$2" "$3" null: 2>&1 || true)
+    [ "${differing%% *}" != 0 ] && return 0
+    sleep 0.5
+  done
+  fail "$4 stands still"
+}
+
 echo "== /s: both outputs covered, keys, SIGTERM"
 start_saver /s
 # The outputs' surfaces may appear one after the other on a busy machine: retaken until one shows
@@ -181,14 +194,7 @@ for output in HEADLESS-1 HEADLESS-2; do
   read -r r g b < <(convert "$shots/s-$output.png" -format '%[fx:maxima.r] %[fx:maxima.g] %[fx:maxima.b]\n' info:)
   awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r + g + b < 0.01) }' || fail "/s: $output, left black, shows something ($r $g $b)"
 done
-# Retaken for up to 5 s: a busy machine may not have drawn the next frame yet.
-for _ in $(seq 10); do
-  as_user timeout 10 grim -o "$scene" "$shots/s-later.png"
-  differing=$(compare -metric AE "$shots/s-$scene.png" "$shots/s-later.png" null: 2>&1 || true)
-  [ "${differing%% *}" != 0 ] && break
-  sleep 0.5
-done
-[ "${differing%% *}" != 0 ] || fail "/s: the scene on $scene stands still"
+expect_moving "$scene" "$shots/s-$scene.png" "$shots/s-later.png" "/s: the scene on $scene"
 type_key space
 sleep 1
 running "$saver" || fail "/s: the space bar ended the saver"
@@ -225,13 +231,8 @@ as_user env SWAYSOCK="$swaysock" swaymsg output HEADLESS-2 disable >/dev/null
 sleep 2
 running "$saver" || fail "/s --every-screen: the saver ended when HEADLESS-2 went away ($(cat "$work/saver.log"))"
 expect_scene HEADLESS-1 "$shots/every-one-left.png" "/s --every-screen after HEADLESS-2 went away"
-for _ in $(seq 10); do
-  as_user timeout 10 grim -o HEADLESS-1 "$shots/every-one-left-later.png"
-  differing=$(compare -metric AE "$shots/every-one-left.png" "$shots/every-one-left-later.png" null: 2>&1 || true)
-  [ "${differing%% *}" != 0 ] && break
-  sleep 0.5
-done
-[ "${differing%% *}" != 0 ] || fail "/s --every-screen: HEADLESS-1 stands still after HEADLESS-2 went away"
+expect_moving HEADLESS-1 "$shots/every-one-left.png" "$shots/every-one-left-later.png" \
+  "/s --every-screen: HEADLESS-1 after HEADLESS-2 went away"
 type_key Escape
 expect_end "/s --every-screen Escape" 50
 as_user env SWAYSOCK="$swaysock" swaymsg output HEADLESS-2 enable >/dev/null
