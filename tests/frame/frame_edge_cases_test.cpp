@@ -31,7 +31,7 @@ TEST_F(FrameTest, WithoutJellyfishOrParticlesTheScreenIsTheGradientTimesTheLight
             const Colour expected =
                 Gradient((static_cast<float>(y) + 0.5f) / kHeight, static_cast<float>(light) * 0.01f);
             for (UINT x = 0; x < kWidth; x += 7)
-                ASSERT_LE(StepsApart(screen.at(x, y), expected), kTolerance) << x << ", " << y;
+                ASSERT_LE(StepsApart(screen.At(x, y), expected), kTolerance) << x << ", " << y;
         }
         for (unsigned k = 0; k < kRenderTargetCount; ++k) {
             const auto target = static_cast<RenderTarget>(k);
@@ -53,8 +53,8 @@ TEST_F(FrameTest, CompositeSaturatesAtSceneValueOneAndShowsTheGradientAtZero) {
         IDirect3DTexture9* particles = nullptr;
         ASSERT_EQ(D3DXCreateTexture(device_, 4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &sceneTexture), D3D_OK);
         ASSERT_EQ(D3DXCreateTexture(device_, 4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &particles), D3D_OK);
-        textures_.push_back(sceneTexture);
-        textures_.push_back(particles);
+        keep(sceneTexture);
+        keep(particles);
         for (auto [texture, value] : {std::pair{sceneTexture, c.scene}, std::pair{particles, 0u}}) {
             D3DLOCKED_RECT locked{};
             texture->LockRect(0, &locked, nullptr, 0);
@@ -74,7 +74,7 @@ TEST_F(FrameTest, CompositeSaturatesAtSceneValueOneAndShowsTheGradientAtZero) {
         for (UINT y = 0; y < kHeight; y += 5) {
             const Colour expected =
                 c.scene != 0 ? Colour{1, 1, 1, 1} : Gradient((static_cast<float>(y) + 0.5f) / kHeight, c.light);
-            EXPECT_LE(StepsApart(screen.at(kWidth / 2, y), expected), kTolerance) << "row " << y;
+            EXPECT_LE(StepsApart(screen.At(kWidth / 2, y), expected), kTolerance) << "row " << y;
         }
     }
 }
@@ -105,7 +105,7 @@ TEST_F(FrameTest, GlowOfOneBrightPointReaches9ThousandthsOfTheWidthAnd6OfTheHeig
             const bool tapX = dx % 3 == 0 && dx / 3 >= 1 && dx / 3 <= 3;
             const bool tapY = dy >= 1 && dy <= 3;
             const float value = tapX && tapY ? weights[dx / 3] * weights[dy] : 0.0f;
-            EXPECT_LE(StepsApart(glow.at(static_cast<UINT>(x), static_cast<UINT>(y)), {value, value, value, value}),
+            EXPECT_LE(StepsApart(glow.At(static_cast<UINT>(x), static_cast<UINT>(y)), {value, value, value, value}),
                       kTolerance)
                 << "offset (" << x - point.x << ", " << y - point.y << ")";
         }

@@ -2,11 +2,9 @@
 #include "frame_fixture.h"
 
 #include "platform/d3d9/offscreen_device.h"
-#include "platform/d3d9/testing.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace driftglow::frame::testing {
 
@@ -15,14 +13,12 @@ Colour ToColour(std::uint32_t argb) {
             static_cast<float>(argb & 0xFF) / 255.0f, static_cast<float>(argb >> 24) / 255.0f};
 }
 
-Colour Picture::colour(UINT x, UINT y) const { return ToColour(at(x, y)); }
-
 namespace {
 
 Colour Texel(const Picture& texture, int x, int y, bool border) {
     const int w = static_cast<int>(texture.width), h = static_cast<int>(texture.height);
     if (border && (x < 0 || y < 0 || x >= w || y >= h)) return {0, 0, 0, 0};
-    return texture.colour(static_cast<UINT>(std::clamp(x, 0, w - 1)), static_cast<UINT>(std::clamp(y, 0, h - 1)));
+    return ToColour(texture.At(static_cast<UINT>(std::clamp(x, 0, w - 1)), static_cast<UINT>(std::clamp(y, 0, h - 1))));
 }
 
 }  // namespace
@@ -52,10 +48,7 @@ int StepsApart(std::uint32_t pixel, const Colour& expected) {
 }
 
 void FrameTest::SetUp() {
-    direct3d_ = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(direct3d_, nullptr);
-    D3DPRESENT_PARAMETERS parameters = OffscreenPresentParameters(kWidth, kHeight);
-    ASSERT_EQ(CreateOffscreenDevice(direct3d_, parameters, &device_), D3D_OK);
+    ASSERT_TRUE(createDevice(OffscreenPresentParameters(kWidth, kHeight)));
     createDeviceResources(device_, resources_, scene_);
     ASSERT_NE(resources_.glowEffect, nullptr);
     ASSERT_NE(resources_.addEffect, nullptr);
@@ -81,11 +74,9 @@ void FrameTest::resize(UINT width, UINT height) {
 }
 
 void FrameTest::TearDown() {
-    for (IDirect3DTexture9* texture : textures_) texture->Release();
     releaseVolatileResources(resources_);
     destroyDeviceResources(resources_, scene_);
-    if (device_) device_->Release();
-    if (direct3d_) direct3d_->Release();
+    releaseDevice();
 }
 
 IDirect3DTexture9* FrameTest::randomTexture(Picture& picture) {
@@ -93,17 +84,7 @@ IDirect3DTexture9* FrameTest::randomTexture(Picture& picture) {
     picture.height = kHeight;
     picture.argb.resize(kWidth * kHeight);
     for (std::uint32_t& pixel : picture.argb) pixel = random_();
-    IDirect3DTexture9* texture = nullptr;
-    EXPECT_EQ(D3DXCreateTexture(device_, kWidth, kHeight, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
-    D3DLOCKED_RECT locked{};
-    EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
-    for (UINT y = 0; y < kHeight; ++y) {
-        std::memcpy(static_cast<BYTE*>(locked.pBits) + static_cast<std::size_t>(locked.Pitch) * y,
-                    &picture.argb[y * kWidth], kWidth * 4);
-    }
-    texture->UnlockRect(0);
-    textures_.push_back(texture);
-    return texture;
+    return keep(makeTexture(kWidth, kHeight, D3DFMT_A8R8G8B8, picture.argb));
 }
 
 void FrameTest::drawQuad(ID3DXEffect* effect) {
@@ -122,20 +103,6 @@ void FrameTest::drawQuad(ID3DXEffect* effect) {
     ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3D_OK);
     effect->End();
     device_->EndScene();
-}
-
-Picture FrameTest::readSurface(IDirect3DSurface9* surface) {
-    Picture picture;
-    EXPECT_TRUE(d3d9::testing::ReadSurface(surface, picture.argb, picture.width, picture.height));
-    return picture;
-}
-
-Picture FrameTest::readBackBuffer() {
-    IDirect3DSurface9* surface = nullptr;
-    EXPECT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface), D3D_OK);
-    Picture picture = readSurface(surface);
-    surface->Release();
-    return picture;
 }
 
 Picture FrameTest::readTarget(RenderTarget target) {

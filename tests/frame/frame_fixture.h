@@ -6,13 +6,13 @@
 
 #include "render/device_resources.h"
 #include "render/frame_render.h"
+#include "tests/support/offscreen_device.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 #include <random>
-#include <vector>
 
 namespace driftglow::frame::testing {
 
@@ -21,13 +21,7 @@ constexpr int kTolerance = 2;
 // Colour channels as 0..1 floats, in the order r, g, b, a.
 using Colour = std::array<float, 4>;
 
-// A picture as 0xAARRGGBB words, top row first.
-struct Picture {
-    UINT width = 0, height = 0;
-    std::vector<std::uint32_t> argb;
-    std::uint32_t at(UINT x, UINT y) const { return argb[static_cast<std::size_t>(y) * width + x]; }
-    Colour colour(UINT x, UINT y) const;
-};
+using test_support::Picture;
 
 Colour ToColour(std::uint32_t argb);
 // The texture's value at texture coordinate (u, v) with bilinear filtering and texel centres at
@@ -37,7 +31,7 @@ Colour Sample(const Picture& texture, float u, float v, bool border);
 // Largest difference between the pixel and the expected colour, in 8-bit steps.
 int StepsApart(std::uint32_t pixel, const Colour& expected);
 
-class FrameTest : public ::testing::Test {
+class FrameTest : public ::testing::Test, protected test_support::OffscreenDevice {
 protected:
     static constexpr UINT kWidth = 64;
     static constexpr UINT kHeight = 48;
@@ -51,20 +45,15 @@ protected:
     // The quad pass of the frame render with the effect's current technique, into a cleared back
     // buffer with blend ONE, ZERO and clockwise triangles culled.
     void drawQuad(ID3DXEffect* effect);
-    Picture readBackBuffer();
     Picture readTarget(RenderTarget target);
-    Picture readSurface(IDirect3DSurface9* surface);
     void restore();
     // Releases the targets, resets the device to a width x height back buffer and restores.
     void resize(UINT width, UINT height);
 
-    IDirect3D9* direct3d_ = nullptr;
-    IDirect3DDevice9* device_ = nullptr;
     D3DSURFACE_DESC backBuffer_{};
     JellyfishScene scene_;
     DeviceResources resources_;
     std::mt19937 random_{20260515};
-    std::vector<IDirect3DTexture9*> textures_;
 };
 
 }  // namespace driftglow::frame::testing

@@ -18,7 +18,7 @@ protected:
         for (UINT y = 0; y < kHeight; ++y) {
             for (UINT x = 0; x < kWidth; ++x) {
                 const float u = (static_cast<float>(x) + 0.5f) / kWidth, v = (static_cast<float>(y) + 0.5f) / kHeight;
-                const int steps = StepsApart(picture.at(x, y), expected(u, v));
+                const int steps = StepsApart(picture.At(x, y), expected(u, v));
                 if (steps > kTolerance && ++failures <= 5) {
                     ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << steps << " steps away";
                 }

@@ -65,10 +65,10 @@ TEST_F(SnowProgramTest, SpritesShrinkAndFadeWithDistanceAndCycleThroughTheBitmap
         const float fade = std::exp2(-0.005f * c.distance);
         const int size = static_cast<int>(std::lround(6.0f * 4.0f * fade));
         int covered = 0;
-        for (UINT x = 0; x < kWidth; ++x) covered += screen.at(x, kHeight / 2) != 0 ? 1 : 0;
+        for (UINT x = 0; x < kWidth; ++x) covered += screen.At(x, kHeight / 2) != 0 ? 1 : 0;
         EXPECT_EQ(covered, size);
         const Colour expected{c.weights[0] * fade, c.weights[1] * fade, c.weights[2] * fade, fade};
-        EXPECT_LE(StepsApart(screen.at(kWidth / 2, kHeight / 2), expected), kTolerance);
+        EXPECT_LE(StepsApart(screen.At(kWidth / 2, kHeight / 2), expected), kTolerance);
     }
 }
 
