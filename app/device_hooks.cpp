@@ -43,8 +43,7 @@ HRESULT JellyfishApp::CreateDeviceResources() {
 }
 
 HRESULT JellyfishApp::RestoreDeviceResources() {
-    const FramePath path = UsesFastFrame() ? FramePath::Fast : FramePath::Literal;
-    if (!restoreDeviceResources(currentDevice, backBufferDesc, CurrentResources(), CurrentScene(), path))
+    if (!restoreDeviceResources(currentDevice, backBufferDesc, CurrentResources(), CurrentScene(), ChosenFramePath()))
         return E_OUTOFMEMORY;
     return S_OK;
 }
@@ -61,7 +60,7 @@ HRESULT JellyfishApp::DrawScene() {
     settings.appTime = static_cast<float>(appTime);
     settings.glow = glow;
     settings.backgroundLight = backgroundLight;
-    settings.path = UsesFastFrame() ? FramePath::Fast : FramePath::Literal;
+    settings.path = ChosenFramePath();
     drawScene(currentDevice, CurrentResources(), CurrentScene(), settings);
     if (SUCCEEDED(currentDevice->BeginScene())) {
         DrawOverlay();
@@ -70,11 +69,13 @@ HRESULT JellyfishApp::DrawScene() {
     return S_OK;
 }
 
-bool JellyfishApp::UsesFastFrame() const {
-    if (runOverrides.fastFrame) return *runOverrides.fastFrame;
+FramePath JellyfishApp::ChosenFramePath() const {
     D3DDEVICE_CREATION_PARAMETERS creation{};
-    return currentDevice != nullptr && SUCCEEDED(currentDevice->GetCreationParameters(&creation)) &&
-           creation.DeviceType == D3DDEVTYPE_SW;
+    const bool fast = runOverrides.fastFrame
+                          ? *runOverrides.fastFrame
+                          : currentDevice != nullptr && SUCCEEDED(currentDevice->GetCreationParameters(&creation)) &&
+                                creation.DeviceType == D3DDEVTYPE_SW;
+    return fast ? FramePath::Fast : FramePath::Literal;
 }
 
 HRESULT JellyfishApp::ReleaseVolatileResources() {

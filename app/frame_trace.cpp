@@ -23,5 +23,5 @@ void JellyfishApp::UpdateFrameText() {
     SaverHost::UpdateFrameText();
     if (!TraceFrames() || frameRateMeasurements == measurements) return;
     std::fprintf(stderr, "frames: %.2f fps %ux%u %s\n", static_cast<double>(framesPerSecond), backBufferDesc.Width,
-                 backBufferDesc.Height, UsesFastFrame() ? "fast" : "literal");
+                 backBufferDesc.Height, ChosenFramePath() == FramePath::Fast ? "fast" : "literal");
 }

@@ -34,9 +34,9 @@ public:
     HRESULT DrawScene() override;
     // The host's frame rate, traced once a second with DRIFTGLOW_TRACE=frames.
     void UpdateFrameText() override;
-    // Whether frames on the current device take the fast path: as --frame asked, else on a
-    // software device.
-    bool UsesFastFrame() const;
+    // How frames on the current device are computed: as --frame asked, else the fast frame on a
+    // software device and the literal one on hardware.
+    FramePath ChosenFramePath() const;
     // The statistics and help lines over the frame; the device is between BeginScene and EndScene.
     HRESULT DrawOverlay();
     HRESULT ReleaseVolatileResources() override;
@@ -122,6 +122,8 @@ private:
     static constexpr UINT kSettingsMenuItem = 137;
     static constexpr UINT kTopmostMenuItem = 138;
 
+    // The copy of the scene the current screen device draws; null for screen device 0.
+    ScreenScene* CurrentCopy();
     // The snow, its currents and its renderer; the jellyfish, one per swimmer, and the mesh sets.
     void BuildSnow(JellyfishScene& built);
     void BuildJellyfish(JellyfishScene& built);

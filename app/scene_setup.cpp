@@ -51,16 +51,19 @@ void JellyfishApp::BuildJellyfish(JellyfishScene& built) {
     }
 }
 
+JellyfishApp::ScreenScene* JellyfishApp::CurrentCopy() {
+    if (currentScreenDevice == 0 || currentScreenDevice > otherScreens.size()) return nullptr;
+    return otherScreens[currentScreenDevice - 1].get();
+}
+
 JellyfishScene& JellyfishApp::CurrentScene() {
-    return currentScreenDevice == 0 || currentScreenDevice > otherScreens.size()
-               ? scene
-               : otherScreens[currentScreenDevice - 1]->scene;
+    ScreenScene* copy = CurrentCopy();
+    return copy != nullptr ? copy->scene : scene;
 }
 
 DeviceResources& JellyfishApp::CurrentResources() {
-    return currentScreenDevice == 0 || currentScreenDevice > otherScreens.size()
-               ? resources
-               : otherScreens[currentScreenDevice - 1]->resources;
+    ScreenScene* copy = CurrentCopy();
+    return copy != nullptr ? copy->resources : resources;
 }
 
 void JellyfishApp::SetJellyfishCount(unsigned oldCount, unsigned newCount) {

@@ -76,7 +76,8 @@ void SceneRunner::AdvanceUntil(double seconds) {
 }
 
 bool SceneRunner::DrawsTarget(RenderTarget target) const {
-    if (app_.UsesFastFrame()) return target <= RenderTarget::GlowSource || target == RenderTarget::Particles;
+    if (app_.ChosenFramePath() == FramePath::Fast)
+        return target <= RenderTarget::GlowSource || target == RenderTarget::Particles;
     return true;
 }
 
@@ -101,7 +102,7 @@ bool SceneRunner::ReadBackBuffer(Image& image) const {
 }
 
 bool SceneRunner::ReadTarget(RenderTarget target, Image& image) const {
-    if (app_.UsesFastFrame()) {
+    if (app_.ChosenFramePath() == FramePath::Fast) {
         const FastFrame* fast = app_.resources.fastFrame.get();
         PixelTarget pixels;
         if (fast == nullptr || !fast->target(target, pixels)) return false;
