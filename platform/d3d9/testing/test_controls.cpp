@@ -4,8 +4,8 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/d3d9/device.h"
-#include "platform/d3d9/creation_check.h"
+#include "device/device.h"
+#include "direct3d/creation_check.h"
 
 namespace driftglow::d3d9 {
 namespace {

@@ -1,7 +1,7 @@
 // The device reference and Reset accounting of objects made by a device.
-#include "platform/d3d9/device_child.h"
+#include "objects/device_child.h"
 
-#include "platform/d3d9/device.h"
+#include "device/device.h"
 
 namespace driftglow::d3d9 {
 

@@ -1,10 +1,10 @@
 // Vertex and index buffers.
-#include "platform/d3d9/buffers.h"
+#include "objects/buffers.h"
 
 #include <algorithm>
 
-#include "platform/d3d9/device.h"
-#include "platform/d3d9/gl_check.h"
+#include "device/device.h"
+#include "gl/gl_check.h"
 
 namespace driftglow::d3d9 {
 

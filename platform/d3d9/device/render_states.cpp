@@ -1,5 +1,5 @@
 // Render-state defaults and their OpenGL translations.
-#include "platform/d3d9/render_states.h"
+#include "device/render_states.h"
 
 #include <bit>
 

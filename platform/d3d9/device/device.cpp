@@ -1,15 +1,15 @@
 // Device creation, lifetime, cooperative level, Reset and Present.
-#include "platform/d3d9/device.h"
+#include "device/device.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/d3d9/direct3d.h"
-#include "platform/d3d9/formats.h"
-#include "platform/d3d9/render_states.h"
-#include "platform/d3d9/creation_check.h"
+#include "direct3d/direct3d.h"
+#include "objects/formats.h"
+#include "device/render_states.h"
+#include "direct3d/creation_check.h"
 #include "platform/display/monitors.h"
 #include "platform/display/native_windows.h"
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/d3d9/device_child.h"
+#include "objects/device_child.h"
 
 namespace driftglow::d3d9 {
 

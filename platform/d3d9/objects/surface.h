@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/d3d9/device_child.h"
-#include "platform/d3d9/gl_context.h"
+#include "objects/device_child.h"
+#include "gl/gl_context.h"
 
 namespace driftglow::d3d9 {
 

@@ -1,5 +1,5 @@
 // The device-creation check, empty unless set.
-#include "platform/d3d9/creation_check.h"
+#include "direct3d/creation_check.h"
 
 #include <utility>
 

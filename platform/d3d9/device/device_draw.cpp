@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <new>
 
-#include "platform/d3d9/device.h"
-#include "platform/d3d9/gl_check.h"
+#include "device/device.h"
+#include "gl/gl_check.h"
 
 namespace driftglow::d3d9 {
 namespace {

@@ -1,5 +1,5 @@
 // Context creation with the driver checks the layer depends on, and the GL binding cache.
-#include "platform/d3d9/gl_context.h"
+#include "gl/gl_context.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // Render targets, the depth-stencil surface, the viewport, scenes and Clear.
 #include <algorithm>
 
-#include "platform/d3d9/device.h"
-#include "platform/d3d9/formats.h"
-#include "platform/d3d9/gl_check.h"
+#include "device/device.h"
+#include "objects/formats.h"
+#include "gl/gl_check.h"
 
 namespace driftglow::d3d9 {
 namespace {

@@ -1,7 +1,7 @@
 // Present's two ways, through the context's binding cache.
-#include "platform/d3d9/present.h"
+#include "present/present.h"
 
-#include "platform/d3d9/gl_context.h"
+#include "gl/gl_context.h"
 
 namespace driftglow::d3d9 {
 

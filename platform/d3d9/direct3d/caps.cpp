@@ -2,7 +2,7 @@
 // programs that effects bind.
 #include <cstring>
 
-#include "platform/d3d9/direct3d.h"
+#include "direct3d/direct3d.h"
 
 namespace driftglow::d3d9 {
 

@@ -1,10 +1,10 @@
 // Surfaces: their storage, reference forwarding, locking and read-back.
-#include "platform/d3d9/surface.h"
+#include "objects/surface.h"
 
-#include "platform/d3d9/device.h"
-#include "platform/d3d9/formats.h"
-#include "platform/d3d9/gl_check.h"
-#include "platform/d3d9/texture.h"
+#include "device/device.h"
+#include "objects/formats.h"
+#include "gl/gl_check.h"
+#include "objects/texture.h"
 
 namespace driftglow::d3d9 {
 namespace {

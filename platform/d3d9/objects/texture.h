@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/d3d9/device_child.h"
-#include "platform/d3d9/formats.h"
-#include "platform/d3d9/gl_context.h"
-#include "platform/d3d9/surface.h"
+#include "objects/device_child.h"
+#include "objects/formats.h"
+#include "gl/gl_context.h"
+#include "objects/surface.h"
 
 namespace driftglow::d3d9 {
 

@@ -1,12 +1,12 @@
 // Direct3DCreate9 and the adapter queries of the Direct3D object.
-#include "platform/d3d9/direct3d.h"
+#include "direct3d/direct3d.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "platform/d3d9/device.h"
-#include "platform/d3d9/formats.h"
+#include "device/device.h"
+#include "objects/formats.h"
 
 namespace driftglow::d3d9 {
 namespace {

@@ -1,9 +1,9 @@
 // Resource creation on the device, with the argument checks the runtime makes.
 #include <new>
 
-#include "platform/d3d9/device.h"
-#include "platform/d3d9/direct3d.h"
-#include "platform/d3d9/formats.h"
+#include "device/device.h"
+#include "direct3d/direct3d.h"
+#include "objects/formats.h"
 
 namespace driftglow::d3d9 {
 namespace {

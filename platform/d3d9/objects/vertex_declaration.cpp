@@ -1,7 +1,7 @@
 // Vertex declarations: validation, GL attribute layout, and FVF codes as declarations.
-#include "platform/d3d9/vertex_declaration.h"
+#include "objects/vertex_declaration.h"
 
-#include "platform/d3d9/device.h"
+#include "device/device.h"
 #include "platform/d3d9/program_binding.h"
 
 namespace driftglow::d3d9 {

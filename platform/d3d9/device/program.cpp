@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/d3d9/device.h"
+#include "device/device.h"
 #include "platform/d3d9/program_binding.h"
 
 namespace driftglow::d3d9 {

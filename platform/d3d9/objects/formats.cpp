@@ -1,5 +1,5 @@
 // The table of supported formats.
-#include "platform/d3d9/formats.h"
+#include "objects/formats.h"
 
 namespace driftglow::d3d9 {
 namespace {

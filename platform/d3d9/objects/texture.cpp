@@ -1,11 +1,11 @@
 // Textures: GL storage per level, locking through CPU copies, level surfaces.
-#include "platform/d3d9/texture.h"
+#include "objects/texture.h"
 
 #include <algorithm>
 #include <new>
 
-#include "platform/d3d9/device.h"
-#include "platform/d3d9/gl_check.h"
+#include "device/device.h"
+#include "gl/gl_check.h"
 
 namespace driftglow::d3d9 {
 

@@ -14,15 +14,15 @@
 #include <map>
 #include <memory>
 
-#include "platform/d3d9/buffers.h"
+#include "objects/buffers.h"
 #include "platform/d3d9/com_object.h"
 #include "platform/d3d9/d3d9.h"
-#include "platform/d3d9/gl_context.h"
-#include "platform/d3d9/present.h"
+#include "gl/gl_context.h"
+#include "present/present.h"
 #include "platform/d3d9/program_binding.h"
-#include "platform/d3d9/surface.h"
-#include "platform/d3d9/texture.h"
-#include "platform/d3d9/vertex_declaration.h"
+#include "objects/surface.h"
+#include "objects/texture.h"
+#include "objects/vertex_declaration.h"
 
 namespace driftglow::d3d9 {
 

@@ -1,8 +1,8 @@
 // Render and sampler states and texture stages: shadowed on set, flushed to GL at draw.
 #include <bit>
 
-#include "platform/d3d9/device.h"
-#include "platform/d3d9/render_states.h"
+#include "device/device.h"
+#include "device/render_states.h"
 
 namespace driftglow::d3d9 {
 namespace {

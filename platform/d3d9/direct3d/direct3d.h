@@ -8,7 +8,7 @@
 
 #include "platform/d3d9/com_object.h"
 #include "platform/d3d9/d3d9.h"
-#include "platform/d3d9/gl_context.h"
+#include "gl/gl_context.h"
 #include "platform/display/monitors.h"
 
 namespace driftglow::d3d9 {
