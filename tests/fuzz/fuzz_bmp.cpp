@@ -1,7 +1,7 @@
 // Fuzzes the BMP reader: any bytes must give S_OK with a picture of the stated size, or
 // D3DXERR_INVALIDDATA, and never a crash or an out-of-bounds read.
-#include "platform/d3dx9/bmp_reader.h"
 #include "platform/d3dx9/d3dx9_errors.h"
+#include "texture/bmp_reader.h"
 
 #include <cstddef>
 #include <cstdint>

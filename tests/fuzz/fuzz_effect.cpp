@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/d3dx9/effect_description.h"
+#include "effect/effect_description.h"
 
 namespace {
 

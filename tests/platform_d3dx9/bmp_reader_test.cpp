@@ -1,7 +1,7 @@
 // The BMP reader: every supported layout decodes to the expected pixels, and malformed files of
 // every kind are refused with D3DXERR_INVALIDDATA.
-#include "platform/d3dx9/bmp_reader.h"
 #include "platform/d3dx9/d3dx9_errors.h"
+#include "texture/bmp_reader.h"
 
 #include "bmp_builder.h"
 

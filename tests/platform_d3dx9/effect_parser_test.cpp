@@ -1,7 +1,7 @@
 // The effect file parser: a complete file becomes the expected description, every kind of
 // mistake is refused with its line, and program text is prepared with file line numbers.
-#include "platform/d3dx9/effect_description.h"
-#include "platform/d3dx9/effect_glsl.h"
+#include "effect/effect_description.h"
+#include "effect/effect_glsl.h"
 
 #include <gtest/gtest.h>
 

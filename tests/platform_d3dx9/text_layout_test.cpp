@@ -1,7 +1,7 @@
 // Font matching, glyph rasterisation and DrawText-style layout, all on the CPU.
-#include "platform/d3dx9/font_matcher.h"
-#include "platform/d3dx9/glyph_atlas.h"
-#include "platform/d3dx9/text_layout.h"
+#include "font/font_matcher.h"
+#include "font/glyph_atlas.h"
+#include "font/text_layout.h"
 
 #include <gtest/gtest.h>
 

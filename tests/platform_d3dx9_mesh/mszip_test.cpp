@@ -1,7 +1,7 @@
 // MSZIP blocks: round trips over several blocks, history carried across block boundaries, and a
 // table of damaged streams that must be refused.
 #include "platform/d3dx9/d3dx9_errors.h"
-#include "platform/d3dx9/mszip.h"
+#include "xfile/mszip.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

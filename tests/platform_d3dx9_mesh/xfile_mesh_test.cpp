@@ -1,7 +1,7 @@
 // Mesh data objects: polygons split into triangles, normals that split vertices, texture
 // coordinates, material lists and references, and meshes whose counts or indices lie.
 #include "platform/d3dx9/d3dx9_errors.h"
-#include "platform/d3dx9/xfile_mesh.h"
+#include "xfile/xfile_mesh.h"
 
 #include <gtest/gtest.h>
 

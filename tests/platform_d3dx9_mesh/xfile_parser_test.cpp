@@ -1,8 +1,8 @@
 // X-file structure: headers, the three body formats giving the same objects, and malformed
 // token streams (text and binary) that must be refused.
 #include "platform/d3dx9/d3dx9_errors.h"
-#include "platform/d3dx9/xfile_parser.h"
 #include "platform/d3dx9/xfile_writer.h"
+#include "xfile/xfile_parser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // DrawText-style layout of 8-bit text over a glyph atlas.
-#include "platform/d3dx9/text_layout.h"
+#include "font/text_layout.h"
 
 #include <algorithm>
 #include <string>

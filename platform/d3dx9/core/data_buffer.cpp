@@ -1,5 +1,5 @@
 // ID3DXBuffer: bytes with a COM reference count.
-#include "platform/d3dx9/data_buffer.h"
+#include "core/data_buffer.h"
 
 #include "platform/d3d9/com_object.h"
 

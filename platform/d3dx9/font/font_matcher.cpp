@@ -1,5 +1,5 @@
 // fontconfig lookup of a face by family name, weight and slant.
-#include "platform/d3dx9/font_matcher.h"
+#include "font/font_matcher.h"
 
 #include <fontconfig/fontconfig.h>
 

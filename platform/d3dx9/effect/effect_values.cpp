@@ -1,5 +1,5 @@
 // Typed parameter storage of an effect.
-#include "platform/d3dx9/effect_values.h"
+#include "effect/effect_values.h"
 
 #include <algorithm>
 #include <cstring>

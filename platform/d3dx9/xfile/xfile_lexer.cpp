@@ -1,6 +1,6 @@
 // Binary and text X-file tokenisers. The binary reader trusts no count: a list of n entries is
 // read only when n times the entry width still fits in the remaining bytes.
-#include "platform/d3dx9/xfile_lexer.h"
+#include "xfile/xfile_lexer.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // System-memory meshes: creation, cloning into another layout and the buffer locks.
-#include "platform/d3dx9/mesh.h"
+#include "mesh/mesh.h"
 
 #include "platform/d3d9/com_object.h"
 

@@ -3,10 +3,10 @@
 #include "platform/d3d9/com_object.h"
 #include "platform/d3d9/program_binding.h"
 #include "platform/d3dx9/d3dx9_effect.h"
-#include "platform/d3dx9/data_buffer.h"
-#include "platform/d3dx9/effect_description.h"
-#include "platform/d3dx9/effect_glsl.h"
-#include "platform/d3dx9/effect_values.h"
+#include "core/data_buffer.h"
+#include "effect/effect_description.h"
+#include "effect/effect_glsl.h"
+#include "effect/effect_values.h"
 
 #include <cstdio>
 #include <memory>

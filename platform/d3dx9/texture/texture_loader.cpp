@@ -1,8 +1,8 @@
 // D3DX texture creation: empty textures, and BMP pictures decoded on the CPU and uploaded level by
 // level through LockRect into a managed texture, each mip level box-filtered from the one above.
-#include "platform/d3dx9/bmp_reader.h"
+#include "texture/bmp_reader.h"
 #include "platform/d3dx9/d3dx9_tex.h"
-#include "platform/d3dx9/mip_chain.h"
+#include "texture/mip_chain.h"
 #include "platform/win32/layer_extensions.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 // BMP decoding: header checks first (every size and offset against the buffer, in 64-bit
 // arithmetic), then one pass over the rows. Nothing is allocated before the pixel data is known
 // to be present, so a lying header cannot make us reserve more than the file could hold.
-#include "platform/d3dx9/bmp_reader.h"
+#include "texture/bmp_reader.h"
 
 #include "platform/d3dx9/d3dx9_errors.h"
 

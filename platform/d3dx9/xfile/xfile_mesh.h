@@ -3,7 +3,7 @@
 // Materials and TextureFilenames. Every count and index is checked against what the object holds.
 #pragma once
 
-#include "platform/d3dx9/xfile_parser.h"
+#include "xfile/xfile_parser.h"
 
 #include <string>
 #include <vector>

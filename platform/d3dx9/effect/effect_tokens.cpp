@@ -1,5 +1,5 @@
 // Effect-file tokenizer.
-#include "platform/d3dx9/effect_tokens.h"
+#include "effect/effect_tokens.h"
 
 #include <string>
 

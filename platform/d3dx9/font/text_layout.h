@@ -3,7 +3,7 @@
 // Pure arithmetic on the atlas metrics; the font turns the quads into vertices.
 #pragma once
 
-#include "platform/d3dx9/glyph_atlas.h"
+#include "font/glyph_atlas.h"
 #include "platform/win32/win_types.h"
 
 #include <string_view>

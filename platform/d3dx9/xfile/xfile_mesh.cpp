@@ -1,6 +1,6 @@
 // Mesh data objects. The layout of each standard template is fixed here (Mesh: count, vectors,
 // count, faces; MeshNormals likewise; ...), read from the object's flat value list in order.
-#include "platform/d3dx9/xfile_mesh.h"
+#include "xfile/xfile_mesh.h"
 
 #include "platform/d3dx9/d3dx9_errors.h"
 

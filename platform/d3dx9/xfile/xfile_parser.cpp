@@ -1,11 +1,11 @@
 // X-file structure: header, decompression, then a recursive descent over the token stream.
 // Recursion is bounded by kMaxXObjectDepth, so unbalanced or absurdly nested input ends in an
 // error and never in a deep stack.
-#include "platform/d3dx9/xfile_parser.h"
+#include "xfile/xfile_parser.h"
 
 #include "platform/d3dx9/d3dx9_errors.h"
-#include "platform/d3dx9/mszip.h"
-#include "platform/d3dx9/xfile_lexer.h"
+#include "xfile/mszip.h"
+#include "xfile/xfile_lexer.h"
 
 #include <cstring>
 

@@ -3,8 +3,8 @@
 #include "platform/d3d9/com_object.h"
 #include "platform/d3d9/program_binding.h"
 #include "platform/d3dx9/d3dx9_core.h"
-#include "platform/d3dx9/glyph_atlas.h"
-#include "platform/d3dx9/text_layout.h"
+#include "font/glyph_atlas.h"
+#include "font/text_layout.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,8 +1,8 @@
 // Effect-file parser: recursive descent over the tokens, then cross-checks between the parts
 // (samplers name declared textures, passes name declared programs of the right stage).
-#include "platform/d3dx9/effect_description.h"
-#include "platform/d3dx9/effect_states.h"
-#include "platform/d3dx9/effect_tokens.h"
+#include "effect/effect_description.h"
+#include "effect/effect_states.h"
+#include "effect/effect_tokens.h"
 
 #include <charconv>
 #include <string_view>

@@ -1,5 +1,5 @@
 // GLSL source preparation for effect programs.
-#include "platform/d3dx9/effect_glsl.h"
+#include "effect/effect_glsl.h"
 
 #include <string_view>
 

@@ -1,9 +1,9 @@
 // The X-file hierarchy loader and D3DXFrameDestroy. Every frame and container comes from the
 // caller's allocator and is linked into the tree as soon as it exists, so one D3DXFrameDestroy
 // of the partial tree undoes a load that fails halfway.
-#include "platform/d3dx9/mesh.h"
-#include "platform/d3dx9/xfile_mesh.h"
-#include "platform/d3dx9/xfile_parser.h"
+#include "mesh/mesh.h"
+#include "xfile/xfile_mesh.h"
+#include "xfile/xfile_parser.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 // Binary X-file writer: records are written exactly as the lexer reads them back.
 #include "platform/d3dx9/xfile_writer.h"
 
-#include "platform/d3dx9/mszip.h"
-#include "platform/d3dx9/xfile_lexer.h"
+#include "xfile/mszip.h"
+#include "xfile/xfile_lexer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/d3dx9/d3dx9_effect.h"
-#include "platform/d3dx9/effect_description.h"
+#include "effect/effect_description.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // State name tables of the effect format.
-#include "platform/d3dx9/effect_states.h"
+#include "effect/effect_states.h"
 
 namespace driftglow::d3dx9 {
 namespace {

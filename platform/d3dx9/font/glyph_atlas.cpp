@@ -1,8 +1,8 @@
 // FreeType rasterisation of the atlas. Glyphs are placed on shelves left to right; the atlas is
 // at least 256 pixels wide and as many rows high as the shelves need, both powers of two.
-#include "platform/d3dx9/glyph_atlas.h"
+#include "font/glyph_atlas.h"
 
-#include "platform/d3dx9/font_matcher.h"
+#include "font/font_matcher.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -1,5 +1,5 @@
 // Box filter for mip chains: a 2 x 2 mean per 8-bit channel, packed pixels 0xAARRGGBB.
-#include "platform/d3dx9/mip_chain.h"
+#include "texture/mip_chain.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The free mesh functions: FVF sizes, empty meshes and normal computation.
-#include "platform/d3dx9/mesh.h"
+#include "mesh/mesh.h"
 
 #include <cmath>
 #include <cstring>

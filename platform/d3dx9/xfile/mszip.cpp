@@ -1,7 +1,7 @@
 // MSZIP inflate and deflate over zlib's raw deflate (window bits -15). The history of earlier
 // blocks is handed over with inflateSetDictionary / deflateSetDictionary, which is how a block
 // that refers back across its start is decoded.
-#include "platform/d3dx9/mszip.h"
+#include "xfile/mszip.h"
 
 #include "platform/d3dx9/d3dx9_errors.h"
 
