@@ -76,7 +76,7 @@ public:
         if (object_) object_->ReleaseInternal();
     }
 
-    T* get() const { return object_; }
+    T* Get() const { return object_; }
     T* operator->() const { return object_; }
     explicit operator bool() const { return object_ != nullptr; }
     bool operator==(const T* other) const { return object_ == other; }

@@ -21,7 +21,7 @@ using testing::PutU32;
 // A 3 x 2 picture (odd width, so 8- and 24-bit rows carry padding), top row first.
 const std::vector<DWORD> kPicture = {0xFF102030u, 0xFF405060u, 0xFF708090u, 0xFFA0B0C0u, 0xFFD0E0F0u, 0xFF010203u};
 
-BmpSpec palettised(bool topDown) {
+BmpSpec Palettised(bool topDown) {
     BmpSpec spec;
     spec.width = 3;
     spec.height = 2;
@@ -32,7 +32,7 @@ BmpSpec palettised(bool topDown) {
     return spec;
 }
 
-BmpSpec direct(int bitCount, bool topDown, std::vector<DWORD> pixels = kPicture) {
+BmpSpec Direct(int bitCount, bool topDown, std::vector<DWORD> pixels = kPicture) {
     BmpSpec spec;
     spec.width = 3;
     spec.height = 2;
@@ -56,23 +56,23 @@ TEST(BmpReader, DecodesEverySupportedLayoutTopRowFirst) {
     std::vector<DWORD> withStrayAlpha = kPicture;
     withStrayAlpha[0] = 0x12102030u;
     BmpSpec alphaMasks =
-        direct(32, false, {0x80102030u, 0x00405060u, 0xFF708090u, 0x40A0B0C0u, 0xFFD0E0F0u, 0x01010203u});
+        Direct(32, false, {0x80102030u, 0x00405060u, 0xFF708090u, 0x40A0B0C0u, 0xFFD0E0F0u, 0x01010203u});
     alphaMasks.bitfields = true;
     // Red and blue swapped by the masks (bytes stored R, G, B, A).
     BmpSpec swappedMasks =
-        direct(32, true, {0xFF302010u, 0xFF605040u, 0xFF908070u, 0xFFC0B0A0u, 0xFFF0E0D0u, 0xFF030201u});
+        Direct(32, true, {0xFF302010u, 0xFF605040u, 0xFF908070u, 0xFFC0B0A0u, 0xFFF0E0D0u, 0xFF030201u});
     swappedMasks.bitfields = true;
     swappedMasks.masks[0] = 0x000000FFu;
     swappedMasks.masks[2] = 0x00FF0000u;
     swappedMasks.masks[3] = 0;
 
     const DecodeCase cases[] = {
-        {"8-bit bottom-up", palettised(false), palettisedPixels, false},
-        {"8-bit top-down", palettised(true), palettisedPixels, false},
-        {"24-bit bottom-up", direct(24, false), kPicture, false},
-        {"24-bit top-down", direct(24, true), kPicture, false},
-        {"32-bit bottom-up", direct(32, false, withStrayAlpha), kPicture, false},
-        {"32-bit top-down", direct(32, true), kPicture, false},
+        {"8-bit bottom-up", Palettised(false), palettisedPixels, false},
+        {"8-bit top-down", Palettised(true), palettisedPixels, false},
+        {"24-bit bottom-up", Direct(24, false), kPicture, false},
+        {"24-bit top-down", Direct(24, true), kPicture, false},
+        {"32-bit bottom-up", Direct(32, false, withStrayAlpha), kPicture, false},
+        {"32-bit top-down", Direct(32, true), kPicture, false},
         {"32-bit alpha mask", alphaMasks, alphaMasks.pixels, true},
         {"32-bit swapped masks", swappedMasks, kPicture, false},
     };
@@ -88,7 +88,7 @@ TEST(BmpReader, DecodesEverySupportedLayoutTopRowFirst) {
 }
 
 TEST(BmpReader, WidensNarrowMasksToFullRange) {
-    BmpSpec spec = direct(32, false, std::vector<DWORD>(6, 0x0000001Fu));  // blue at its 5-bit maximum
+    BmpSpec spec = Direct(32, false, std::vector<DWORD>(6, 0x0000001Fu));  // blue at its 5-bit maximum
     spec.bitfields = true;
     spec.masks[0] = 0x7C00u;
     spec.masks[1] = 0x03E0u;
@@ -137,7 +137,7 @@ TEST(BmpReader, RefusesMalformedFiles) {
         {"pixel offset near 4 GiB", [](std::vector<BYTE>& b) { PutU32(b, 10, 0xFFFFFFF0u); }},
     };
     for (const MalformedCase& c : cases) {
-        std::vector<BYTE> file = BuildBmp(palettised(false));
+        std::vector<BYTE> file = BuildBmp(Palettised(false));
         c.corrupt(file);
         BmpImage image;
         EXPECT_EQ(DecodeBmp(file.data(), file.size(), image), D3DXERR_INVALIDDATA) << c.name;
@@ -148,7 +148,7 @@ TEST(BmpReader, RefusesMalformedFiles) {
 TEST(BmpReader, RefusesUnusableMasks) {
     const DWORD gappedMask = 0x00F0F000u;
     for (int channel = 0; channel < 4; ++channel) {
-        BmpSpec spec = direct(32, false);
+        BmpSpec spec = Direct(32, false);
         spec.bitfields = true;
         spec.masks[channel] = gappedMask;
         const std::vector<BYTE> file = BuildBmp(spec);

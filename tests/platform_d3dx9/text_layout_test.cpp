@@ -11,7 +11,7 @@
 namespace driftglow::d3dx9 {
 namespace {
 
-std::unique_ptr<GlyphAtlas> makeAtlas(const char* face, INT height) {
+std::unique_ptr<GlyphAtlas> MakeAtlas(const char* face, INT height) {
     std::string error;
     std::unique_ptr<GlyphAtlas> atlas = GlyphAtlas::Create({face, height, 400, false}, error);
     EXPECT_TRUE(atlas) << error;
@@ -30,40 +30,40 @@ TEST(FontMatching, MissingFaceFallsBackToTheSansFace) {
 
 // Negative heights give the em height, positive ones the whole cell (ascent plus descent).
 TEST(GlyphAtlas, HeightFollowsTheGdiRule) {
-    const std::unique_ptr<GlyphAtlas> em15 = makeAtlas("Tahoma", -15);
-    const std::unique_ptr<GlyphAtlas> em30 = makeAtlas("Tahoma", -30);
-    const std::unique_ptr<GlyphAtlas> cell20 = makeAtlas("Tahoma", 20);
+    const std::unique_ptr<GlyphAtlas> em15 = MakeAtlas("Tahoma", -15);
+    const std::unique_ptr<GlyphAtlas> em30 = MakeAtlas("Tahoma", -30);
+    const std::unique_ptr<GlyphAtlas> cell20 = MakeAtlas("Tahoma", 20);
     ASSERT_TRUE(em15 && em30 && cell20);
     // A capital is about three quarters of the em in any sans face.
-    const GlyphBox& h15 = em15->glyph('H');
+    const GlyphBox& h15 = em15->Glyph('H');
     EXPECT_GE(h15.height, 9);
     EXPECT_LE(h15.height, 13);
-    EXPECT_NEAR(em30->glyph('H').height, 2 * h15.height, 2);
-    EXPECT_GT(em15->lineHeight(), 15);
-    EXPECT_NEAR(cell20->lineHeight(), 20, 1);
-    EXPECT_EQ(em15->glyph(' ').width, 0);
-    EXPECT_GT(em15->glyph(' ').advance, 0);
-    EXPECT_EQ(em15->glyph('\n').advance, 0);
+    EXPECT_NEAR(em30->Glyph('H').height, 2 * h15.height, 2);
+    EXPECT_GT(em15->LineHeight(), 15);
+    EXPECT_NEAR(cell20->LineHeight(), 20, 1);
+    EXPECT_EQ(em15->Glyph(' ').width, 0);
+    EXPECT_GT(em15->Glyph(' ').advance, 0);
+    EXPECT_EQ(em15->Glyph('\n').advance, 0);
 }
 
 // Small and large sizes alike: a large face widens the atlas rather than failing.
 TEST(GlyphAtlas, GlyphImagesLieInsideTheAtlasAndCarryCoverage) {
     for (INT height : {-15, -200}) {
-        const std::unique_ptr<GlyphAtlas> atlas = makeAtlas("Tahoma", height);
+        const std::unique_ptr<GlyphAtlas> atlas = MakeAtlas("Tahoma", height);
         ASSERT_TRUE(atlas);
-        ASSERT_EQ(atlas->coverage().size(), static_cast<std::size_t>(atlas->width()) * atlas->height());
+        ASSERT_EQ(atlas->Coverage().size(), static_cast<std::size_t>(atlas->Width()) * atlas->Height());
         for (unsigned code = 0; code < 256; ++code) {
-            const GlyphBox& box = atlas->glyph(static_cast<unsigned char>(code));
-            EXPECT_LE(box.atlasX + box.width, atlas->width()) << code;
-            EXPECT_LE(box.atlasY + box.height, atlas->height()) << code;
+            const GlyphBox& box = atlas->Glyph(static_cast<unsigned char>(code));
+            EXPECT_LE(box.atlasX + box.width, atlas->Width()) << code;
+            EXPECT_LE(box.atlasY + box.height, atlas->Height()) << code;
         }
         // The crossbar of an H, aligned to the pixel rows, is fully covered.
-        const GlyphBox& h = atlas->glyph('H');
+        const GlyphBox& h = atlas->Glyph('H');
         int full = 0;
         for (int y = 0; y < h.height; ++y) {
             for (int x = 0; x < h.width; ++x) {
                 full +=
-                    atlas->coverage()[static_cast<std::size_t>(h.atlasY + y) * atlas->width() + h.atlasX + x] == 255;
+                    atlas->Coverage()[static_cast<std::size_t>(h.atlasY + y) * atlas->Width() + h.atlasX + x] == 255;
             }
         }
         EXPECT_GE(full, 3) << height;
@@ -73,7 +73,7 @@ TEST(GlyphAtlas, GlyphImagesLieInsideTheAtlasAndCarryCoverage) {
 class TextLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        atlas_ = makeAtlas("Tahoma", -15);
+        atlas_ = MakeAtlas("Tahoma", -15);
         ASSERT_TRUE(atlas_);
     }
     std::unique_ptr<GlyphAtlas> atlas_;
@@ -83,12 +83,12 @@ TEST_F(TextLayoutTest, LinesBreakAtLineFeedsAndStartAtTheRectangle) {
     const RECT rect{10, 20, 300, 40};
     const TextLayout layout = LayOutText(*atlas_, "H\r\nH", rect, DT_NOCLIP);
     ASSERT_EQ(layout.quads.size(), 2u);
-    const GlyphBox& h = atlas_->glyph('H');
+    const GlyphBox& h = atlas_->Glyph('H');
     EXPECT_EQ(layout.quads[0].left, 10 + h.left);
-    EXPECT_EQ(layout.quads[0].top, 20 + atlas_->ascent() - h.top);
+    EXPECT_EQ(layout.quads[0].top, 20 + atlas_->Ascent() - h.top);
     EXPECT_EQ(layout.quads[1].left, layout.quads[0].left);
-    EXPECT_EQ(layout.quads[1].top - layout.quads[0].top, atlas_->lineHeight());
-    EXPECT_EQ(layout.height, 2 * atlas_->lineHeight());
+    EXPECT_EQ(layout.quads[1].top - layout.quads[0].top, atlas_->LineHeight());
+    EXPECT_EQ(layout.height, 2 * atlas_->LineHeight());
     EXPECT_EQ(layout.width, h.advance);
 
     const TextLayout single = LayOutText(*atlas_, "H\nH", rect, DT_NOCLIP | DT_SINGLELINE);

@@ -66,7 +66,7 @@ HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* pDecl) {
 
 HRESULT Device::GetVertexDeclaration(IDirect3DVertexDeclaration9** ppDecl) {
     if (ppDecl == nullptr) return D3DERR_INVALIDCALL;
-    HandOut(ppDecl, static_cast<IDirect3DVertexDeclaration9*>(declaration_.get()));
+    HandOut(ppDecl, static_cast<IDirect3DVertexDeclaration9*>(declaration_.Get()));
     return D3D_OK;
 }
 
@@ -123,7 +123,7 @@ HRESULT Device::GetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9** ppSt
     *ppStreamData = nullptr;
     if (StreamNumber >= kStreamCount) return D3DERR_INVALIDCALL;
     const Stream& stream = streams_[StreamNumber];
-    HandOut(ppStreamData, static_cast<IDirect3DVertexBuffer9*>(stream.buffer.get()));
+    HandOut(ppStreamData, static_cast<IDirect3DVertexBuffer9*>(stream.buffer.Get()));
     *pOffsetInBytes = stream.offset;
     *pStride = stream.stride;
     return D3D_OK;
@@ -140,7 +140,7 @@ HRESULT Device::SetIndices(IDirect3DIndexBuffer9* pIndexData) {
 
 HRESULT Device::GetIndices(IDirect3DIndexBuffer9** ppIndexData) {
     if (ppIndexData == nullptr) return D3DERR_INVALIDCALL;
-    HandOut(ppIndexData, static_cast<IDirect3DIndexBuffer9*>(indices_.get()));
+    HandOut(ppIndexData, static_cast<IDirect3DIndexBuffer9*>(indices_.Get()));
     return D3D_OK;
 }
 

@@ -79,7 +79,7 @@ HRESULT Device::GetTexture(DWORD Stage, IDirect3DBaseTexture9** ppTexture) {
     if (ppTexture == nullptr) return D3DERR_INVALIDCALL;
     *ppTexture = nullptr;
     if (Stage >= kSamplerStageCount) return D3DERR_INVALIDCALL;
-    HandOut(ppTexture, static_cast<IDirect3DBaseTexture9*>(textures_[Stage].get()));
+    HandOut(ppTexture, static_cast<IDirect3DBaseTexture9*>(textures_[Stage].Get()));
     return D3D_OK;
 }
 

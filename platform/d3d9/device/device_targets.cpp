@@ -34,7 +34,7 @@ HRESULT Device::GetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9** ppR
     *ppRenderTarget = nullptr;
     if (RenderTargetIndex != 0) return D3DERR_INVALIDCALL;
     if (!renderTarget_) return D3DERR_NOTFOUND;
-    HandOut(ppRenderTarget, renderTarget_.get());
+    HandOut(ppRenderTarget, renderTarget_.Get());
     return D3D_OK;
 }
 
@@ -55,7 +55,7 @@ HRESULT Device::GetDepthStencilSurface(IDirect3DSurface9** ppZStencilSurface) {
     if (ppZStencilSurface == nullptr) return D3DERR_INVALIDCALL;
     *ppZStencilSurface = nullptr;
     if (!depthStencil_) return D3DERR_NOTFOUND;
-    HandOut(ppZStencilSurface, depthStencil_.get());
+    HandOut(ppZStencilSurface, depthStencil_.Get());
     return D3D_OK;
 }
 

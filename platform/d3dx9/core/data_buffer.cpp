@@ -20,7 +20,7 @@ private:
     std::vector<BYTE> bytes_;
 };
 
-DataBuffer* makeBuffer(std::size_t size) {
+DataBuffer* MakeBuffer(std::size_t size) {
     try {
         return new DataBuffer(size);
     } catch (const std::bad_alloc&) {
@@ -31,7 +31,7 @@ DataBuffer* makeBuffer(std::size_t size) {
 }  // namespace
 
 LPD3DXBUFFER CreateTextBuffer(std::string_view text) {
-    DataBuffer* buffer = makeBuffer(text.size() + 1);
+    DataBuffer* buffer = MakeBuffer(text.size() + 1);
     if (buffer != nullptr) {
         std::copy(text.begin(), text.end(), static_cast<char*>(buffer->GetBufferPointer()));
     }
@@ -44,6 +44,6 @@ HRESULT D3DXCreateBuffer(DWORD NumBytes, LPD3DXBUFFER* ppBuffer) {
     if (ppBuffer == nullptr) {
         return D3DERR_INVALIDCALL;
     }
-    *ppBuffer = driftglow::d3dx9::makeBuffer(NumBytes);
+    *ppBuffer = driftglow::d3dx9::MakeBuffer(NumBytes);
     return *ppBuffer != nullptr ? D3D_OK : E_OUTOFMEMORY;
 }

@@ -30,7 +30,7 @@ struct SavedState {
 };
 
 // Uploads one parameter's value into a program.
-void upload(d3d9::Program& program, int location, const EffectValue& value) {
+void Upload(d3d9::Program& program, int location, const EffectValue& value) {
     if (location < 0) {
         return;
     }
@@ -46,7 +46,7 @@ void upload(d3d9::Program& program, int location, const EffectValue& value) {
     }
 }
 
-bool isDefaultPool(IDirect3DBaseTexture9* texture) {
+bool IsDefaultPool(IDirect3DBaseTexture9* texture) {
     IDirect3DTexture9* texture2d = nullptr;
     if (FAILED(texture->QueryInterface(IID_IDirect3DTexture9, reinterpret_cast<void**>(&texture2d)))) {
         return false;
@@ -86,39 +86,39 @@ public:
 
     HRESULT SetFloat(D3DXHANDLE hParameter, FLOAT f) override {
         std::size_t changed = 0;
-        const HRESULT result = values_.setFloat(hParameter, f, changed);
-        return changedValue(result, changed);
+        const HRESULT result = values_.SetFloat(hParameter, f, changed);
+        return ChangedValue(result, changed);
     }
     HRESULT GetFloat(D3DXHANDLE hParameter, FLOAT* pf) override {
-        return pf == nullptr ? D3DERR_INVALIDCALL : values_.getFloat(hParameter, *pf);
+        return pf == nullptr ? D3DERR_INVALIDCALL : values_.GetFloat(hParameter, *pf);
     }
     HRESULT SetVector(D3DXHANDLE hParameter, const D3DXVECTOR4* pVector) override {
         if (pVector == nullptr) {
             return D3DERR_INVALIDCALL;
         }
         std::size_t changed = 0;
-        const HRESULT result = values_.setVector(hParameter, *pVector, changed);
-        return changedValue(result, changed);
+        const HRESULT result = values_.SetVector(hParameter, *pVector, changed);
+        return ChangedValue(result, changed);
     }
     HRESULT GetVector(D3DXHANDLE hParameter, D3DXVECTOR4* pVector) override {
-        return pVector == nullptr ? D3DERR_INVALIDCALL : values_.getVector(hParameter, *pVector);
+        return pVector == nullptr ? D3DERR_INVALIDCALL : values_.GetVector(hParameter, *pVector);
     }
     HRESULT SetMatrix(D3DXHANDLE hParameter, const D3DXMATRIX* pMatrix) override {
         std::size_t changed = 0;
-        const HRESULT result = values_.setMatrices(hParameter, pMatrix, 1, false, changed);
-        return changedValue(result, changed);
+        const HRESULT result = values_.SetMatrices(hParameter, pMatrix, 1, false, changed);
+        return ChangedValue(result, changed);
     }
     HRESULT GetMatrix(D3DXHANDLE hParameter, D3DXMATRIX* pMatrix) override {
-        return pMatrix == nullptr ? D3DERR_INVALIDCALL : values_.getMatrix(hParameter, *pMatrix);
+        return pMatrix == nullptr ? D3DERR_INVALIDCALL : values_.GetMatrix(hParameter, *pMatrix);
     }
     HRESULT SetMatrixArray(D3DXHANDLE hParameter, const D3DXMATRIX* pMatrix, UINT Count) override {
         std::size_t changed = 0;
-        const HRESULT result = values_.setMatrices(hParameter, pMatrix, Count, true, changed);
-        return changedValue(result, changed);
+        const HRESULT result = values_.SetMatrices(hParameter, pMatrix, Count, true, changed);
+        return ChangedValue(result, changed);
     }
     HRESULT SetTexture(D3DXHANDLE hParameter, LPDIRECT3DBASETEXTURE9 pTexture) override {
         std::size_t changed = 0;
-        const HRESULT result = values_.setTexture(hParameter, pTexture, changed);
+        const HRESULT result = values_.SetTexture(hParameter, pTexture, changed);
         if (SUCCEEDED(result) && activePass_) {
             for (std::size_t stage = 0; stage < samplerTextures_.size(); ++stage) {
                 if (samplerTextures_[stage] == changed) {
@@ -155,7 +155,7 @@ public:
         savedProgram_.reset();
         restoreProgram_ = (Flags & (D3DXFX_DONOTSAVESTATE | D3DXFX_DONOTSAVESHADERSTATE)) == 0;
         if ((Flags & D3DXFX_DONOTSAVESTATE) == 0) {
-            saveRenderStates(technique);
+            SaveRenderStates(technique);
         }
         if (restoreProgram_) {
             savedProgram_ = d3d9::GetProgram(device_);
@@ -174,8 +174,8 @@ public:
         }
         LinkedPass& linked = passes_[technique_][Pass];
         const HRESULT result = d3d9::SetProgram(device_, linked.program);
-        for (std::size_t i = 0; i < values_.size(); ++i) {
-            upload(*linked.program, linked.locations[i], values_[i]);
+        for (std::size_t i = 0; i < values_.Size(); ++i) {
+            Upload(*linked.program, linked.locations[i], values_[i]);
         }
         for (std::size_t stage = 0; stage < description_.samplers.size(); ++stage) {
             const DWORD stageIndex = static_cast<DWORD>(stage);
@@ -208,7 +208,7 @@ public:
         if (began_) {
             End();
         }
-        values_.dropTextures(isDefaultPool);
+        values_.DropTextures(IsDefaultPool);
         return D3D_OK;
     }
 
@@ -216,15 +216,15 @@ public:
 
 private:
     // A value that changed while a pass is applied goes to its program at once.
-    HRESULT changedValue(HRESULT result, std::size_t changed) {
+    HRESULT ChangedValue(HRESULT result, std::size_t changed) {
         if (SUCCEEDED(result) && activePass_) {
             LinkedPass& linked = passes_[technique_][*activePass_];
-            upload(*linked.program, linked.locations[changed], values_[changed]);
+            Upload(*linked.program, linked.locations[changed], values_[changed]);
         }
         return result;
     }
 
-    void saveRenderStates(const EffectTechniqueDesc& technique) {
+    void SaveRenderStates(const EffectTechniqueDesc& technique) {
         for (const EffectPassDesc& pass : technique.passes) {
             for (const auto& entry : pass.states) {
                 const D3DRENDERSTATETYPE state = entry.first;
@@ -253,7 +253,7 @@ private:
     std::shared_ptr<d3d9::Program> savedProgram_;
 };
 
-const EffectProgramDesc& programNamed(const EffectDescription& description, const std::string& name) {
+const EffectProgramDesc& ProgramNamed(const EffectDescription& description, const std::string& name) {
     for (const EffectProgramDesc& program : description.programs) {
         if (program.name == name) {
             return program;
@@ -263,13 +263,13 @@ const EffectProgramDesc& programNamed(const EffectDescription& description, cons
 }
 
 // Links the program of every pass; on failure `message` says which pass and holds the log.
-bool linkPasses(IDirect3DDevice9* device, const EffectDescription& description, const D3DXMACRO* defines,
+bool LinkPasses(IDirect3DDevice9* device, const EffectDescription& description, const D3DXMACRO* defines,
                 std::vector<std::vector<LinkedPass>>& linked, std::string& message) {
     for (const EffectTechniqueDesc& technique : description.techniques) {
         std::vector<LinkedPass>& passes = linked.emplace_back();
         for (const EffectPassDesc& pass : technique.passes) {
-            const EffectProgramDesc& vertex = programNamed(description, pass.vertexProgram);
-            const EffectProgramDesc& fragment = programNamed(description, pass.fragmentProgram);
+            const EffectProgramDesc& vertex = ProgramNamed(description, pass.vertexProgram);
+            const EffectProgramDesc& fragment = ProgramNamed(description, pass.fragmentProgram);
             std::string log;
             LinkedPass& entry = passes.emplace_back();
             entry.program = d3d9::Program::Create(device, PrepareProgramSource(vertex, defines),
@@ -295,7 +295,7 @@ bool linkPasses(IDirect3DDevice9* device, const EffectDescription& description, 
     return true;
 }
 
-HRESULT refuse(const std::string& message, LPD3DXBUFFER* ppCompilationErrors) {
+HRESULT Refuse(const std::string& message, LPD3DXBUFFER* ppCompilationErrors) {
     std::fprintf(stderr, "D3DXCreateEffect: %s\n", message.c_str());
     if (ppCompilationErrors != nullptr) {
         *ppCompilationErrors = CreateTextBuffer(message);
@@ -303,22 +303,22 @@ HRESULT refuse(const std::string& message, LPD3DXBUFFER* ppCompilationErrors) {
     return E_FAIL;
 }
 
-HRESULT createEffect(LPDIRECT3DDEVICE9 device, LPCVOID data, UINT size, const D3DXMACRO* defines, LPD3DXEFFECT* effect,
+HRESULT CreateEffect(LPDIRECT3DDEVICE9 device, LPCVOID data, UINT size, const D3DXMACRO* defines, LPD3DXEFFECT* effect,
                      LPD3DXBUFFER* errors) {
     EffectDescription description;
     EffectParseError parseError;
     if (!ParseEffect(static_cast<const char*>(data), size, description, parseError)) {
-        return refuse("line " + std::to_string(parseError.line) + ": " + parseError.message, errors);
+        return Refuse("line " + std::to_string(parseError.line) + ": " + parseError.message, errors);
     }
     if (description.samplers.size() > d3d9::kSamplerStageCount) {
-        return refuse("line " + std::to_string(description.samplers[d3d9::kSamplerStageCount].line) +
+        return Refuse("line " + std::to_string(description.samplers[d3d9::kSamplerStageCount].line) +
                           ": more samplers than the device has stages",
                       errors);
     }
     std::vector<std::vector<LinkedPass>> passes;
     std::string message;
-    if (!linkPasses(device, description, defines, passes, message)) {
-        return refuse(message, errors);
+    if (!LinkPasses(device, description, defines, passes, message)) {
+        return Refuse(message, errors);
     }
     *effect = new Effect(device, std::move(description), std::move(passes));
     return D3D_OK;
@@ -341,7 +341,7 @@ HRESULT D3DXCreateEffect(LPDIRECT3DDEVICE9 pDevice, LPCVOID pSrcData, UINT SrcDa
         return D3DERR_INVALIDCALL;
     }
     try {
-        return driftglow::d3dx9::createEffect(pDevice, pSrcData, SrcDataLen, pDefines, ppEffect, ppCompilationErrors);
+        return driftglow::d3dx9::CreateEffect(pDevice, pSrcData, SrcDataLen, pDefines, ppEffect, ppCompilationErrors);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }

@@ -26,18 +26,18 @@ constexpr unsigned long kMaxArrayLength = 256;
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : tokens_(text) { advance(); }
+    explicit Parser(std::string_view text) : tokens_(text) { Advance(); }
 
-    bool parse(EffectDescription& description) {
+    bool Parse(EffectDescription& description) {
         while (token_.kind != TokenKind::End) {
-            if (!parseItem()) {
+            if (!ParseItem()) {
                 return false;
             }
         }
         if (description_.techniques.empty()) {
-            fail(token_.line, "the effect declares no technique");
+            Fail(token_.line, "the effect declares no technique");
         } else {
-            checkReferences();
+            CheckReferences();
         }
         if (failed_) {
             return false;
@@ -46,12 +46,12 @@ public:
         return true;
     }
 
-    const EffectParseError& error() const { return error_; }
+    const EffectParseError& Error() const { return error_; }
 
 private:
-    void advance() { token_ = tokens_.next(); }
+    void Advance() { token_ = tokens_.Next(); }
 
-    bool fail(int line, std::string message) {
+    bool Fail(int line, std::string message) {
         if (!failed_) {
             failed_ = true;
             error_ = {line, std::move(message)};
@@ -59,43 +59,43 @@ private:
         return false;
     }
 
-    bool failAtToken(const std::string& expected) {
+    bool FailAtToken(const std::string& expected) {
         if (token_.kind == TokenKind::Invalid) {
-            return fail(token_.line, token_.text);
+            return Fail(token_.line, token_.text);
         }
-        return fail(token_.line, "expected " + expected + " but found \"" + token_.text + "\"");
+        return Fail(token_.line, "expected " + expected + " but found \"" + token_.text + "\"");
     }
 
-    bool isSymbol(char symbol) const { return token_.kind == TokenKind::Symbol && token_.text[0] == symbol; }
+    bool IsSymbol(char symbol) const { return token_.kind == TokenKind::Symbol && token_.text[0] == symbol; }
 
-    bool expectSymbol(char symbol) {
-        if (!isSymbol(symbol)) {
-            return failAtToken(std::string("'") + symbol + "'");
+    bool ExpectSymbol(char symbol) {
+        if (!IsSymbol(symbol)) {
+            return FailAtToken(std::string("'") + symbol + "'");
         }
-        advance();
+        Advance();
         return true;
     }
 
-    bool expectIdentifier(std::string& out, const std::string& what) {
+    bool ExpectIdentifier(std::string& out, const std::string& what) {
         if (token_.kind != TokenKind::Identifier) {
-            return failAtToken(what);
+            return FailAtToken(what);
         }
         out = token_.text;
-        advance();
+        Advance();
         return true;
     }
 
-    bool expectFloat(float& out) {
+    bool ExpectFloat(float& out) {
         const std::string& text = token_.text;
         const char* end = text.data() + text.size();
         if (token_.kind != TokenKind::Number || std::from_chars(text.data(), end, out).ptr != end) {
-            return failAtToken("a number");
+            return FailAtToken("a number");
         }
-        advance();
+        Advance();
         return true;
     }
 
-    bool expectUnsigned(unsigned long& out, const std::string& what) {
+    bool ExpectUnsigned(unsigned long& out, const std::string& what) {
         std::string_view digits = token_.text;
         int base = 10;
         if (digits.size() > 2 && (digits.substr(0, 2) == "0x" || digits.substr(0, 2) == "0X")) {
@@ -104,14 +104,14 @@ private:
         }
         const char* end = digits.data() + digits.size();
         if (token_.kind != TokenKind::Number || std::from_chars(digits.data(), end, out, base).ptr != end) {
-            return failAtToken(what);
+            return FailAtToken(what);
         }
-        advance();
+        Advance();
         return true;
     }
 
     // A name must be new among parameters, samplers, programs or techniques alike.
-    bool checkNewName(const std::string& name, int line) {
+    bool CheckNewName(const std::string& name, int line) {
         auto taken = [&](const auto& items) {
             for (const auto& item : items) {
                 if (item.name == name) {
@@ -122,99 +122,99 @@ private:
         };
         if (taken(description_.parameters) || taken(description_.samplers) || taken(description_.programs) ||
             taken(description_.techniques)) {
-            return fail(line, "\"" + name + "\" is declared twice");
+            return Fail(line, "\"" + name + "\" is declared twice");
         }
         return true;
     }
 
-    bool skipOptionalSemicolon() {
-        if (isSymbol(';')) {
-            advance();
+    bool SkipOptionalSemicolon() {
+        if (IsSymbol(';')) {
+            Advance();
         }
         return true;
     }
 
-    bool parseItem() {
+    bool ParseItem() {
         if (token_.kind != TokenKind::Identifier) {
-            return failAtToken("a declaration");
+            return FailAtToken("a declaration");
         }
         const std::string keyword = token_.text;
         for (const TypeName& type : kTypeNames) {
             if (keyword == type.name) {
-                return parseParameter(type.type);
+                return ParseParameter(type.type);
             }
         }
         if (keyword == "sampler") {
-            return parseSampler();
+            return ParseSampler();
         }
         if (keyword == "vertexprogram") {
-            return parseProgram(ProgramStage::Vertex);
+            return ParseProgram(ProgramStage::Vertex);
         }
         if (keyword == "fragmentprogram") {
-            return parseProgram(ProgramStage::Fragment);
+            return ParseProgram(ProgramStage::Fragment);
         }
         if (keyword == "technique") {
-            return parseTechnique();
+            return ParseTechnique();
         }
-        return failAtToken("a type, \"sampler\", \"vertexprogram\", \"fragmentprogram\" or \"technique\"");
+        return FailAtToken("a type, \"sampler\", \"vertexprogram\", \"fragmentprogram\" or \"technique\"");
     }
 
-    bool parseParameter(EffectParameterType type) {
+    bool ParseParameter(EffectParameterType type) {
         EffectParameterDesc parameter;
         parameter.type = type;
         parameter.line = token_.line;
-        advance();
-        if (!expectIdentifier(parameter.name, "a parameter name") || !checkNewName(parameter.name, parameter.line)) {
+        Advance();
+        if (!ExpectIdentifier(parameter.name, "a parameter name") || !CheckNewName(parameter.name, parameter.line)) {
             return false;
         }
-        if (isSymbol('[')) {
-            advance();
+        if (IsSymbol('[')) {
+            Advance();
             unsigned long length = 0;
-            if (!expectUnsigned(length, "an array length") || !expectSymbol(']')) {
+            if (!ExpectUnsigned(length, "an array length") || !ExpectSymbol(']')) {
                 return false;
             }
             if (length == 0 || length > kMaxArrayLength || type == EffectParameterType::Texture) {
-                return fail(parameter.line, "array length of \"" + parameter.name + "\" is not allowed");
+                return Fail(parameter.line, "array length of \"" + parameter.name + "\" is not allowed");
             }
             parameter.arrayLength = static_cast<UINT>(length);
         }
         const std::size_t count =
             std::size_t{FloatsPerElement(type)} * (parameter.arrayLength == 0 ? 1 : parameter.arrayLength);
         parameter.initial.assign(count, 0.0f);
-        if (isSymbol('=')) {
-            advance();
-            if (!parseInitialValue(parameter)) {
+        if (IsSymbol('=')) {
+            Advance();
+            if (!ParseInitialValue(parameter)) {
                 return false;
             }
         }
-        if (!expectSymbol(';')) {
+        if (!ExpectSymbol(';')) {
             return false;
         }
         description_.parameters.push_back(std::move(parameter));
         return true;
     }
 
-    bool parseInitialValue(EffectParameterDesc& parameter) {
+    bool ParseInitialValue(EffectParameterDesc& parameter) {
         std::vector<float> values;
-        const bool braced = isSymbol('{');
+        const bool braced = IsSymbol('{');
         if (braced) {
-            advance();
+            Advance();
         }
         do {
             if (!values.empty()) {
-                advance();  // the comma
+                Advance();  // the comma
             }
             float value = 0;
-            if (!expectFloat(value)) {
+            if (!ExpectFloat(value)) {
                 return false;
             }
             values.push_back(value);
-        } while (braced && isSymbol(','));
-        if (braced && !expectSymbol('}')) {
+        } while (braced && IsSymbol(','));
+        if (braced && !ExpectSymbol('}')) {
             return false;
         }
         if (parameter.type == EffectParameterType::Texture || values.size() != parameter.initial.size()) {
-            return fail(parameter.line, "\"" + parameter.name + "\" needs " + std::to_string(parameter.initial.size()) +
+            return Fail(parameter.line, "\"" + parameter.name + "\" needs " + std::to_string(parameter.initial.size()) +
                                             " initial values");
         }
         parameter.initial = std::move(values);
@@ -223,30 +223,30 @@ private:
 
     // "Name = value;" lines of a sampler or pass body, up to and including the closing brace.
     template <typename Assign>
-    bool parseAssignments(Assign assign) {
-        if (!expectSymbol('{')) {
+    bool ParseAssignments(Assign assign) {
+        if (!ExpectSymbol('{')) {
             return false;
         }
-        while (!isSymbol('}')) {
+        while (!IsSymbol('}')) {
             std::string name;
             const int line = token_.line;
-            if (!expectIdentifier(name, "a state name or '}'") || !expectSymbol('=') || !assign(name, line) ||
-                !expectSymbol(';')) {
+            if (!ExpectIdentifier(name, "a state name or '}'") || !ExpectSymbol('=') || !assign(name, line) ||
+                !ExpectSymbol(';')) {
                 return false;
             }
         }
-        advance();
-        return skipOptionalSemicolon();
+        Advance();
+        return SkipOptionalSemicolon();
     }
 
-    bool parseStateValue(StateValueKind kind, const std::string& name, DWORD& value) {
+    bool ParseStateValue(StateValueKind kind, const std::string& name, DWORD& value) {
         if (kind == StateValueKind::Colour) {
             unsigned long colour = 0;
-            if (!expectUnsigned(colour, "a colour such as 0xAARRGGBB for " + name)) {
+            if (!ExpectUnsigned(colour, "a colour such as 0xAARRGGBB for " + name)) {
                 return false;
             }
             if (colour > 0xFFFFFFFFul) {
-                return fail(token_.line, "colour of " + name + " is out of range");
+                return Fail(token_.line, "colour of " + name + " is out of range");
             }
             value = static_cast<DWORD>(colour);
             return true;
@@ -254,30 +254,30 @@ private:
         const std::optional<DWORD> word =
             token_.kind == TokenKind::Identifier ? StateValueFromWord(kind, token_.text) : std::nullopt;
         if (!word) {
-            return failAtToken("a value for " + name);
+            return FailAtToken("a value for " + name);
         }
         value = *word;
-        advance();
+        Advance();
         return true;
     }
 
-    bool parseSampler() {
+    bool ParseSampler() {
         EffectSamplerDesc sampler;
         sampler.line = token_.line;
-        advance();
-        if (!expectIdentifier(sampler.name, "a sampler name") || !checkNewName(sampler.name, sampler.line)) {
+        Advance();
+        if (!ExpectIdentifier(sampler.name, "a sampler name") || !CheckNewName(sampler.name, sampler.line)) {
             return false;
         }
-        const bool parsed = parseAssignments([&](const std::string& name, int line) {
+        const bool parsed = ParseAssignments([&](const std::string& name, int line) {
             if (EqualsIgnoringCase(name, "Texture")) {
-                return expectIdentifier(sampler.texture, "a texture parameter name");
+                return ExpectIdentifier(sampler.texture, "a texture parameter name");
             }
             const SamplerStateName* state = FindSamplerState(name);
             DWORD value = 0;
             if (state == nullptr) {
-                return fail(line, "unknown sampler state \"" + name + "\"");
+                return Fail(line, "unknown sampler state \"" + name + "\"");
             }
-            if (!parseStateValue(state->kind, name, value)) {
+            if (!ParseStateValue(state->kind, name, value)) {
                 return false;
             }
             sampler.states.emplace_back(state->state, value);
@@ -287,86 +287,86 @@ private:
             return false;
         }
         if (sampler.texture.empty()) {
-            return fail(sampler.line, "sampler \"" + sampler.name + "\" names no texture");
+            return Fail(sampler.line, "sampler \"" + sampler.name + "\" names no texture");
         }
         description_.samplers.push_back(std::move(sampler));
         return true;
     }
 
-    bool parseProgram(ProgramStage stage) {
+    bool ParseProgram(ProgramStage stage) {
         EffectProgramDesc program;
         program.stage = stage;
         program.line = token_.line;
-        advance();
-        if (!expectIdentifier(program.name, "a program name") || !checkNewName(program.name, program.line)) {
+        Advance();
+        if (!ExpectIdentifier(program.name, "a program name") || !CheckNewName(program.name, program.line)) {
             return false;
         }
         if (token_.kind != TokenKind::ProgramBody) {
-            return failAtToken("\"<<<\" and the program text");
+            return FailAtToken("\"<<<\" and the program text");
         }
         program.source = token_.text;
         program.firstLine = token_.line;
-        advance();
+        Advance();
         description_.programs.push_back(std::move(program));
         return true;
     }
 
-    bool parsePass(EffectPassDesc& pass) {
+    bool ParsePass(EffectPassDesc& pass) {
         pass.line = token_.line;
-        advance();
-        if (!expectIdentifier(pass.name, "a pass name")) {
+        Advance();
+        if (!ExpectIdentifier(pass.name, "a pass name")) {
             return false;
         }
-        const bool parsed = parseAssignments([&](const std::string& name, int line) {
+        const bool parsed = ParseAssignments([&](const std::string& name, int line) {
             if (EqualsIgnoringCase(name, "VertexProgram")) {
-                return expectIdentifier(pass.vertexProgram, "a program name");
+                return ExpectIdentifier(pass.vertexProgram, "a program name");
             }
             if (EqualsIgnoringCase(name, "FragmentProgram")) {
-                return expectIdentifier(pass.fragmentProgram, "a program name");
+                return ExpectIdentifier(pass.fragmentProgram, "a program name");
             }
             const RenderStateName* state = FindRenderState(name);
             DWORD value = 0;
             if (state == nullptr) {
-                return fail(line, "unknown pass state \"" + name + "\"");
+                return Fail(line, "unknown pass state \"" + name + "\"");
             }
-            if (!parseStateValue(state->kind, name, value)) {
+            if (!ParseStateValue(state->kind, name, value)) {
                 return false;
             }
             pass.states.emplace_back(state->state, value);
             return true;
         });
         if (parsed && (pass.vertexProgram.empty() || pass.fragmentProgram.empty())) {
-            return fail(pass.line, "pass \"" + pass.name + "\" needs a VertexProgram and a FragmentProgram");
+            return Fail(pass.line, "pass \"" + pass.name + "\" needs a VertexProgram and a FragmentProgram");
         }
         return parsed;
     }
 
-    bool parseTechnique() {
+    bool ParseTechnique() {
         EffectTechniqueDesc technique;
         technique.line = token_.line;
-        advance();
-        if (!expectIdentifier(technique.name, "a technique name") || !checkNewName(technique.name, technique.line) ||
-            !expectSymbol('{')) {
+        Advance();
+        if (!ExpectIdentifier(technique.name, "a technique name") || !CheckNewName(technique.name, technique.line) ||
+            !ExpectSymbol('{')) {
             return false;
         }
         while (token_.kind == TokenKind::Identifier && token_.text == "pass") {
             EffectPassDesc pass;
-            if (!parsePass(pass)) {
+            if (!ParsePass(pass)) {
                 return false;
             }
             technique.passes.push_back(std::move(pass));
         }
         if (technique.passes.empty()) {
-            return failAtToken("\"pass\"");
+            return FailAtToken("\"pass\"");
         }
-        if (!expectSymbol('}')) {
+        if (!ExpectSymbol('}')) {
             return false;
         }
         description_.techniques.push_back(std::move(technique));
-        return skipOptionalSemicolon();
+        return SkipOptionalSemicolon();
     }
 
-    const EffectParameterDesc* findParameter(const std::string& name) const {
+    const EffectParameterDesc* FindParameter(const std::string& name) const {
         for (const EffectParameterDesc& parameter : description_.parameters) {
             if (parameter.name == name) {
                 return &parameter;
@@ -375,29 +375,29 @@ private:
         return nullptr;
     }
 
-    bool checkProgram(const EffectPassDesc& pass, const std::string& name, ProgramStage stage) {
+    bool CheckProgram(const EffectPassDesc& pass, const std::string& name, ProgramStage stage) {
         for (const EffectProgramDesc& program : description_.programs) {
             if (program.name == name) {
                 return program.stage == stage ||
-                       fail(pass.line, "\"" + name + "\" is not a " +
+                       Fail(pass.line, "\"" + name + "\" is not a " +
                                            (stage == ProgramStage::Vertex ? "vertex" : "fragment") + " program");
             }
         }
-        return fail(pass.line, "pass \"" + pass.name + "\" names the unknown program \"" + name + "\"");
+        return Fail(pass.line, "pass \"" + pass.name + "\" names the unknown program \"" + name + "\"");
     }
 
-    bool checkReferences() {
+    bool CheckReferences() {
         for (const EffectSamplerDesc& sampler : description_.samplers) {
-            const EffectParameterDesc* texture = findParameter(sampler.texture);
+            const EffectParameterDesc* texture = FindParameter(sampler.texture);
             if (texture == nullptr || texture->type != EffectParameterType::Texture) {
-                return fail(sampler.line, "sampler \"" + sampler.name + "\" names \"" + sampler.texture +
+                return Fail(sampler.line, "sampler \"" + sampler.name + "\" names \"" + sampler.texture +
                                               "\", which is not a texture parameter");
             }
         }
         for (const EffectTechniqueDesc& technique : description_.techniques) {
             for (const EffectPassDesc& pass : technique.passes) {
-                if (!checkProgram(pass, pass.vertexProgram, ProgramStage::Vertex) ||
-                    !checkProgram(pass, pass.fragmentProgram, ProgramStage::Fragment)) {
+                if (!CheckProgram(pass, pass.vertexProgram, ProgramStage::Vertex) ||
+                    !CheckProgram(pass, pass.fragmentProgram, ProgramStage::Fragment)) {
                     return false;
                 }
             }
@@ -433,8 +433,8 @@ bool ParseEffect(const char* text, std::size_t size, EffectDescription& descript
         --size;
     }
     Parser parser(std::string_view(text, size));
-    if (!parser.parse(description)) {
-        error = parser.error();
+    if (!parser.Parse(description)) {
+        error = parser.Error();
         return false;
     }
     return true;

@@ -56,7 +56,7 @@ constexpr ValueWord kValueWords[] = {
 };
 
 template <typename Entry, std::size_t N>
-const Entry* findByName(const Entry (&table)[N], std::string_view name) {
+const Entry* FindByName(const Entry (&table)[N], std::string_view name) {
     for (const Entry& entry : table) {
         if (EqualsIgnoringCase(entry.name, name)) {
             return &entry;
@@ -65,7 +65,7 @@ const Entry* findByName(const Entry (&table)[N], std::string_view name) {
     return nullptr;
 }
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -74,16 +74,16 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
         return false;
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) {
+        if (Lower(a[i]) != Lower(b[i])) {
             return false;
         }
     }
     return true;
 }
 
-const RenderStateName* FindRenderState(std::string_view name) { return findByName(kRenderStates, name); }
+const RenderStateName* FindRenderState(std::string_view name) { return FindByName(kRenderStates, name); }
 
-const SamplerStateName* FindSamplerState(std::string_view name) { return findByName(kSamplerStates, name); }
+const SamplerStateName* FindSamplerState(std::string_view name) { return FindByName(kSamplerStates, name); }
 
 std::optional<DWORD> StateValueFromWord(StateValueKind kind, std::string_view word) {
     for (const ValueWord& entry : kValueWords) {

@@ -6,14 +6,14 @@
 namespace driftglow::d3dx9 {
 namespace {
 
-bool isIdentifierStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isIdentifierChar(char c) { return isIdentifierStart(c) || isDigit(c); }
-bool isNumberChar(char c) { return isIdentifierChar(c) || c == '.' || c == '+' || c == '-'; }
+bool IsIdentifierStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsIdentifierChar(char c) { return IsIdentifierStart(c) || IsDigit(c); }
+bool IsNumberChar(char c) { return IsIdentifierChar(c) || c == '.' || c == '+' || c == '-'; }
 
 }  // namespace
 
-void EffectTokenizer::skipSpaceAndComments() {
+void EffectTokenizer::SkipSpaceAndComments() {
     while (position_ < text_.size()) {
         const char c = text_[position_];
         if (c == '\n') {
@@ -37,7 +37,7 @@ void EffectTokenizer::skipSpaceAndComments() {
     }
 }
 
-Token EffectTokenizer::readProgramBody(int markerLine) {
+Token EffectTokenizer::ReadProgramBody(int markerLine) {
     // The body starts on the line after the marker, so GLSL's "#version" stays its first line.
     const std::size_t lineEnd = text_.find('\n', position_);
     const std::size_t close = text_.find(">>>", position_);
@@ -54,8 +54,8 @@ Token EffectTokenizer::readProgramBody(int markerLine) {
     return body;
 }
 
-Token EffectTokenizer::next() {
-    skipSpaceAndComments();
+Token EffectTokenizer::Next() {
+    SkipSpaceAndComments();
     if (position_ >= text_.size()) {
         return {TokenKind::End, "end of file", line_};
     }
@@ -63,18 +63,18 @@ Token EffectTokenizer::next() {
     const char c = text_[position_];
     if (text_.substr(position_, 3) == "<<<") {
         position_ += 3;
-        return readProgramBody(line_);
+        return ReadProgramBody(line_);
     }
-    if (isIdentifierStart(c)) {
-        while (position_ < text_.size() && isIdentifierChar(text_[position_])) {
+    if (IsIdentifierStart(c)) {
+        while (position_ < text_.size() && IsIdentifierChar(text_[position_])) {
             ++position_;
         }
         return {TokenKind::Identifier, std::string(text_.substr(start, position_ - start)), line_};
     }
-    if (isDigit(c) || ((c == '-' || c == '.') && position_ + 1 < text_.size() &&
-                       (isDigit(text_[position_ + 1]) || text_[position_ + 1] == '.'))) {
+    if (IsDigit(c) || ((c == '-' || c == '.') && position_ + 1 < text_.size() &&
+                       (IsDigit(text_[position_ + 1]) || text_[position_ + 1] == '.'))) {
         ++position_;
-        while (position_ < text_.size() && isNumberChar(text_[position_]) &&
+        while (position_ < text_.size() && IsNumberChar(text_[position_]) &&
                !((text_[position_] == '+' || text_[position_] == '-') &&
                  !(text_[position_ - 1] == 'e' || text_[position_ - 1] == 'E'))) {
             ++position_;

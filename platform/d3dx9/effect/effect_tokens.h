@@ -19,11 +19,11 @@ struct Token {
 class EffectTokenizer {
 public:
     explicit EffectTokenizer(std::string_view text) : text_(text) {}
-    Token next();
+    Token Next();
 
 private:
-    void skipSpaceAndComments();
-    Token readProgramBody(int markerLine);
+    void SkipSpaceAndComments();
+    Token ReadProgramBody(int markerLine);
 
     std::string_view text_;
     std::size_t position_ = 0;

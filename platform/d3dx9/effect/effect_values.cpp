@@ -7,7 +7,7 @@
 namespace driftglow::d3dx9 {
 namespace {
 
-bool isVector(EffectParameterType type) {
+bool IsVector(EffectParameterType type) {
     return type == EffectParameterType::Float || type == EffectParameterType::Float2 ||
            type == EffectParameterType::Float3 || type == EffectParameterType::Float4;
 }
@@ -22,10 +22,10 @@ EffectValues::EffectValues(const std::vector<EffectParameterDesc>& parameters) {
 }
 
 EffectValues::~EffectValues() {
-    dropTextures([](IDirect3DBaseTexture9*) { return true; });
+    DropTextures([](IDirect3DBaseTexture9*) { return true; });
 }
 
-std::optional<std::size_t> EffectValues::find(D3DXHANDLE name) const {
+std::optional<std::size_t> EffectValues::Find(D3DXHANDLE name) const {
     if (name == nullptr) {
         return std::nullopt;
     }
@@ -37,8 +37,8 @@ std::optional<std::size_t> EffectValues::find(D3DXHANDLE name) const {
     return std::nullopt;
 }
 
-HRESULT EffectValues::setFloat(D3DXHANDLE name, FLOAT value, std::size_t& changed) {
-    const std::optional<std::size_t> index = find(name);
+HRESULT EffectValues::SetFloat(D3DXHANDLE name, FLOAT value, std::size_t& changed) {
+    const std::optional<std::size_t> index = Find(name);
     if (!index || values_[*index].desc.type != EffectParameterType::Float || values_[*index].desc.arrayLength != 0) {
         return D3DERR_INVALIDCALL;
     }
@@ -47,9 +47,9 @@ HRESULT EffectValues::setFloat(D3DXHANDLE name, FLOAT value, std::size_t& change
     return D3D_OK;
 }
 
-HRESULT EffectValues::setVector(D3DXHANDLE name, const D3DXVECTOR4& vector, std::size_t& changed) {
-    const std::optional<std::size_t> index = find(name);
-    if (!index || !isVector(values_[*index].desc.type) || values_[*index].desc.arrayLength != 0) {
+HRESULT EffectValues::SetVector(D3DXHANDLE name, const D3DXVECTOR4& vector, std::size_t& changed) {
+    const std::optional<std::size_t> index = Find(name);
+    if (!index || !IsVector(values_[*index].desc.type) || values_[*index].desc.arrayLength != 0) {
         return D3DERR_INVALIDCALL;
     }
     const float components[4] = {vector.x, vector.y, vector.z, vector.w};
@@ -58,9 +58,9 @@ HRESULT EffectValues::setVector(D3DXHANDLE name, const D3DXVECTOR4& vector, std:
     return D3D_OK;
 }
 
-HRESULT EffectValues::setMatrices(D3DXHANDLE name, const D3DXMATRIX* matrices, UINT count, bool asArray,
+HRESULT EffectValues::SetMatrices(D3DXHANDLE name, const D3DXMATRIX* matrices, UINT count, bool asArray,
                                   std::size_t& changed) {
-    const std::optional<std::size_t> index = find(name);
+    const std::optional<std::size_t> index = Find(name);
     if (!index || matrices == nullptr || values_[*index].desc.type != EffectParameterType::Float4x4) {
         return D3DERR_INVALIDCALL;
     }
@@ -75,8 +75,8 @@ HRESULT EffectValues::setMatrices(D3DXHANDLE name, const D3DXMATRIX* matrices, U
     return D3D_OK;
 }
 
-HRESULT EffectValues::setTexture(D3DXHANDLE name, IDirect3DBaseTexture9* texture, std::size_t& changed) {
-    const std::optional<std::size_t> index = find(name);
+HRESULT EffectValues::SetTexture(D3DXHANDLE name, IDirect3DBaseTexture9* texture, std::size_t& changed) {
+    const std::optional<std::size_t> index = Find(name);
     if (!index || values_[*index].desc.type != EffectParameterType::Texture) {
         return D3DERR_INVALIDCALL;
     }
@@ -91,8 +91,8 @@ HRESULT EffectValues::setTexture(D3DXHANDLE name, IDirect3DBaseTexture9* texture
     return D3D_OK;
 }
 
-HRESULT EffectValues::getFloat(D3DXHANDLE name, FLOAT& value) const {
-    const std::optional<std::size_t> index = find(name);
+HRESULT EffectValues::GetFloat(D3DXHANDLE name, FLOAT& value) const {
+    const std::optional<std::size_t> index = Find(name);
     if (!index || values_[*index].desc.type != EffectParameterType::Float || values_[*index].desc.arrayLength != 0) {
         return D3DERR_INVALIDCALL;
     }
@@ -100,9 +100,9 @@ HRESULT EffectValues::getFloat(D3DXHANDLE name, FLOAT& value) const {
     return D3D_OK;
 }
 
-HRESULT EffectValues::getVector(D3DXHANDLE name, D3DXVECTOR4& vector) const {
-    const std::optional<std::size_t> index = find(name);
-    if (!index || !isVector(values_[*index].desc.type) || values_[*index].desc.arrayLength != 0) {
+HRESULT EffectValues::GetVector(D3DXHANDLE name, D3DXVECTOR4& vector) const {
+    const std::optional<std::size_t> index = Find(name);
+    if (!index || !IsVector(values_[*index].desc.type) || values_[*index].desc.arrayLength != 0) {
         return D3DERR_INVALIDCALL;
     }
     float components[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -111,8 +111,8 @@ HRESULT EffectValues::getVector(D3DXHANDLE name, D3DXVECTOR4& vector) const {
     return D3D_OK;
 }
 
-HRESULT EffectValues::getMatrix(D3DXHANDLE name, D3DXMATRIX& matrix) const {
-    const std::optional<std::size_t> index = find(name);
+HRESULT EffectValues::GetMatrix(D3DXHANDLE name, D3DXMATRIX& matrix) const {
+    const std::optional<std::size_t> index = Find(name);
     if (!index || values_[*index].desc.type != EffectParameterType::Float4x4) {
         return D3DERR_INVALIDCALL;
     }

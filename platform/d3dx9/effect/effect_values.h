@@ -24,23 +24,23 @@ public:
     EffectValues(const EffectValues&) = delete;
     EffectValues& operator=(const EffectValues&) = delete;
 
-    std::size_t size() const { return values_.size(); }
+    std::size_t Size() const { return values_.size(); }
     const EffectValue& operator[](std::size_t index) const { return values_[index]; }
 
     // Each setter returns D3DERR_INVALIDCALL, changing nothing, for an unknown name or a
     // parameter of another type; on success `changed` is the parameter's index.
-    HRESULT setFloat(D3DXHANDLE name, FLOAT value, std::size_t& changed);
-    HRESULT setVector(D3DXHANDLE name, const D3DXVECTOR4& vector, std::size_t& changed);
-    HRESULT setMatrices(D3DXHANDLE name, const D3DXMATRIX* matrices, UINT count, bool asArray, std::size_t& changed);
-    HRESULT setTexture(D3DXHANDLE name, IDirect3DBaseTexture9* texture, std::size_t& changed);
+    HRESULT SetFloat(D3DXHANDLE name, FLOAT value, std::size_t& changed);
+    HRESULT SetVector(D3DXHANDLE name, const D3DXVECTOR4& vector, std::size_t& changed);
+    HRESULT SetMatrices(D3DXHANDLE name, const D3DXMATRIX* matrices, UINT count, bool asArray, std::size_t& changed);
+    HRESULT SetTexture(D3DXHANDLE name, IDirect3DBaseTexture9* texture, std::size_t& changed);
 
-    HRESULT getFloat(D3DXHANDLE name, FLOAT& value) const;
-    HRESULT getVector(D3DXHANDLE name, D3DXVECTOR4& vector) const;
-    HRESULT getMatrix(D3DXHANDLE name, D3DXMATRIX& matrix) const;
+    HRESULT GetFloat(D3DXHANDLE name, FLOAT& value) const;
+    HRESULT GetVector(D3DXHANDLE name, D3DXVECTOR4& vector) const;
+    HRESULT GetMatrix(D3DXHANDLE name, D3DXMATRIX& matrix) const;
 
     // Releases every texture for which `drop` answers true; those parameters then read NULL.
     template <typename Predicate>
-    void dropTextures(Predicate drop) {
+    void DropTextures(Predicate drop) {
         for (EffectValue& value : values_) {
             if (value.texture != nullptr && drop(value.texture)) {
                 value.texture->Release();
@@ -50,7 +50,7 @@ public:
     }
 
 private:
-    std::optional<std::size_t> find(D3DXHANDLE name) const;
+    std::optional<std::size_t> Find(D3DXHANDLE name) const;
 
     std::vector<EffectValue> values_;
 };

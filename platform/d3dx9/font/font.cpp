@@ -62,7 +62,7 @@ constexpr std::pair<D3DSAMPLERSTATETYPE, DWORD> kTextSamplerStates[] = {
 constexpr DWORD kAtlasStage = 0;
 
 template <typename T>
-void releaseAndClear(T*& object) {
+void ReleaseAndClear(T*& object) {
     if (object != nullptr) {
         object->Release();
         object = nullptr;
@@ -98,8 +98,8 @@ public:
             device_->SetVertexDeclaration(declaration_);
         }
         d3d9::SetProgram(device_, program_);
-        releaseAndClear(texture_);
-        releaseAndClear(declaration_);
+        ReleaseAndClear(texture_);
+        ReleaseAndClear(declaration_);
     }
     SavedDeviceState(const SavedDeviceState&) = delete;
     SavedDeviceState& operator=(const SavedDeviceState&) = delete;
@@ -122,17 +122,17 @@ public:
     }
 
     ~Font() override {
-        releaseAndClear(texture_);
-        releaseAndClear(declaration_);
+        ReleaseAndClear(texture_);
+        ReleaseAndClear(declaration_);
         device_->Release();
     }
 
     // The device objects: atlas texture, program and vertex declaration.
-    HRESULT createDeviceObjects() {
-        HRESULT result = device_->CreateTexture(static_cast<UINT>(atlas_->width()), static_cast<UINT>(atlas_->height()),
+    HRESULT CreateDeviceObjects() {
+        HRESULT result = device_->CreateTexture(static_cast<UINT>(atlas_->Width()), static_cast<UINT>(atlas_->Height()),
                                                 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture_, nullptr);
         if (SUCCEEDED(result)) {
-            result = fillAtlasTexture();
+            result = FillAtlasTexture();
         }
         if (SUCCEEDED(result)) {
             result = device_->CreateVertexDeclaration(kTextVertexElements, &declaration_);
@@ -181,7 +181,7 @@ public:
                 pRect->bottom = pRect->top + layout.height;
                 return layout.height;
             }
-            return draw(layout, Color) ? layout.height : 0;
+            return Draw(layout, Color) ? layout.height : 0;
         } catch (const std::bad_alloc&) {
             return 0;
         }
@@ -192,26 +192,26 @@ public:
     HRESULT OnResetDevice() override { return D3D_OK; }
 
 private:
-    HRESULT fillAtlasTexture() {
+    HRESULT FillAtlasTexture() {
         D3DLOCKED_RECT locked{};
         const HRESULT result = texture_->LockRect(0, &locked, nullptr, 0);
         if (FAILED(result)) {
             return result;
         }
-        const std::vector<BYTE>& coverage = atlas_->coverage();
-        for (int y = 0; y < atlas_->height(); ++y) {
+        const std::vector<BYTE>& coverage = atlas_->Coverage();
+        for (int y = 0; y < atlas_->Height(); ++y) {
             auto* row = reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) +
                                                  static_cast<std::ptrdiff_t>(locked.Pitch) * y);
-            for (int x = 0; x < atlas_->width(); ++x) {
+            for (int x = 0; x < atlas_->Width(); ++x) {
                 // White glyphs whose alpha is the coverage; the colour comes from the draw.
-                row[x] = (static_cast<DWORD>(coverage[static_cast<std::size_t>(y) * atlas_->width() + x]) << 24) |
+                row[x] = (static_cast<DWORD>(coverage[static_cast<std::size_t>(y) * atlas_->Width() + x]) << 24) |
                          0x00FFFFFFu;
             }
         }
         return texture_->UnlockRect(0);
     }
 
-    bool draw(const TextLayout& layout, D3DCOLOR colour) {
+    bool Draw(const TextLayout& layout, D3DCOLOR colour) {
         if (layout.quads.empty()) {
             return true;
         }
@@ -262,7 +262,7 @@ private:
     int colourLocation_ = -1;
 };
 
-HRESULT createFont(IDirect3DDevice9* device, const D3DXFONT_DESCA& desc, LPD3DXFONT* font) {
+HRESULT CreateFont(IDirect3DDevice9* device, const D3DXFONT_DESCA& desc, LPD3DXFONT* font) {
     std::string error;
     std::unique_ptr<GlyphAtlas> atlas =
         GlyphAtlas::Create({desc.FaceName, desc.Height, desc.Weight, desc.Italic != FALSE}, error);
@@ -271,7 +271,7 @@ HRESULT createFont(IDirect3DDevice9* device, const D3DXFONT_DESCA& desc, LPD3DXF
         return E_FAIL;
     }
     auto* created = new Font(device, desc, std::move(atlas));
-    const HRESULT result = created->createDeviceObjects();
+    const HRESULT result = created->CreateDeviceObjects();
     if (FAILED(result)) {
         created->Release();
         return result;
@@ -307,7 +307,7 @@ HRESULT D3DXCreateFontA(LPDIRECT3DDEVICE9 pDevice, INT Height, UINT Width, UINT 
         std::strncpy(desc.FaceName, pFaceName, sizeof(desc.FaceName) - 1);
     }
     try {
-        return driftglow::d3dx9::createFont(pDevice, desc, ppFont);
+        return driftglow::d3dx9::CreateFont(pDevice, desc, ppFont);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }

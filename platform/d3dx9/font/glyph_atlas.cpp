@@ -18,9 +18,9 @@ constexpr int kMaxAtlasSide = 8192;
 constexpr int kGlyphPadding = 1;  // keeps linear filtering from bleeding between neighbours
 constexpr INT kDefaultCharacterHeight = -16;
 
-bool isDrawnCharacter(unsigned code) { return (code >= 32 && code <= 126) || code >= 160; }
+bool IsDrawnCharacter(unsigned code) { return (code >= 32 && code <= 126) || code >= 160; }
 
-int roundedPixels(FT_Pos value) { return static_cast<int>((value + 32) >> 6); }
+int RoundedPixels(FT_Pos value) { return static_cast<int>((value + 32) >> 6); }
 
 struct LibraryDeleter {
     void operator()(FT_Library library) const { FT_Done_FreeType(library); }
@@ -33,7 +33,7 @@ struct FaceDeleter {
 
 class GlyphRasteriser {
 public:
-    static bool setSize(FT_Face face, INT height) {
+    static bool SetSize(FT_Face face, INT height) {
         if (height == 0) {
             height = kDefaultCharacterHeight;
         }
@@ -44,15 +44,15 @@ public:
         return FT_Request_Size(face, &request) == 0;
     }
 
-    static bool fill(FT_Face face, GlyphAtlas& atlas, std::string& error) {
+    static bool Fill(FT_Face face, GlyphAtlas& atlas, std::string& error) {
         const FT_Size_Metrics& metrics = face->size->metrics;
-        atlas.ascent_ = roundedPixels(metrics.ascender);
-        atlas.lineHeight_ = atlas.ascent_ + roundedPixels(-metrics.descender);
+        atlas.ascent_ = RoundedPixels(metrics.ascender);
+        atlas.lineHeight_ = atlas.ascent_ + RoundedPixels(-metrics.descender);
 
         // First the sizes, then the shelf positions, then the bitmaps copied in.
         int widest = 0;
         for (unsigned code = 0; code < 256; ++code) {
-            if (!isDrawnCharacter(code) || FT_Load_Char(face, code, FT_LOAD_RENDER) != 0) {
+            if (!IsDrawnCharacter(code) || FT_Load_Char(face, code, FT_LOAD_RENDER) != 0) {
                 continue;
             }
             const FT_GlyphSlot slot = face->glyph;
@@ -61,7 +61,7 @@ public:
             box.height = static_cast<int>(slot->bitmap.rows);
             box.left = slot->bitmap_left;
             box.top = slot->bitmap_top;
-            box.advance = roundedPixels(slot->advance.x);
+            box.advance = RoundedPixels(slot->advance.x);
             widest = std::max(widest, box.width + 2 * kGlyphPadding);
         }
         // Wide enough for sixteen of the widest glyphs on a shelf.
@@ -133,12 +133,12 @@ std::unique_ptr<GlyphAtlas> GlyphAtlas::Create(const FontRequest& request, std::
         return nullptr;
     }
     const std::unique_ptr<FT_FaceRec_, FaceDeleter> face(rawFace);
-    if (!GlyphRasteriser::setSize(face.get(), request.height)) {
+    if (!GlyphRasteriser::SetSize(face.get(), request.height)) {
         error = "cannot size font " + file.path;
         return nullptr;
     }
     auto atlas = std::make_unique<GlyphAtlas>();
-    if (!GlyphRasteriser::fill(face.get(), *atlas, error)) {
+    if (!GlyphRasteriser::Fill(face.get(), *atlas, error)) {
         return nullptr;
     }
     return atlas;

@@ -32,13 +32,13 @@ public:
     // Null when no font can be found or rasterised; the reason goes to `error`.
     static std::unique_ptr<GlyphAtlas> Create(const FontRequest& request, std::string& error);
 
-    const GlyphBox& glyph(unsigned char code) const { return glyphs_[code]; }
-    int ascent() const { return ascent_; }
-    int lineHeight() const { return lineHeight_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
+    const GlyphBox& Glyph(unsigned char code) const { return glyphs_[code]; }
+    int Ascent() const { return ascent_; }
+    int LineHeight() const { return lineHeight_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
     // Row-major coverage, top row first, width() x height() bytes.
-    const std::vector<BYTE>& coverage() const { return coverage_; }
+    const std::vector<BYTE>& Coverage() const { return coverage_; }
 
 private:
     std::array<GlyphBox, 256> glyphs_{};

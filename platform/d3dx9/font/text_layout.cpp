@@ -7,7 +7,7 @@
 namespace driftglow::d3dx9 {
 namespace {
 
-std::vector<std::string_view> splitLines(std::string_view text, bool singleLine, std::string& storage) {
+std::vector<std::string_view> SplitLines(std::string_view text, bool singleLine, std::string& storage) {
     // Carriage returns never show; with DT_SINGLELINE line feeds are dropped as well.
     storage.clear();
     for (char c : text) {
@@ -28,17 +28,17 @@ std::vector<std::string_view> splitLines(std::string_view text, bool singleLine,
     return lines;
 }
 
-int lineWidth(const GlyphAtlas& atlas, std::string_view line) {
+int LineWidth(const GlyphAtlas& atlas, std::string_view line) {
     int width = 0;
     for (char c : line) {
-        width += atlas.glyph(static_cast<unsigned char>(c)).advance;
+        width += atlas.Glyph(static_cast<unsigned char>(c)).advance;
     }
     return width;
 }
 
 // Cuts a quad to the rectangle, moving its texture coordinates in proportion; false when nothing
 // of it is left.
-bool clip(GlyphQuad& quad, const RECT& rect) {
+bool Clip(GlyphQuad& quad, const RECT& rect) {
     const float width = quad.right - quad.left;
     const float height = quad.bottom - quad.top;
     const float left = std::max(quad.left, static_cast<float>(rect.left));
@@ -69,18 +69,18 @@ TextLayout LayOutText(const GlyphAtlas& atlas, std::string_view text, const RECT
         return layout;
     }
     std::string storage;
-    const std::vector<std::string_view> lines = splitLines(text, (format & DT_SINGLELINE) != 0, storage);
-    layout.height = static_cast<int>(lines.size()) * atlas.lineHeight();
+    const std::vector<std::string_view> lines = SplitLines(text, (format & DT_SINGLELINE) != 0, storage);
+    layout.height = static_cast<int>(lines.size()) * atlas.LineHeight();
     int y = rect.top;
     if ((format & DT_BOTTOM) != 0) {
         y = rect.bottom - layout.height;
     } else if ((format & DT_VCENTER) != 0) {
         y = rect.top + (rect.bottom - rect.top - layout.height) / 2;
     }
-    const float atlasWidth = static_cast<float>(atlas.width());
-    const float atlasHeight = static_cast<float>(atlas.height());
+    const float atlasWidth = static_cast<float>(atlas.Width());
+    const float atlasHeight = static_cast<float>(atlas.Height());
     for (std::string_view line : lines) {
-        const int width = lineWidth(atlas, line);
+        const int width = LineWidth(atlas, line);
         layout.width = std::max(layout.width, width);
         int x = rect.left;
         if ((format & DT_RIGHT) != 0) {
@@ -88,9 +88,9 @@ TextLayout LayOutText(const GlyphAtlas& atlas, std::string_view text, const RECT
         } else if ((format & DT_CENTER) != 0) {
             x = rect.left + (rect.right - rect.left - width) / 2;
         }
-        const int baseline = y + atlas.ascent();
+        const int baseline = y + atlas.Ascent();
         for (char c : line) {
-            const GlyphBox& box = atlas.glyph(static_cast<unsigned char>(c));
+            const GlyphBox& box = atlas.Glyph(static_cast<unsigned char>(c));
             if (box.width > 0 && box.height > 0) {
                 const float left = static_cast<float>(x + box.left);
                 const float top = static_cast<float>(baseline - box.top);
@@ -102,13 +102,13 @@ TextLayout LayOutText(const GlyphAtlas& atlas, std::string_view text, const RECT
                                static_cast<float>(box.atlasY) / atlasHeight,
                                static_cast<float>(box.atlasX + box.width) / atlasWidth,
                                static_cast<float>(box.atlasY + box.height) / atlasHeight};
-                if ((format & DT_NOCLIP) != 0 || clip(quad, rect)) {
+                if ((format & DT_NOCLIP) != 0 || Clip(quad, rect)) {
                     layout.quads.push_back(quad);
                 }
             }
             x += box.advance;
         }
-        y += atlas.lineHeight();
+        y += atlas.LineHeight();
     }
     return layout;
 }

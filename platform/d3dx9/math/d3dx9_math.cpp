@@ -6,13 +6,13 @@
 
 namespace {
 
-D3DXVECTOR3 cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-FLOAT dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+FLOAT Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
-D3DXVECTOR3 normalized(const D3DXVECTOR3& v) {
+D3DXVECTOR3 Normalized(const D3DXVECTOR3& v) {
     D3DXVECTOR3 result;
     D3DXVec3Normalize(&result, &v);
     return result;
@@ -20,19 +20,19 @@ D3DXVECTOR3 normalized(const D3DXVECTOR3& v) {
 
 // The shared body of both look-at forms: the camera axes in the columns, the eye moved to the
 // origin in the last row. `forward` is the direction the view's +z axis takes.
-D3DXMATRIX* lookAlong(D3DXMATRIX* pOut, const D3DXVECTOR3& eye, const D3DXVECTOR3& forward, const D3DXVECTOR3& up) {
-    const D3DXVECTOR3 zaxis = normalized(forward);
-    const D3DXVECTOR3 xaxis = normalized(cross(up, zaxis));
-    const D3DXVECTOR3 yaxis = cross(zaxis, xaxis);
+D3DXMATRIX* LookAlong(D3DXMATRIX* pOut, const D3DXVECTOR3& eye, const D3DXVECTOR3& forward, const D3DXVECTOR3& up) {
+    const D3DXVECTOR3 zaxis = Normalized(forward);
+    const D3DXVECTOR3 xaxis = Normalized(Cross(up, zaxis));
+    const D3DXVECTOR3 yaxis = Cross(zaxis, xaxis);
     *pOut = D3DXMATRIX(xaxis.x, yaxis.x, zaxis.x, 0.0f,  //
                        xaxis.y, yaxis.y, zaxis.y, 0.0f,  //
                        xaxis.z, yaxis.z, zaxis.z, 0.0f,  //
-                       -dot(xaxis, eye), -dot(yaxis, eye), -dot(zaxis, eye), 1.0f);
+                       -Dot(xaxis, eye), -Dot(yaxis, eye), -Dot(zaxis, eye), 1.0f);
     return pOut;
 }
 
 // (x, y, z, w) x M for the four components.
-void transform(const D3DXVECTOR3& v, FLOAT w, const D3DXMATRIX& m, FLOAT out[4]) {
+void Transform(const D3DXVECTOR3& v, FLOAT w, const D3DXMATRIX& m, FLOAT out[4]) {
     for (int column = 0; column < 4; ++column) {
         out[column] = v.x * m.m[0][column] + v.y * m.m[1][column] + v.z * m.m[2][column] + w * m.m[3][column];
     }
@@ -120,12 +120,12 @@ D3DXMATRIX* D3DXMatrixRotationX(D3DXMATRIX* pOut, FLOAT angle) {
 
 D3DXMATRIX* D3DXMatrixLookAtLH(D3DXMATRIX* pOut, const D3DXVECTOR3* pEye, const D3DXVECTOR3* pAt,
                                const D3DXVECTOR3* pUp) {
-    return lookAlong(pOut, *pEye, *pAt - *pEye, *pUp);
+    return LookAlong(pOut, *pEye, *pAt - *pEye, *pUp);
 }
 
 D3DXMATRIX* D3DXMatrixLookAtRH(D3DXMATRIX* pOut, const D3DXVECTOR3* pEye, const D3DXVECTOR3* pAt,
                                const D3DXVECTOR3* pUp) {
-    return lookAlong(pOut, *pEye, *pEye - *pAt, *pUp);
+    return LookAlong(pOut, *pEye, *pEye - *pAt, *pUp);
 }
 
 D3DXMATRIX* D3DXMatrixPerspectiveFovLH(D3DXMATRIX* pOut, FLOAT fovy, FLOAT aspect, FLOAT zn, FLOAT zf) {
@@ -150,20 +150,20 @@ D3DXMATRIX* D3DXMatrixOrthoRH(D3DXMATRIX* pOut, FLOAT w, FLOAT h, FLOAT zn, FLOA
 
 D3DXVECTOR3* D3DXVec3TransformCoord(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV, const D3DXMATRIX* pM) {
     FLOAT result[4];
-    transform(*pV, 1.0f, *pM, result);
+    Transform(*pV, 1.0f, *pM, result);
     *pOut = D3DXVECTOR3(result[0] / result[3], result[1] / result[3], result[2] / result[3]);
     return pOut;
 }
 
 D3DXVECTOR3* D3DXVec3TransformNormal(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV, const D3DXMATRIX* pM) {
     FLOAT result[4];
-    transform(*pV, 0.0f, *pM, result);
+    Transform(*pV, 0.0f, *pM, result);
     *pOut = D3DXVECTOR3(result[0], result[1], result[2]);
     return pOut;
 }
 
 D3DXVECTOR3* D3DXVec3Normalize(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV) {
-    const FLOAT length = std::sqrt(dot(*pV, *pV));
+    const FLOAT length = std::sqrt(Dot(*pV, *pV));
     *pOut = length == 0.0f ? D3DXVECTOR3(0.0f, 0.0f, 0.0f) : *pV * (1.0f / length);
     return pOut;
 }

@@ -22,13 +22,13 @@ constexpr DWORD kCompressionBitfields = 3;
 class ByteReader {
 public:
     ByteReader(const BYTE* bytes, std::size_t size) : bytes_(bytes), size_(size) {}
-    bool has(std::uint64_t offset, std::uint64_t count) const { return offset <= size_ && count <= size_ - offset; }
-    WORD u16(std::size_t offset) const { return static_cast<WORD>(bytes_[offset] | (bytes_[offset + 1] << 8)); }
-    DWORD u32(std::size_t offset) const {
+    bool Has(std::uint64_t offset, std::uint64_t count) const { return offset <= size_ && count <= size_ - offset; }
+    WORD U16(std::size_t offset) const { return static_cast<WORD>(bytes_[offset] | (bytes_[offset + 1] << 8)); }
+    DWORD U32(std::size_t offset) const {
         return static_cast<DWORD>(bytes_[offset]) | (static_cast<DWORD>(bytes_[offset + 1]) << 8) |
                (static_cast<DWORD>(bytes_[offset + 2]) << 16) | (static_cast<DWORD>(bytes_[offset + 3]) << 24);
     }
-    const BYTE* at(std::size_t offset) const { return bytes_ + offset; }
+    const BYTE* At(std::size_t offset) const { return bytes_ + offset; }
 
 private:
     const BYTE* bytes_;
@@ -39,7 +39,7 @@ private:
 class ChannelMask {
 public:
     // False for a mask whose bits are not contiguous.
-    bool set(DWORD mask) {
+    bool Set(DWORD mask) {
         mask_ = mask;
         if (mask == 0) {
             return true;
@@ -52,8 +52,8 @@ public:
         max_ = bits;
         return true;
     }
-    bool present() const { return mask_ != 0; }
-    DWORD extract(DWORD pixel) const {
+    bool Present() const { return mask_ != 0; }
+    DWORD Extract(DWORD pixel) const {
         if (mask_ == 0) {
             return 0;
         }
@@ -71,28 +71,28 @@ struct Masks {
     ChannelMask red, green, blue, alpha;
 };
 
-DWORD argb(DWORD a, DWORD r, DWORD g, DWORD b) { return (a << 24) | (r << 16) | (g << 8) | b; }
+DWORD Argb(DWORD a, DWORD r, DWORD g, DWORD b) { return (a << 24) | (r << 16) | (g << 8) | b; }
 
 // Reads the bit-field masks of a 32-bit picture; false when they are unusable.
-bool readMasks(const ByteReader& reader, DWORD infoSize, DWORD compression, Masks& masks, bool& hasAlpha) {
+bool ReadMasks(const ByteReader& reader, DWORD infoSize, DWORD compression, Masks& masks, bool& hasAlpha) {
     hasAlpha = false;
     if (compression == kCompressionRgb) {
-        return masks.red.set(0x00FF0000u) && masks.green.set(0x0000FF00u) && masks.blue.set(0x000000FFu);
+        return masks.red.Set(0x00FF0000u) && masks.green.Set(0x0000FF00u) && masks.blue.Set(0x000000FFu);
     }
     // With the 40-byte header the three masks follow it; longer headers hold them inside.
     const std::size_t maskOffset = kFileHeaderSize + kMinInfoHeaderSize;
-    if (!reader.has(maskOffset, 12)) {
+    if (!reader.Has(maskOffset, 12)) {
         return false;
     }
-    if (!masks.red.set(reader.u32(maskOffset)) || !masks.green.set(reader.u32(maskOffset + 4)) ||
-        !masks.blue.set(reader.u32(maskOffset + 8))) {
+    if (!masks.red.Set(reader.U32(maskOffset)) || !masks.green.Set(reader.U32(maskOffset + 4)) ||
+        !masks.blue.Set(reader.U32(maskOffset + 8))) {
         return false;
     }
     if (infoSize >= kAlphaMaskHeaderSize) {
-        if (!masks.alpha.set(reader.u32(maskOffset + 12))) {
+        if (!masks.alpha.Set(reader.U32(maskOffset + 12))) {
             return false;
         }
-        hasAlpha = masks.alpha.present();
+        hasAlpha = masks.alpha.Present();
     }
     return true;
 }
@@ -105,20 +105,20 @@ HRESULT DecodeBmp(const void* data, std::size_t size, BmpImage& image) {
         return D3DXERR_INVALIDDATA;
     }
     const ByteReader reader(static_cast<const BYTE*>(data), size);
-    if (!reader.has(0, kFileHeaderSize + 4) || reader.u16(0) != 0x4D42u) {  // "BM"
+    if (!reader.Has(0, kFileHeaderSize + 4) || reader.U16(0) != 0x4D42u) {  // "BM"
         return D3DXERR_INVALIDDATA;
     }
-    const DWORD pixelOffset = reader.u32(10);
-    const DWORD infoSize = reader.u32(kFileHeaderSize);
-    if (infoSize < kMinInfoHeaderSize || !reader.has(kFileHeaderSize, infoSize)) {
+    const DWORD pixelOffset = reader.U32(10);
+    const DWORD infoSize = reader.U32(kFileHeaderSize);
+    if (infoSize < kMinInfoHeaderSize || !reader.Has(kFileHeaderSize, infoSize)) {
         return D3DXERR_INVALIDDATA;
     }
-    const auto width = static_cast<std::int32_t>(reader.u32(18));
-    const auto signedHeight = static_cast<std::int32_t>(reader.u32(22));
-    const WORD planes = reader.u16(26);
-    const WORD bitCount = reader.u16(28);
-    const DWORD compression = reader.u32(30);
-    const DWORD coloursUsed = reader.u32(46);
+    const auto width = static_cast<std::int32_t>(reader.U32(18));
+    const auto signedHeight = static_cast<std::int32_t>(reader.U32(22));
+    const WORD planes = reader.U16(26);
+    const WORD bitCount = reader.U16(28);
+    const DWORD compression = reader.U32(30);
+    const DWORD coloursUsed = reader.U32(46);
 
     const bool topDown = signedHeight < 0;
     const std::int64_t height = topDown ? -static_cast<std::int64_t>(signedHeight) : signedHeight;
@@ -137,7 +137,7 @@ HRESULT DecodeBmp(const void* data, std::size_t size, BmpImage& image) {
 
     const std::uint64_t rowStride = ((static_cast<std::uint64_t>(width) * bitCount + 31) / 32) * 4;
     if (pixelOffset < kFileHeaderSize + infoSize ||
-        !reader.has(pixelOffset, rowStride * static_cast<std::uint64_t>(height))) {
+        !reader.Has(pixelOffset, rowStride * static_cast<std::uint64_t>(height))) {
         return D3DXERR_INVALIDDATA;
     }
 
@@ -148,14 +148,14 @@ HRESULT DecodeBmp(const void* data, std::size_t size, BmpImage& image) {
     if (bitCount == 8) {
         paletteSize = coloursUsed == 0 ? 256 : coloursUsed;
         const std::size_t paletteOffset = kFileHeaderSize + infoSize;
-        if (paletteSize > 256 || !reader.has(paletteOffset, paletteSize * 4)) {
+        if (paletteSize > 256 || !reader.Has(paletteOffset, paletteSize * 4)) {
             return D3DXERR_INVALIDDATA;
         }
         for (DWORD i = 0; i < paletteSize; ++i) {
-            const BYTE* entry = reader.at(paletteOffset + i * 4);  // blue, green, red, reserved
-            palette[i] = argb(0xFF, entry[2], entry[1], entry[0]);
+            const BYTE* entry = reader.At(paletteOffset + i * 4);  // blue, green, red, reserved
+            palette[i] = Argb(0xFF, entry[2], entry[1], entry[0]);
         }
-    } else if (bitCount == 32 && !readMasks(reader, infoSize, compression, masks, hasAlpha)) {
+    } else if (bitCount == 32 && !ReadMasks(reader, infoSize, compression, masks, hasAlpha)) {
         return D3DXERR_INVALIDDATA;
     }
 
@@ -165,7 +165,7 @@ HRESULT DecodeBmp(const void* data, std::size_t size, BmpImage& image) {
     decoded.hasAlpha = hasAlpha;
     decoded.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     for (std::int64_t row = 0; row < height; ++row) {
-        const BYTE* source = reader.at(pixelOffset + static_cast<std::size_t>(rowStride * row));
+        const BYTE* source = reader.At(pixelOffset + static_cast<std::size_t>(rowStride * row));
         const std::int64_t targetRow = topDown ? row : height - 1 - row;
         DWORD* target = decoded.pixels.data() + targetRow * width;
         for (std::int32_t x = 0; x < width; ++x) {
@@ -180,16 +180,16 @@ HRESULT DecodeBmp(const void* data, std::size_t size, BmpImage& image) {
             }
             case 24: {
                 const BYTE* pixel = source + 3 * x;
-                target[x] = argb(0xFF, pixel[2], pixel[1], pixel[0]);
+                target[x] = Argb(0xFF, pixel[2], pixel[1], pixel[0]);
                 break;
             }
             default: {
                 const BYTE* pixel = source + 4 * x;
                 const DWORD value = static_cast<DWORD>(pixel[0]) | (static_cast<DWORD>(pixel[1]) << 8) |
                                     (static_cast<DWORD>(pixel[2]) << 16) | (static_cast<DWORD>(pixel[3]) << 24);
-                const DWORD alpha = hasAlpha ? masks.alpha.extract(value) : 0xFF;
+                const DWORD alpha = hasAlpha ? masks.alpha.Extract(value) : 0xFF;
                 target[x] =
-                    argb(alpha, masks.red.extract(value), masks.green.extract(value), masks.blue.extract(value));
+                    Argb(alpha, masks.red.Extract(value), masks.green.Extract(value), masks.blue.Extract(value));
                 break;
             }
             }

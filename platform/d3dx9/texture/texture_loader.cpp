@@ -15,7 +15,7 @@
 namespace driftglow::d3dx9 {
 namespace {
 
-HRESULT fillLevel(IDirect3DTexture9* texture, UINT level, const std::vector<DWORD>& pixels, UINT width, UINT height) {
+HRESULT FillLevel(IDirect3DTexture9* texture, UINT level, const std::vector<DWORD>& pixels, UINT width, UINT height) {
     D3DLOCKED_RECT locked{};
     const HRESULT result = texture->LockRect(level, &locked, nullptr, 0);
     if (FAILED(result)) {
@@ -28,7 +28,7 @@ HRESULT fillLevel(IDirect3DTexture9* texture, UINT level, const std::vector<DWOR
     return texture->UnlockRect(level);
 }
 
-HRESULT createFromBmp(IDirect3DDevice9* device, const void* data, UINT size, IDirect3DTexture9** texture) {
+HRESULT CreateFromBmp(IDirect3DDevice9* device, const void* data, UINT size, IDirect3DTexture9** texture) {
     BmpImage image;
     HRESULT result = DecodeBmp(data, size, image);
     if (FAILED(result)) {
@@ -51,7 +51,7 @@ HRESULT createFromBmp(IDirect3DDevice9* device, const void* data, UINT size, IDi
             width = width > 1 ? width / 2 : 1;
             height = height > 1 ? height / 2 : 1;
         }
-        result = fillLevel(created, level, pixels, width, height);
+        result = FillLevel(created, level, pixels, width, height);
     }
     if (FAILED(result)) {
         created->Release();
@@ -88,7 +88,7 @@ HRESULT D3DXCreateTextureFromFileInMemory(LPDIRECT3DDEVICE9 pDevice, LPCVOID pSr
         return D3DERR_INVALIDCALL;
     }
     try {
-        return driftglow::d3dx9::createFromBmp(pDevice, pSrcData, SrcDataSize, ppTexture);
+        return driftglow::d3dx9::CreateFromBmp(pDevice, pSrcData, SrcDataSize, ppTexture);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
