@@ -56,7 +56,7 @@ bool FastFrame::Supports(D3DFORMAT format) { return format == D3DFMT_A8R8G8B8 ||
 
 void FastFrame::releaseSurfaces() {
     releaseAndClear(readSurface_);
-    releaseAndClear(composeSurface_);
+    for (IDirect3DSurface9*& surface : composeSurfaces_) releaseAndClear(surface);
 }
 
 bool FastFrame::prepare(IDirect3DDevice9* device, const D3DSURFACE_DESC& backBuffer, const DeviceResources& resources,
@@ -79,12 +79,11 @@ bool FastFrame::prepare(IDirect3DDevice9* device, const D3DSURFACE_DESC& backBuf
         target->resize(width_, height_);
     }
     postProcess_.resize(width_, height_);
-    if (FAILED(
-            device->CreateOffscreenPlainSurface(width_, height_, format_, D3DPOOL_SYSTEMMEM, &readSurface_, nullptr)) ||
-        FAILED(device->CreateOffscreenPlainSurface(width_, height_, format_, D3DPOOL_SYSTEMMEM, &composeSurface_,
-                                                   nullptr))) {
-        releaseSurfaces();
-        return false;
+    for (IDirect3DSurface9** surface : {&readSurface_, &composeSurfaces_[0], &composeSurfaces_[1]}) {
+        if (FAILED(device->CreateOffscreenPlainSurface(width_, height_, format_, D3DPOOL_SYSTEMMEM, surface, nullptr))) {
+            releaseSurfaces();
+            return false;
+        }
     }
     return true;
 }
@@ -161,16 +160,18 @@ bool FastFrame::compose(IDirect3DDevice9* device, float light, IDirect3DSurface9
     forEachBand(height_, kBandRows,
                 [&](unsigned, unsigned begin, unsigned end) { postProcess_.blurRows(bodies_[2], begin, end); });
     blurred();
+    composed_ ^= 1;
+    IDirect3DSurface9* composeSurface = composeSurfaces_[composed_];
     D3DLOCKED_RECT locked{};
-    if (FAILED(composeSurface_->LockRect(&locked, nullptr, 0))) return false;
+    if (FAILED(composeSurface->LockRect(&locked, nullptr, 0))) return false;
     const PostProcessLayers layers{&strandMask_, &strandGlow_, &bodies_[0], &bodies_[1], &particles_};
     auto* out = static_cast<std::uint8_t*>(locked.pBits);
     const auto pitch = static_cast<std::size_t>(locked.Pitch);
     forEachBand(height_, kBandRows, [&](unsigned, unsigned begin, unsigned end) {
         postProcess_.composeRows(layers, light, out, pitch, begin, end);
     });
-    composeSurface_->UnlockRect();
-    return SUCCEEDED(device->UpdateSurface(composeSurface_, nullptr, backBuffer, nullptr));
+    composeSurface->UnlockRect();
+    return SUCCEEDED(device->UpdateSurface(composeSurface, nullptr, backBuffer, nullptr));
 }
 
 bool FastFrame::target(RenderTarget target, PixelTarget& pixels) const {

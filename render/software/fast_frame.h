@@ -63,5 +63,8 @@ private:
     std::vector<SpriteBins<SnowSprite>> snowBins_;
     PostProcess postProcess_;
     IDirect3DSurface9* readSurface_ = nullptr;
-    IDirect3DSurface9* composeSurface_ = nullptr;
+    // Composed frames alternate between two surfaces: the back buffer shows the last one from
+    // main memory while the next is written into the other.
+    IDirect3DSurface9* composeSurfaces_[2] = {};
+    unsigned composed_ = 0;
 };

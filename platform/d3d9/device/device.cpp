@@ -305,7 +305,7 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND hDestWindowOverride, cons
         if (!presenter_) presenter_ = std::make_unique<Presenter>(*context_);
         const D3DSURFACE_DESC& desc = backBuffer_->Desc();
         presenter_->Present(
-            window, PresentedPicture{backBuffer_->GlTexture(), desc.Width, desc.Height, !presentation_.Windowed,
+            window, PresentedPicture{backBuffer_.get(), desc.Width, desc.Height, !presentation_.Windowed,
                                      SwapInterval(presentation_.PresentationInterval), context_->Info().software});
         dirty_ |= kDirtyFramebuffer | kDirtyColorMask;
         return D3D_OK;

@@ -143,12 +143,15 @@ HRESULT Device::UpdateSurface(IDirect3DSurface9* pSourceSurface, const RECT* pSo
     auto* destination = dynamic_cast<Surface*>(pDestinationSurface);
     if (source == nullptr || destination == nullptr || pSourceRect != nullptr || pDestPoint != nullptr ||
         source->SurfaceKind() != Surface::Kind::SystemMemory || destination->Desc().Pool != D3DPOOL_DEFAULT ||
-        destination->GlTexture() == 0 || source->Desc().Width != destination->Desc().Width ||
+        destination->SurfaceKind() == Surface::Kind::Depth ||
+        destination->SurfaceKind() == Surface::Kind::SystemMemory || source->Desc().Width != destination->Desc().Width ||
         source->Desc().Height != destination->Desc().Height || source->Desc().Format != destination->Desc().Format) {
         return D3DERR_INVALIDCALL;
     }
     return Guarded([&] {
         destination->WriteFrom(*source);
+        // A bound buffer takes its pixels when it is next attached, before anything draws on it.
+        if (destination == renderTarget_.Get()) dirty_ |= kDirtyFramebuffer;
         return D3D_OK;
     });
 }

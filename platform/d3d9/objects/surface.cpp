@@ -67,6 +67,7 @@ Surface::Surface(Device& device, Kind kind, const D3DSURFACE_DESC& desc, bool im
 }
 
 Surface::~Surface() {
+    DropPending();
     if (glName_ == 0) return;
     context_->MakeCurrent();
     if (kind_ == Kind::Color) {
@@ -129,6 +130,8 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD 
     pLockedRect->pBits = nullptr;
     pLockedRect->Pitch = 0;
     if (kind_ != Kind::SystemMemory || locked_) return D3DERR_INVALIDCALL;
+    // The buffer waiting for these pixels takes them before they change.
+    if (pendingFor_ != nullptr && !(Flags & D3DLOCK_READONLY)) pendingFor_->UploadPending();
     const RECT whole{0, 0, static_cast<LONG>(desc_.Width), static_cast<LONG>(desc_.Height)};
     const RECT rect = pRect ? *pRect : whole;
     if (rect.left < 0 || rect.top < 0 || rect.left >= rect.right || rect.top >= rect.bottom ||
@@ -151,9 +154,9 @@ HRESULT Surface::UnlockRect() {
     return D3D_OK;
 }
 
-void Surface::AttachAsColor() const {
-    const GLuint texture = texture_ ? texture_->GlName() : glName_;
-    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture,
+void Surface::AttachAsColor() {
+    UploadPending();
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, TextureName(),
                            static_cast<GLint>(level_));
 }
 
@@ -171,11 +174,11 @@ bool Surface::ReadArgb(std::vector<std::uint32_t>& pixels) const {
 }
 
 void Surface::ReadColor(GLenum format, GLenum type, void* destination) const {
+    UploadPending();
     GlContext& context = *OwningDevice().Context();
     context.MakeCurrent();
     ReadFramebuffer framebuffer(context);
-    const GLuint texture = texture_ ? texture_->GlName() : glName_;
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture,
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, TextureName(),
                            static_cast<GLint>(level_));
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     GL_CHECK(glReadPixels(0, 0, static_cast<GLsizei>(desc_.Width), static_cast<GLsizei>(desc_.Height), format, type,
@@ -184,11 +187,15 @@ void Surface::ReadColor(GLenum format, GLenum type, void* destination) const {
 
 GLuint Surface::GlTexture() const {
     if (kind_ == Kind::Depth || kind_ == Kind::SystemMemory) return 0;
-    return texture_ ? texture_->GlName() : glName_;
+    UploadPending();
+    return TextureName();
 }
+
+GLuint Surface::TextureName() const { return texture_ ? texture_->GlName() : glName_; }
 
 bool Surface::ReadFrom(const Surface& source) {
     if (kind_ != Kind::SystemMemory || source.kind_ == Kind::Depth) return false;
+    if (pendingFor_ != nullptr) pendingFor_->UploadPending();
     if (source.kind_ == Kind::SystemMemory) {
         memory_ = source.memory_;
         return true;
@@ -198,11 +205,44 @@ bool Surface::ReadFrom(const Surface& source) {
     return true;
 }
 
-void Surface::WriteFrom(const Surface& source) {
+const std::uint32_t* Surface::MainMemoryPixels() const {
+    if (pendingSource_ == nullptr || (desc_.Format != D3DFMT_A8R8G8B8 && desc_.Format != D3DFMT_X8R8G8B8))
+        return nullptr;
+    return reinterpret_cast<const std::uint32_t*>(pendingSource_->memory_.data());
+}
+
+void Surface::WriteFrom(Surface& source) {
+    if (kind_ != Kind::Color) {
+        Upload(source);
+        return;
+    }
+    // A source waits on one buffer at a time.
+    if (source.pendingFor_ != nullptr && source.pendingFor_ != this) source.pendingFor_->UploadPending();
+    DropPending();
+    source.AddInternal();
+    source.pendingFor_ = this;
+    pendingSource_ = &source;
+}
+
+void Surface::UploadPending() const {
+    if (pendingSource_ == nullptr) return;
+    Upload(*pendingSource_);
+    DropPending();
+}
+
+void Surface::DropPending() const {
+    Surface* source = pendingSource_;
+    if (source == nullptr) return;
+    pendingSource_ = nullptr;
+    source->pendingFor_ = nullptr;
+    source->ReleaseInternal();
+}
+
+void Surface::Upload(const Surface& source) const {
     GlContext& context = *OwningDevice().Context();
     context.MakeCurrent();
     const FormatInfo& format = *FindFormat(desc_.Format);
-    context.BindTexture(GlContext::kUploadUnit, GlTexture());
+    context.BindTexture(GlContext::kUploadUnit, TextureName());
     GL_CHECK(glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level_), 0, 0, static_cast<GLsizei>(desc_.Width),
                              static_cast<GLsizei>(desc_.Height), format.uploadFormat, format.uploadType,
                              source.memory_.data()));

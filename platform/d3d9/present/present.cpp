@@ -2,6 +2,9 @@
 #include "present/present.h"
 
 #include "gl/gl_context.h"
+#include "objects/surface.h"
+
+#include <algorithm>
 
 namespace driftglow::d3d9 {
 
@@ -24,17 +27,31 @@ void Presenter::Present(HWND window, const PresentedPicture& picture) {
     display::Placement place;
     if (!surfaces.PlacePicture(window, picture.width, picture.height, picture.keepAspect, place)) return;
     if (surfaces.TakesPictures(picture.softwareRendered)) {
+        const std::uint32_t* pixels = picture.surface->MainMemoryPixels();
+        if (pixels != nullptr && place.width == picture.width && place.height == picture.height) {
+            CopyPicture(window, pixels, place, picture.swapInterval);
+            return;
+        }
         PutPicture(window, picture, place);
     } else {
         SwapPicture(window, picture, place);
     }
 }
 
+void Presenter::CopyPicture(HWND window, const std::uint32_t* pixels, const display::Placement& place,
+                            int interval) {
+    display::Surfaces& surfaces = display::CurrentSurfaces();
+    std::uint32_t* out = surfaces.PictureBuffer(window, place.width, place.height);
+    if (out == nullptr) return;
+    std::copy_n(pixels, static_cast<std::size_t>(place.width) * place.height, out);
+    surfaces.ShowPicture(window, place, interval);
+}
+
 void Presenter::PutPicture(HWND window, const PresentedPicture& picture, const display::Placement& place) {
     display::Surfaces& surfaces = display::CurrentSurfaces();
     std::uint32_t* pixels = surfaces.PictureBuffer(window, place.width, place.height);
     if (pixels == nullptr) return;
-    BindSource(picture.texture);
+    BindSource(picture.surface->GlTexture());
     if (place.width != picture.width || place.height != picture.height) {
         // Scaled by the renderer into a picture of the placed size first.
         BindScaled(place.width, place.height);
@@ -61,7 +78,7 @@ void Presenter::SwapPicture(HWND window, const PresentedPicture& picture, const 
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    BindSource(picture.texture);
+    BindSource(picture.surface->GlTexture());
     // Row 0 of the picture is its top row; the window's GL rows count from the bottom.
     const GLint top = static_cast<GLint>(place.windowHeight) - place.y;
     const bool sameSize = place.width == picture.width && place.height == picture.height;

@@ -1,6 +1,7 @@
 // Showing a device's back buffer in a window. A GPU's frame is blitted onto the window's surface
 // and swapped; a software renderer's is read into the memory the display hands out, scaled to the
-// window by the renderer on the way. The framebuffers and the scaling renderbuffer are kept from
+// window by the renderer on the way, or copied as it is when it is in main memory already (a
+// software renderer's frame finished by the CPU). The framebuffers and the scaling renderbuffer are kept from
 // frame to frame; the device drops its presenter when its back buffer is rebuilt.
 #pragma once
 
@@ -12,10 +13,11 @@
 namespace driftglow::d3d9 {
 
 class GlContext;
+class Surface;
 
-// A finished back buffer: its texture (row 0 the top row) and how it is to be shown.
+// A finished back buffer (row 0 the top row) and how it is to be shown.
 struct PresentedPicture {
-    GLuint texture = 0;
+    const Surface* surface = nullptr;
     unsigned width = 0;
     unsigned height = 0;
     bool keepAspect = false;  // full screen: black bars rather than stretching
@@ -34,6 +36,7 @@ public:
     void Present(HWND window, const PresentedPicture& picture);
 
 private:
+    void CopyPicture(HWND window, const std::uint32_t* pixels, const display::Placement& place, int interval);
     void PutPicture(HWND window, const PresentedPicture& picture, const display::Placement& place);
     void SwapPicture(HWND window, const PresentedPicture& picture, const display::Placement& place);
     void BindSource(GLuint texture);

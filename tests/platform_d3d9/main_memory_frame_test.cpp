@@ -1,0 +1,171 @@
+// A back buffer written from a system-memory surface (UpdateSurface) is presented from main
+// memory: whatever happens to the source afterwards, and whatever is drawn or read in between,
+// the screen and the back buffer show the pixels as they were when they were written.
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "device_fixture.h"
+#include "platform/display/testing.h"
+
+namespace driftglow::d3d9::test {
+namespace {
+
+// A picture no two pixels of which are alike, so that rows out of order or a stale copy show.
+std::uint32_t Pattern(unsigned seed, UINT x, UINT y) {
+    return 0xFF000000u | ((x * 3 + seed * 40) & 0xFF) << 16 | ((y * 5 + seed * 70) & 0xFF) << 8 | ((x ^ y) + seed);
+}
+
+class MainMemoryFrameTest : public DeviceTest {
+public:
+    test_support::Picture BackBuffer() { return readBackBuffer(); }
+
+protected:
+    void SetUp() override {
+        DeviceTest::SetUp();
+        ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer_), D3D_OK);
+        D3DSURFACE_DESC desc{};
+        ASSERT_EQ(backBuffer_->GetDesc(&desc), D3D_OK);
+        format_ = desc.Format;
+        for (IDirect3DSurface9** surface : {&first_, &second_}) {
+            ASSERT_EQ(device_->CreateOffscreenPlainSurface(kWidth, kHeight, format_, D3DPOOL_SYSTEMMEM, surface, nullptr),
+                      D3D_OK);
+        }
+    }
+
+    void TearDown() override {
+        for (IDirect3DSurface9* surface : {first_, second_, backBuffer_}) {
+            if (surface != nullptr) surface->Release();
+        }
+        DeviceTest::TearDown();
+    }
+
+    static void Fill(IDirect3DSurface9* surface, unsigned seed) {
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(surface->LockRect(&locked, nullptr, 0), D3D_OK);
+        for (UINT y = 0; y < kHeight; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
+            for (UINT x = 0; x < kWidth; ++x) row[x] = Pattern(seed, x, y);
+        }
+        ASSERT_EQ(surface->UnlockRect(), D3D_OK);
+    }
+
+    // Mismatches of `picture` (colour only) against the pattern of `seed`, with a cleared
+    // rectangle of `cleared` colour where one is given.
+    static int Mismatches(const std::vector<std::uint32_t>& picture, unsigned seed,
+                          const std::optional<D3DRECT>& rect = std::nullopt, std::uint32_t cleared = 0) {
+        int wrong = 0;
+        for (UINT y = 0; y < kHeight; ++y) {
+            for (UINT x = 0; x < kWidth; ++x) {
+                const bool inside = rect && static_cast<LONG>(x) >= rect->x1 && static_cast<LONG>(x) < rect->x2 &&
+                                    static_cast<LONG>(y) >= rect->y1 && static_cast<LONG>(y) < rect->y2;
+                const std::uint32_t expected = inside ? cleared : Pattern(seed, x, y);
+                if (test_support::Rgb(picture[static_cast<std::size_t>(y) * kWidth + x]) != test_support::Rgb(expected))
+                    ++wrong;
+            }
+        }
+        return wrong;
+    }
+
+    std::vector<std::uint32_t> Presented() {
+        EXPECT_EQ(device_->EndScene(), D3D_OK);
+        EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        EXPECT_EQ(device_->BeginScene(), D3D_OK);
+        const std::optional<display::Frame> frame = display::testing::LastFrame(WindowedParameters().hDeviceWindow);
+        if (!frame || frame->width != kWidth || frame->height != kHeight) {
+            ADD_FAILURE() << "no frame of the back buffer's size was presented";
+            return std::vector<std::uint32_t>(static_cast<std::size_t>(kWidth) * kHeight, 0);
+        }
+        return frame->pixels;
+    }
+
+    IDirect3DSurface9* backBuffer_ = nullptr;
+    IDirect3DSurface9* first_ = nullptr;
+    IDirect3DSurface9* second_ = nullptr;
+    D3DFORMAT format_ = D3DFMT_UNKNOWN;
+};
+
+// What happens between writing the back buffer from the first surface (pattern 1) and the
+// present, and which pattern the screen and then the back buffer must show.
+struct Between {
+    std::string name;
+    std::function<void(MainMemoryFrameTest&, IDirect3DDevice9*, IDirect3DSurface9*& first, IDirect3DSurface9* second,
+                       IDirect3DSurface9* backBuffer)>
+        action;
+    unsigned shown;
+};
+
+TEST_F(MainMemoryFrameTest, PresentAndTheBackBufferShowThePixelsAsTheyWereWritten) {
+    const Between cases[] = {
+        {"nothing", [](auto&, auto, auto&, auto, auto) {}, 1},
+        {"the source written again", [](auto&, auto, auto& first, auto, auto) { Fill(first, 2); }, 1},
+        {"the source released", [](auto&, auto, auto& first, auto, auto) { std::exchange(first, nullptr)->Release(); },
+         1},
+        {"the source overwritten from the back buffer",
+         [](auto&, auto device, auto& first, auto, auto backBuffer) {
+             ASSERT_EQ(device->GetRenderTargetData(backBuffer, first), D3D_OK);
+             Fill(first, 3);
+         },
+         1},
+        {"the other surface written in after",
+         [](auto&, auto device, auto& first, auto second, auto backBuffer) {
+             Fill(second, 4);
+             ASSERT_EQ(device->UpdateSurface(second, nullptr, backBuffer, nullptr), D3D_OK);
+             Fill(first, 5);
+         },
+         4},
+        {"the back buffer read",
+         [](auto& test, auto, auto& first, auto, auto) {
+             EXPECT_EQ(Mismatches(test.BackBuffer().argb, 1), 0);
+             Fill(first, 6);
+         },
+         1},
+    };
+    for (const Between& between : cases) {
+        SCOPED_TRACE(between.name);
+        if (first_ == nullptr) {
+            ASSERT_EQ(device_->CreateOffscreenPlainSurface(kWidth, kHeight, format_, D3DPOOL_SYSTEMMEM, &first_, nullptr),
+                      D3D_OK);
+        }
+        Fill(first_, 1);
+        ASSERT_EQ(device_->UpdateSurface(first_, nullptr, backBuffer_, nullptr), D3D_OK);
+        between.action(*this, device_, first_, second_, backBuffer_);
+        EXPECT_EQ(Mismatches(Presented(), between.shown), 0) << "on screen";
+        // A windowed device copies: the back buffer keeps the frame after the present.
+        EXPECT_EQ(Mismatches(readBackBuffer().argb, between.shown), 0) << "in the back buffer";
+        // Nothing of this frame is left for the next.
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
+    }
+}
+
+TEST_F(MainMemoryFrameTest, DrawingOverTheWrittenBackBufferKeepsWhatItDoesNotCover) {
+    const D3DRECT rect{10, 6, 30, 20};
+    const std::uint32_t colour = 0xFF20C040u;
+    Fill(first_, 1);
+    ASSERT_EQ(device_->UpdateSurface(first_, nullptr, backBuffer_, nullptr), D3D_OK);
+    // The back buffer is the bound render target all along.
+    ASSERT_EQ(device_->Clear(1, &rect, D3DCLEAR_TARGET, colour, 1.0f, 0), D3D_OK);
+    Fill(first_, 2);
+    EXPECT_EQ(Mismatches(Presented(), 1, rect, colour), 0) << "on screen";
+    EXPECT_EQ(Mismatches(readBackBuffer().argb, 1, rect, colour), 0) << "in the back buffer";
+}
+
+TEST_F(MainMemoryFrameTest, ResetWithAFrameWaitingInMainMemory) {
+    Fill(first_, 1);
+    ASSERT_EQ(device_->UpdateSurface(first_, nullptr, backBuffer_, nullptr), D3D_OK);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    std::exchange(backBuffer_, nullptr)->Release();
+    D3DPRESENT_PARAMETERS parameters = WindowedParameters();
+    ASSERT_EQ(device_->Reset(&parameters), D3D_OK);
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer_), D3D_OK);
+    // The source is the caller's again, and the new back buffer takes it like the old one did.
+    Fill(first_, 2);
+    ASSERT_EQ(device_->UpdateSurface(first_, nullptr, backBuffer_, nullptr), D3D_OK);
+    EXPECT_EQ(Mismatches(Presented(), 2), 0);
+}
+
+}  // namespace
+}  // namespace driftglow::d3d9::test
