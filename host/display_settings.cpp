@@ -11,10 +11,6 @@
 
 namespace {
 
-constexpr int kMonitorTabs = 2000, kTabLabel = 2001, kAdapterName = 2002, kRenderingText = 2003, kHelpButton = 2004,
-              kDisableHardwareBox = 2005, kUsageGroup = 2006, kDisplaySaverButton = 2007, kDisplayNothingButton = 2008,
-              kModeGroup = 2009, kModeLabel = 2010, kModeList = 2011, kAutomaticText = 2012, kModeNote = 2013,
-              kSameImageBox = 2015, kModeEntryText = 2016;
 constexpr UINT kHardwareText = 2210, kSoftwareText = 2211, kNoRenderingText = 2212;
 
 // The records as the dialog found them, for Cancel; they exist only while it is open.
@@ -32,7 +28,7 @@ INT_PTR CALLBACK DisplaySettingsDialogProc(HWND dialog, UINT message, WPARAM wPa
 void EnableItem(HWND dialog, int id, bool enable) { EnableWindow(GetDlgItem(dialog, id), enable ? TRUE : FALSE); }
 
 void EnableModeGroup(HWND dialog, bool enable) {
-    for (int id : {kModeGroup, kModeLabel, kModeList, kModeNote}) {
+    for (int id : {resource_id::ModeGroup, resource_id::ModeLabel, resource_id::ModeList, resource_id::ModeNote}) {
         EnableItem(dialog, id, enable);
     }
 }
@@ -67,29 +63,31 @@ UINT HelpText(const MonitorRecord& monitor, const AdapterRecord* adapter) {
 }
 
 void FillModeList(HWND dialog, const AdapterRecord* adapter) {
-    SendDlgItemMessageA(dialog, kModeList, CB_RESETCONTENT, 0, 0);
+    SendDlgItemMessageA(dialog, resource_id::ModeList, CB_RESETCONTENT, 0, 0);
     if (adapter == nullptr) {
         return;
     }
     char text[100];
-    GetDlgItemTextA(dialog, kAutomaticText, text, sizeof text);
-    SendDlgItemMessageA(dialog, kModeList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-    SendDlgItemMessageA(dialog, kModeList, CB_SETITEMDATA, 0, -1);
+    GetDlgItemTextA(dialog, resource_id::AutomaticText, text, sizeof text);
+    SendDlgItemMessageA(dialog, resource_id::ModeList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    SendDlgItemMessageA(dialog, resource_id::ModeList, CB_SETITEMDATA, 0, -1);
     char entryFormat[100];
-    GetDlgItemTextA(dialog, kModeEntryText, entryFormat, sizeof entryFormat);
+    GetDlgItemTextA(dialog, resource_id::ModeEntryText, entryFormat, sizeof entryFormat);
     WPARAM selected = 0;
     const DeviceKind* kind = KindInUse(*adapter);
     for (UINT i = 0; kind != nullptr && i < kind->modeCount; ++i) {
         const ModeEntry& mode = kind->modes[i];
         std::snprintf(text, sizeof text, entryFormat, mode.width, mode.height, BitDepth(mode.format));
-        const LRESULT entry = SendDlgItemMessageA(dialog, kModeList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-        SendDlgItemMessageA(dialog, kModeList, CB_SETITEMDATA, static_cast<WPARAM>(entry), static_cast<LPARAM>(i));
+        const LRESULT entry =
+            SendDlgItemMessageA(dialog, resource_id::ModeList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        SendDlgItemMessageA(dialog, resource_id::ModeList, CB_SETITEMDATA, static_cast<WPARAM>(entry),
+                            static_cast<LPARAM>(i));
         if (mode.width == adapter->savedWidth && mode.height == adapter->savedHeight &&
             mode.format == adapter->savedFormat) {
             selected = static_cast<WPARAM>(entry);
         }
     }
-    SendDlgItemMessageA(dialog, kModeList, CB_SETCURSEL, selected, 0);
+    SendDlgItemMessageA(dialog, resource_id::ModeList, CB_SETCURSEL, selected, 0);
 }
 
 // The best adapter's monitor with bestMonitorOnly, otherwise the selected tab's (monitor 0 in
@@ -101,7 +99,7 @@ UINT SelectedMonitor(SaverHost& host, HWND dialog) {
             return static_cast<UINT>(host.adapters[best]->monitor);
         }
     }
-    const LRESULT tab = SendDlgItemMessageA(dialog, kMonitorTabs, TCM_GETCURSEL, 0, 0);
+    const LRESULT tab = SendDlgItemMessageA(dialog, resource_id::MonitorTabs, TCM_GETCURSEL, 0, 0);
     return tab > 0 && static_cast<UINT>(tab) < host.monitorCount ? static_cast<UINT>(tab) : 0;
 }
 
@@ -122,36 +120,37 @@ INT_PTR SaverHost::ShowDisplaySettings(HWND owner) {
 void SaverHost::RefreshDisplaySettingsPage(HWND dialog) {
     const UINT monitor = SelectedMonitor(*this, dialog);
     const AdapterRecord* adapter = MonitorAdapter(*this, monitor);
-    SetDlgItemTextA(dialog, kAdapterName, monitors[monitor].adapterName);
+    SetDlgItemTextA(dialog, resource_id::AdapterName, monitors[monitor].adapterName);
     char text[200];
     LoadStringA(moduleInstance, RenderingText(adapter), text, sizeof text);
-    SetDlgItemTextA(dialog, kRenderingText, text);
+    SetDlgItemTextA(dialog, resource_id::RenderingText, text);
 
     const bool hardwareUsable = adapter && adapter->hardwareTypeSeen && adapter->hardwareModesFound;
-    EnableItem(dialog, kDisableHardwareBox, hardwareUsable);
-    CheckDlgButton(dialog, kDisableHardwareBox,
+    EnableItem(dialog, resource_id::DisableHardwareBox, hardwareUsable);
+    CheckDlgButton(dialog, resource_id::DisableHardwareBox,
                    hardwareUsable && adapter->disableHardware ? BST_CHECKED : BST_UNCHECKED);
 
     const bool drawable =
         adapter && ((adapter->hardwareModesFound && !adapter->disableHardware) || adapter->softwareModesFound);
-    for (int id : {kUsageGroup, kDisplaySaverButton, kDisplayNothingButton}) {
+    for (int id : {resource_id::UsageGroup, resource_id::DisplaySaverButton, resource_id::DisplayNothingButton}) {
         EnableItem(dialog, id, drawable);
     }
-    CheckRadioButton(dialog, kDisplaySaverButton, kDisplayNothingButton,
-                     !drawable || adapter->leaveBlack ? kDisplayNothingButton : kDisplaySaverButton);
-    EnableModeGroup(dialog, IsDlgButtonChecked(dialog, kDisplayNothingButton) != BST_CHECKED);
+    CheckRadioButton(
+        dialog, resource_id::DisplaySaverButton, resource_id::DisplayNothingButton,
+        !drawable || adapter->leaveBlack ? resource_id::DisplayNothingButton : resource_id::DisplaySaverButton);
+    EnableModeGroup(dialog, IsDlgButtonChecked(dialog, resource_id::DisplayNothingButton) != BST_CHECKED);
     FillModeList(dialog, adapter);
 }
 
 BOOL SaverHost::DisplaySettingsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         char labelFormat[100];
-        GetDlgItemTextA(dialog, kTabLabel, labelFormat, sizeof labelFormat);
+        GetDlgItemTextA(dialog, resource_id::TabLabel, labelFormat, sizeof labelFormat);
         for (UINT i = 0; i < monitorCount; ++i) {
             char label[120];
             std::snprintf(label, sizeof label, labelFormat, i + 1);
             TCITEMA item{TCIF_TEXT, 0, 0, label, 0, -1, 0};
-            SendDlgItemMessageA(dialog, kMonitorTabs, TCM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item));
+            SendDlgItemMessageA(dialog, resource_id::MonitorTabs, TCM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item));
         }
         copies.adapters.clear();
         for (UINT i = 0; i < adapterCount; ++i) {
@@ -159,12 +158,12 @@ BOOL SaverHost::DisplaySettingsProc(HWND dialog, UINT message, WPARAM wParam, LP
         }
         copies.allScreensSame = allScreensSame;
         RefreshDisplaySettingsPage(dialog);
-        CheckDlgButton(dialog, kSameImageBox, allScreensSame ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, resource_id::SameImageBox, allScreensSame ? BST_CHECKED : BST_UNCHECKED);
         return TRUE;
     }
     if (message == WM_NOTIFY && lParam != 0) {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (header->idFrom == kMonitorTabs && header->code == TCN_SELCHANGE) {
+        if (header->idFrom == resource_id::MonitorTabs && header->code == TCN_SELCHANGE) {
             RefreshDisplaySettingsPage(dialog);
             return TRUE;
         }
@@ -190,32 +189,33 @@ BOOL SaverHost::DisplaySettingsProc(HWND dialog, UINT message, WPARAM wParam, LP
         allScreensSame = copies.allScreensSame;
         EndDialog(dialog, IDCANCEL);
         break;
-    case kHelpButton: {
+    case resource_id::RenderingHelpButton: {
         char text[500];
         LoadStringA(moduleInstance, HelpText(monitors[monitor], adapter), text, sizeof text);
         MessageBoxA(dialog, text, monitors[monitor].adapterName, MB_ICONINFORMATION);
         break;
     }
-    case kDisableHardwareBox:
+    case resource_id::DisableHardwareBox:
         if (adapter != nullptr) {
-            adapter->disableHardware = IsDlgButtonChecked(dialog, kDisableHardwareBox) == BST_CHECKED;
+            adapter->disableHardware = IsDlgButtonChecked(dialog, resource_id::DisableHardwareBox) == BST_CHECKED;
             RefreshDisplaySettingsPage(dialog);
         }
         break;
-    case kDisplaySaverButton:
-    case kDisplayNothingButton:
+    case resource_id::DisplaySaverButton:
+    case resource_id::DisplayNothingButton:
         if (adapter != nullptr) {
-            adapter->leaveBlack = IsDlgButtonChecked(dialog, kDisplayNothingButton) == BST_CHECKED;
+            adapter->leaveBlack = IsDlgButtonChecked(dialog, resource_id::DisplayNothingButton) == BST_CHECKED;
             EnableModeGroup(dialog, !adapter->leaveBlack);
         }
         break;
-    case kModeList:
+    case resource_id::ModeList:
         if (HIWORD(wParam) == CBN_SELCHANGE && adapter != nullptr) {
-            const LRESULT entry = SendDlgItemMessageA(dialog, kModeList, CB_GETCURSEL, 0, 0);
+            const LRESULT entry = SendDlgItemMessageA(dialog, resource_id::ModeList, CB_GETCURSEL, 0, 0);
             if (entry < 0) {
                 break;
             }
-            const LRESULT mode = SendDlgItemMessageA(dialog, kModeList, CB_GETITEMDATA, static_cast<WPARAM>(entry), 0);
+            const LRESULT mode =
+                SendDlgItemMessageA(dialog, resource_id::ModeList, CB_GETITEMDATA, static_cast<WPARAM>(entry), 0);
             const DeviceKind* kind = KindInUse(*adapter);
             // The first entry, "Automatic", carries -1.
             if (mode < 0 || !kind || static_cast<UINT>(mode) >= kind->modeCount) {
@@ -228,7 +228,9 @@ BOOL SaverHost::DisplaySettingsProc(HWND dialog, UINT message, WPARAM wParam, LP
             }
         }
         break;
-    case kSameImageBox: allScreensSame = IsDlgButtonChecked(dialog, kSameImageBox) == BST_CHECKED; break;
+    case resource_id::SameImageBox:
+        allScreensSame = IsDlgButtonChecked(dialog, resource_id::SameImageBox) == BST_CHECKED;
+        break;
     default: break;
     }
     return TRUE;

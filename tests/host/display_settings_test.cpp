@@ -14,14 +14,11 @@
 #include "platform/testing/layer_reset.h"
 #include "platform/win32/dialog_testing.h"
 #include "platform/win32/testing.h"
+#include "resource_ids.h"
 
 namespace {
 
 namespace testing = driftglow::win32::testing;
-
-constexpr int kTabs = 2000, kName = 2002, kRendering = 2003, kHelp = 2004, kDisableHardware = 2005, kUsage = 2006,
-              kDisplaySaver = 2007, kDisplayNothing = 2008, kModeGroup = 2009, kModeLabel = 2010, kModes = 2011,
-              kNote = 2013, kSameImage = 2015;
 
 std::string Text(HWND dialog, int id) {
     char text[300];
@@ -82,10 +79,10 @@ TEST_F(DisplaySettingsTest, OneAdapterOpensTheDialogWithoutTabsAndHidesTheHardwa
     AddAdapters({kHardware});
     EXPECT_EQ(Show([](HWND dialog) {
                   EXPECT_EQ(testing::InspectDialog(dialog)->layout.cx, 255);
-                  EXPECT_EQ(testing::InspectControl(dialog, kTabs), nullptr);
-                  EXPECT_FALSE(testing::InspectControl(dialog, kDisableHardware)->visible);
-                  EXPECT_TRUE(Enabled(dialog, kModes));
-                  EXPECT_EQ(Text(dialog, kName), "Adapter 1");
+                  EXPECT_EQ(testing::InspectControl(dialog, resource_id::MonitorTabs), nullptr);
+                  EXPECT_FALSE(testing::InspectControl(dialog, resource_id::DisableHardwareBox)->visible);
+                  EXPECT_TRUE(Enabled(dialog, resource_id::ModeList));
+                  EXPECT_EQ(Text(dialog, resource_id::AdapterName), "Adapter 1");
                   testing::Click(dialog, IDOK);
               }),
               IDOK);
@@ -97,21 +94,23 @@ TEST_F(DisplaySettingsTest, SeveralAdaptersGetATabPerMonitor) {
     host.monitors[2].adapter = -1;
     std::snprintf(host.monitors[2].adapterName, sizeof host.monitors[2].adapterName, "Unused");
     Show([](HWND dialog) {
-        const auto* tabs = testing::InspectControl(dialog, kTabs);
+        const auto* tabs = testing::InspectControl(dialog, resource_id::MonitorTabs);
         ASSERT_EQ(tabs->items.size(), 3u);
         EXPECT_EQ(tabs->items[1].text, "Monitor 2");
-        EXPECT_EQ(Text(dialog, kRendering), "The screen saver can use hardware 3D rendering on this monitor.");
-        testing::SelectTab(dialog, kTabs, 1);
-        EXPECT_EQ(Text(dialog, kName), "Adapter 2");
-        EXPECT_EQ(Text(dialog, kRendering), "The screen saver can use software 3D rendering on this monitor.");
-        EXPECT_FALSE(Enabled(dialog, kDisableHardware));
-        testing::SelectTab(dialog, kTabs, 2);
-        EXPECT_EQ(Text(dialog, kName), "Unused");
-        EXPECT_EQ(Text(dialog, kRendering), "The screen saver cannot be displayed on this monitor.");
-        EXPECT_EQ(IsDlgButtonChecked(dialog, kDisplayNothing), BST_CHECKED);
-        EXPECT_FALSE(Enabled(dialog, kDisplaySaver));
-        EXPECT_FALSE(Enabled(dialog, kModes));
-        EXPECT_EQ(SendDlgItemMessageA(dialog, kModes, CB_GETCOUNT, 0, 0), 0);
+        EXPECT_EQ(Text(dialog, resource_id::RenderingText),
+                  "The screen saver can use hardware 3D rendering on this monitor.");
+        testing::SelectTab(dialog, resource_id::MonitorTabs, 1);
+        EXPECT_EQ(Text(dialog, resource_id::AdapterName), "Adapter 2");
+        EXPECT_EQ(Text(dialog, resource_id::RenderingText),
+                  "The screen saver can use software 3D rendering on this monitor.");
+        EXPECT_FALSE(Enabled(dialog, resource_id::DisableHardwareBox));
+        testing::SelectTab(dialog, resource_id::MonitorTabs, 2);
+        EXPECT_EQ(Text(dialog, resource_id::AdapterName), "Unused");
+        EXPECT_EQ(Text(dialog, resource_id::RenderingText), "The screen saver cannot be displayed on this monitor.");
+        EXPECT_EQ(IsDlgButtonChecked(dialog, resource_id::DisplayNothingButton), BST_CHECKED);
+        EXPECT_FALSE(Enabled(dialog, resource_id::DisplaySaverButton));
+        EXPECT_FALSE(Enabled(dialog, resource_id::ModeList));
+        EXPECT_EQ(SendDlgItemMessageA(dialog, resource_id::ModeList, CB_GETCOUNT, 0, 0), 0);
         testing::Click(dialog, IDCANCEL);
     });
 }
@@ -121,7 +120,7 @@ TEST_F(DisplaySettingsTest, BestMonitorOnlyShowsTheBestAdaptersMonitorInTheSmall
     host.bestMonitorOnly = TRUE;
     Show([](HWND dialog) {
         EXPECT_EQ(testing::InspectDialog(dialog)->layout.cx, 255);
-        EXPECT_EQ(Text(dialog, kName), "Adapter 2");
+        EXPECT_EQ(Text(dialog, resource_id::AdapterName), "Adapter 2");
         testing::Click(dialog, IDOK);
     });
 }
@@ -129,18 +128,21 @@ TEST_F(DisplaySettingsTest, BestMonitorOnlyShowsTheBestAdaptersMonitorInTheSmall
 TEST_F(DisplaySettingsTest, DisplayNothingGreysTheModeGroupAndDisplaySaverEnablesIt) {
     AddAdapters({kHardware, kHardware});
     Show([&](HWND dialog) {
-        EXPECT_EQ(IsDlgButtonChecked(dialog, kDisplaySaver), BST_CHECKED);
-        testing::Click(dialog, kDisplayNothing);
-        for (int id : {kModeGroup, kModeLabel, kModes, kNote}) EXPECT_FALSE(Enabled(dialog, id)) << id;
-        EXPECT_TRUE(Enabled(dialog, kUsage));
+        EXPECT_EQ(IsDlgButtonChecked(dialog, resource_id::DisplaySaverButton), BST_CHECKED);
+        testing::Click(dialog, resource_id::DisplayNothingButton);
+        for (int id : {resource_id::ModeGroup, resource_id::ModeLabel, resource_id::ModeList, resource_id::ModeNote})
+            EXPECT_FALSE(Enabled(dialog, id)) << id;
+        EXPECT_TRUE(Enabled(dialog, resource_id::UsageGroup));
         EXPECT_TRUE(host.adapters[0]->leaveBlack);
-        testing::Click(dialog, kDisplaySaver);
-        for (int id : {kModeGroup, kModeLabel, kModes, kNote}) EXPECT_TRUE(Enabled(dialog, id)) << id;
+        testing::Click(dialog, resource_id::DisplaySaverButton);
+        for (int id : {resource_id::ModeGroup, resource_id::ModeLabel, resource_id::ModeList, resource_id::ModeNote})
+            EXPECT_TRUE(Enabled(dialog, id)) << id;
         EXPECT_FALSE(host.adapters[0]->leaveBlack);
-        testing::Click(dialog, kDisableHardware);
+        testing::Click(dialog, resource_id::DisableHardwareBox);
         EXPECT_TRUE(host.adapters[0]->disableHardware);
-        EXPECT_EQ(Text(dialog, kRendering), "The screen saver can use software 3D rendering on this monitor.");
-        testing::Click(dialog, kSameImage);
+        EXPECT_EQ(Text(dialog, resource_id::RenderingText),
+                  "The screen saver can use software 3D rendering on this monitor.");
+        testing::Click(dialog, resource_id::SameImageBox);
         EXPECT_TRUE(host.allScreensSame);
         testing::Click(dialog, IDOK);
     });
@@ -154,17 +156,17 @@ TEST_F(DisplaySettingsTest, TheModeListOffersAutomaticAndTheModesAndStoresTheCho
     host.adapters[0]->savedHeight = 600;
     host.adapters[0]->savedFormat = D3DFMT_R5G6B5;
     Show([&](HWND dialog) {
-        const auto* list = testing::InspectControl(dialog, kModes);
+        const auto* list = testing::InspectControl(dialog, resource_id::ModeList);
         ASSERT_EQ(list->items.size(), 3u);
         EXPECT_EQ(list->items[0].text, "Automatic");
         EXPECT_EQ(list->items[0].data, -1);
         EXPECT_EQ(list->items[1].text, "640 by 480, 32 bit color");
         EXPECT_EQ(list->items[2].text, "800 by 600, 16 bit color");
         EXPECT_EQ(list->selection, 2);
-        testing::PickListItem(dialog, kModes, 1);
+        testing::PickListItem(dialog, resource_id::ModeList, 1);
         EXPECT_EQ(host.adapters[0]->savedWidth, 640u);
         EXPECT_EQ(host.adapters[0]->savedFormat, D3DFMT_X8R8G8B8);
-        testing::PickListItem(dialog, kModes, 0);
+        testing::PickListItem(dialog, resource_id::ModeList, 0);
         testing::Click(dialog, IDOK);
     });
     EXPECT_EQ(host.adapters[0]->savedWidth, 0u);
@@ -177,11 +179,11 @@ TEST_F(DisplaySettingsTest, CancelRestoresEveryAdapterRecord) {
     host.allScreensSame = TRUE;
     const AdapterRecord before0 = *host.adapters[0], before1 = *host.adapters[1];
     EXPECT_EQ(Show([](HWND dialog) {
-                  testing::Click(dialog, kDisplayNothing);
-                  testing::Click(dialog, kSameImage);
-                  testing::SelectTab(dialog, kTabs, 1);
-                  testing::Click(dialog, kDisableHardware);
-                  testing::PickListItem(dialog, kModes, 2);
+                  testing::Click(dialog, resource_id::DisplayNothingButton);
+                  testing::Click(dialog, resource_id::SameImageBox);
+                  testing::SelectTab(dialog, resource_id::MonitorTabs, 1);
+                  testing::Click(dialog, resource_id::DisableHardwareBox);
+                  testing::PickListItem(dialog, resource_id::ModeList, 2);
                   testing::PressEscape(dialog);
               }),
               IDCANCEL);
@@ -239,7 +241,7 @@ TEST_F(DisplaySettingsTest, HelpShowsTheAdaptersTextWithItsNameAsCaption) {
         AddAdapters({c.kind});
         host.adapters[0]->disableHardware = c.disabled;
         Show([](HWND dialog) {
-            testing::Click(dialog, kHelp);
+            testing::Click(dialog, resource_id::RenderingHelpButton);
             testing::Click(dialog, IDOK);
         });
         const auto boxes = testing::RecordedMessageBoxes();

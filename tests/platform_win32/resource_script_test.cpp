@@ -42,12 +42,13 @@ TEST(ResourceScriptTest, AcceleratorTablesBecomeTheBinaryResource) {
 TEST(ResourceScriptTest, NamedIdsStandForTheirNumbersAndBecomeTheHeader) {
     std::string error;
     const auto script = rescomp::ParseResourceScript(
-        "IDS\nKeys 134\nSettings_2 40001\nPage 129\nEND\n"
+        "IDS\nKeys 134\nSettings_2 40001\nPage 129\nGlowBox 1006\nEND\n"
         "ACCELERATORS Keys\n\"A\" Settings_2\nVK_F1 40018\nEND\n"
-        "DIALOG Page 0 0 10 10\nEND\n",
+        "DIALOG Page 0 0 10 10\nCONTROL GlowBox BUTTON \"Glow\" 1 2 3 4\nCONTROL 1007 BUTTON \"\" 1 2 3 4\n"
+        "CONTROL -1 STATIC \"\" 1 2 3 4\nEND\n",
         error);
     ASSERT_TRUE(script) << error;
-    ASSERT_EQ(script->ids.size(), 3u);
+    ASSERT_EQ(script->ids.size(), 4u);
     EXPECT_EQ(script->ids[1].name, "Settings_2");
     EXPECT_EQ(script->ids[1].id, 40001);
     ASSERT_EQ(script->accelerators.size(), 1u);
@@ -57,6 +58,10 @@ TEST(ResourceScriptTest, NamedIdsStandForTheirNumbersAndBecomeTheHeader) {
     EXPECT_EQ(script->accelerators[0].items[1].command, 40018);
     ASSERT_EQ(script->dialogs.size(), 1u);
     EXPECT_EQ(script->dialogs[0].id, 129);
+    ASSERT_EQ(script->dialogs[0].dialog.items.size(), 3u);
+    EXPECT_EQ(script->dialogs[0].dialog.items[0].id, 1006);
+    EXPECT_EQ(script->dialogs[0].dialog.items[1].id, 1007);
+    EXPECT_EQ(script->dialogs[0].dialog.items[2].id, -1);
 
     const std::string header = rescomp::WriteIdHeader(script->ids);
     const size_t keys = header.find("X(Keys, 134)"), settings = header.find("X(Settings_2, 40001)"),
@@ -98,6 +103,8 @@ TEST(ResourceScriptTest, RefusesBrokenScriptsNamingTheLine) {
         {"ACCELERATORS Keys\n\"a\" 1\nEND\nIDS\nKeys 134\nEND\n", "line 1:"},
         {"IDS\nKeys 134\nEND\nACCELERATORS Keys\n\"a\" Unknown\nEND\n", "line 5:"},
         {"DIALOG Page 0 0 10 10\nEND\n", "line 1:"},
+        {"IDS\nPage 129\nEND\nDIALOG Page 0 0 10 10\nCONTROL NoSuchBox BUTTON \"\" 1 2 3 4\nEND\n", "line 5:"},
+        {"IDS\nPage 129\nEND\nDIALOG Page 0 0 10 10\nCONTROL -2 BUTTON \"\" 1 2 3 4\nEND\n", "line 5:"},
     };
     for (const auto& c : cases) {
         std::string error;

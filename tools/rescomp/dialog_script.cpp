@@ -113,15 +113,20 @@ bool ReadRectangle(const std::vector<Word>& words, size_t first, std::int16_t (&
     return true;
 }
 
-bool ReadControl(const std::vector<Word>& words, DialogTemplate& dialog, std::string& problem) {
+bool ReadControl(const std::vector<Word>& words, const IdNames& names, DialogTemplate& dialog, std::string& problem) {
     if (words.size() < 8) {
         problem = "CONTROL needs an id, a class, a text and x, y, width, height";
         return false;
     }
     ItemTemplate item;
-    const std::optional<std::int64_t> id = words[1].quoted ? std::nullopt : ReadNumber(words[1].text);
+    // -1 (no id) is a number; any other id may be a name from IDS.
+    std::optional<std::int64_t> id;
+    if (!words[1].quoted) {
+        const std::optional<std::uint16_t> named = ReadIdOrName(words[1].text, names);
+        id = named ? std::optional<std::int64_t>(*named) : ReadNumber(words[1].text);
+    }
     if (!id || *id < -1 || *id > 0xFFFF) {
-        problem = "a control id is -1 to 65535";
+        problem = "a control id is -1 to 65535 or a name from IDS";
         return false;
     }
     item.id = static_cast<std::int32_t>(*id);
@@ -183,7 +188,7 @@ std::optional<DialogItem> ReadDialogStart(std::string_view line, const IdNames& 
     return item;
 }
 
-bool ReadDialogLine(std::string_view line, DialogTemplate& dialog, std::string& problem) {
+bool ReadDialogLine(std::string_view line, const IdNames& names, DialogTemplate& dialog, std::string& problem) {
     const std::optional<std::vector<Word>> words = SplitWords(line, problem);
     if (!words) {
         return false;
@@ -210,7 +215,7 @@ bool ReadDialogLine(std::string_view line, DialogTemplate& dialog, std::string& 
         return true;
     }
     if (keyword == "CONTROL") {
-        return ReadControl(*words, dialog, problem);
+        return ReadControl(*words, names, dialog, problem);
     }
     problem = "expected STYLE, CAPTION \"text\", FONT points \"typeface\", CONTROL or END";
     return false;

@@ -110,7 +110,7 @@ std::optional<ResourceScript> ParseResourceScript(std::string_view text, std::st
             continue;
         }
         if (block == Block::Dialog) {
-            if (!ReadDialogLine(line, script.dialogs.back().dialog, problem)) {
+            if (!ReadDialogLine(line, script.ids, script.dialogs.back().dialog, problem)) {
                 return fail(problem);
             }
             continue;
