@@ -24,10 +24,10 @@ bool QueryWin9xFamily() {
 
 JellyfishApp* TheJellyfishApp() { return processApp; }
 
-JellyfishApp::JellyfishApp() {
+JellyfishApp::JellyfishApp() : SaverSettings(DefaultSettings()) {
     win9xFamily = QueryWin9xFamily();
     processApp = this;
-    std::snprintf(settingsKeyPath, sizeof settingsKeyPath, "%s", "Software\\Tidewright\\Driftglow");
+    std::snprintf(settingsKeyPath, sizeof settingsKeyPath, "%s", kSettingsKeyPath);
     referenceAllowed = FALSE;
     wantDepthStencil = TRUE;
     bestMonitorOnly = TRUE;

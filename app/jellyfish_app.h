@@ -1,13 +1,15 @@
 // JellyfishApp: the saver's application object. It derives from the host and fills the hooks
 // that concern the scene: building it (snow and currents, swimmers, mesh sets, the background
 // quad), creating, restoring, releasing and destroying its device objects, advancing it each
-// frame and drawing it with its glow. It owns the settings, the scene and every device object.
+// frame and drawing it with its glow. It owns the settings (its SaverSettings base), the scene
+// and every device object.
 //
 // Exactly one exists; TheJellyfishApp() reaches it from plain-function callbacks. Settings keep
 // their construction defaults until LoadSettings reads them.
 #pragma once
 
 #include "app/run_options.h"
+#include "app/settings_table.h"
 #include "host/saver_host.h"
 #include "render/device_resources.h"
 #include "render/jellyfish_scene.h"
@@ -15,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-class JellyfishApp : public SaverHost {
+class JellyfishApp : public SaverHost, public SaverSettings {
 public:
     JellyfishApp();
     ~JellyfishApp() override;
@@ -62,12 +64,7 @@ public:
     // Adds or removes jellyfish and swimmers at run time, keeping them paired by index.
     void SetJellyfishCount(unsigned oldCount, unsigned newCount);
 
-    // Settings (check-box states are 0 or 1).
-    unsigned glow = 1;
-    unsigned jellyfishCount = 1;
-    unsigned exitOnMouse = 0;
-    unsigned backgroundLight = 20;
-    unsigned particleCount = 2000;
+    // The settings are the SaverSettings base (app/settings_table.h).
     unsigned particleCountBeforeSheet = 2000;
     // Command-line settings for this run; LoadSettings applies them over the stored ones.
     SettingOverrides runOverrides;

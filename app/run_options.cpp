@@ -1,10 +1,12 @@
 // Reading the saver's own options; the Windows switches pass through untouched.
 #include "app/run_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
 
 #include "driftglow_version.h"
 #include "host/command_line.h"
@@ -13,16 +15,30 @@
 
 namespace {
 
-struct NumberOption {
-    const char* name;
-    unsigned highest;
-    std::optional<unsigned> SettingOverrides::*field;
+// The options that are not settings, in the order --help lists them within their section.
+enum class HelpSection { HackMode, ThisRun, Program };
+
+struct OptionRow {
+    const char* name;        // without its dashes
+    const char* valueLabel;  // the value's name in --help; null for an option without a value
+    const char* help;        // its lines in --help, '\n' between them
+    HelpSection section;
 };
 
-constexpr NumberOption kNumberOptions[] = {
-    {"--jellyfish", 8, &SettingOverrides::jellyfishCount},
-    {"--particles", 10000, &SettingOverrides::particleCount},
-    {"--light", 100, &SettingOverrides::backgroundLight},
+constexpr OptionRow kOptionRows[] = {
+    {"root", nullptr, "draw into the window XSCREENSAVER_WINDOW names, or else\ninto the root window",
+     HelpSection::HackMode},
+    {"window-id", "ID", "draw into the window ID (hexadecimal 0x... or decimal)", HelpSection::HackMode},
+    {"fps", nullptr, "show the frame statistics", HelpSection::ThisRun},
+    {"frame", "PATH",
+     "how frames are computed: fast (the default without a GPU)\nor literal (every pass on the GPU, the reference)",
+     HelpSection::ThisRun},
+    {"every-screen", nullptr,
+     "with /s only: the scene on every monitor, not only the best\none (monitors set to \"Display nothing\" stay "
+     "black); ignored\nin hack mode, refused with the other switches",
+     HelpSection::ThisRun},
+    {"help", nullptr, "show this text and exit", HelpSection::Program},
+    {"version", nullptr, "show the version and exit", HelpSection::Program},
 };
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -55,19 +71,60 @@ bool ParseDigits(const std::string& text, std::size_t start, int base, std::uint
     return first != last && end == last && (error == std::errc() || tooLarge);
 }
 
-// The option's value, from "--name=value" or from the next argument; none when it is missing.
-std::optional<std::string> TakeValue(const std::string& argument, std::size_t nameLength,
-                                     const std::vector<std::string>& arguments, std::size_t& index) {
-    if (argument.size() > nameLength) return argument.substr(nameLength + 1);
+// The name of the option in `argument` (spelt with two dashes), without its dashes and value:
+// "jellyfish" for "--jellyfish=3".
+std::string_view OptionName(const std::string& argument) {
+    const std::string_view body = std::string_view(argument).substr(2);
+    return body.substr(0, body.find('='));
+}
+
+// Whether `argument` (spelt with two dashes) is the option called name: "--name", or
+// "--name=..." for an option that takes a value.
+bool Names(const std::string& argument, std::string_view name, bool takesValue) {
+    return OptionName(argument) == name && (takesValue || argument.size() == name.size() + 2);
+}
+
+// The value of the option in `argument`, from "--name=value" or from the next argument; none
+// when it is missing.
+std::optional<std::string> TakeValue(const std::string& argument, const std::vector<std::string>& arguments,
+                                     std::size_t& index) {
+    const std::size_t nameEnd = OptionName(argument).size() + 2;
+    if (argument.size() > nameEnd) return argument.substr(nameEnd + 1);
     if (index + 1 < arguments.size() && !LooksLikeOption(arguments[index + 1])) return arguments[++index];
     return std::nullopt;
 }
 
-// "--name" or "--name=..." matches the option called name.
-bool Names(const std::string& argument, const char* name, bool takesValue) {
-    const std::string option = name;
-    if (argument == option) return true;
-    return takesValue && argument.rfind(option + "=", 0) == 0;
+// "  --name VALUE   help", the help's further lines under its first.
+std::string HelpLines(const std::string& option, const char* valueLabel, const std::string& help) {
+    std::string named = option + (valueLabel != nullptr ? std::string(" ") + valueLabel : "");
+    named.resize(std::max<std::size_t>(named.size(), 15), ' ');
+    std::string lines = "  " + named + "  ";
+    for (const char c : help) lines += c == '\n' ? std::string("\n") + std::string(19, ' ') : std::string(1, c);
+    return lines + "\n";
+}
+
+std::string OptionHelp(HelpSection section) {
+    std::string text;
+    for (const OptionRow& row : kOptionRows) {
+        if (row.section == section) text += HelpLines(std::string("--") + row.name, row.valueLabel, row.help);
+    }
+    return text;
+}
+
+// The settings' options in --help: a number's range, a check box's option to set and to clear.
+std::string SettingOptionsHelp() {
+    std::string text;
+    for (const SettingRow& row : kSettingRows) {
+        if (row.option == nullptr) continue;
+        const std::string option = std::string("--") + row.option;
+        if (row.kind == SettingKind::Number) {
+            text += HelpLines(option, row.valueLabel, std::string(row.help) + ", 0 to " + std::to_string(row.highest));
+        } else {
+            text += HelpLines(option, nullptr, std::string(row.help) + " on");
+            text += HelpLines(std::string("--no-") + row.option, nullptr, std::string(row.help) + " off");
+        }
+    }
+    return text;
 }
 
 // The problem quotes what was given, which may hold line breaks or other control characters:
@@ -94,6 +151,38 @@ std::optional<std::uint32_t> ParseWindowId(const std::string& text) {
     return static_cast<std::uint32_t>(value);
 }
 
+SettingOptionRead ReadSettingOption(const std::string& argument, const std::vector<std::string>& arguments,
+                                    std::size_t& index, SettingFields<std::optional<unsigned>>& overrides,
+                                    std::string& problem) {
+    for (const SettingRow& row : kSettingRows) {
+        if (row.option == nullptr) continue;
+        const std::string option = std::string("--") + row.option;
+        std::optional<unsigned>& field = SettingField(overrides, row);
+        if (row.kind == SettingKind::CheckBox) {
+            if (argument != option && argument != "--no-" + std::string(row.option)) continue;
+            field = argument == option ? 1u : 0u;
+            return SettingOptionRead::Read;
+        }
+        if (!Names(argument, row.option, true)) continue;
+        const std::optional<std::string> value = TakeValue(argument, arguments, index);
+        const std::string range = " (0 to " + std::to_string(row.highest) + ")";
+        std::uint64_t parsed = 0;
+        bool tooLarge = false;
+        if (!value) {
+            problem = option + " needs a value" + range;
+        } else if (!ParseDigits(*value, 0, 10, parsed, tooLarge)) {
+            problem = option + ": \"" + *value + "\" is not a whole number" + range;
+        } else if (tooLarge || parsed > row.highest) {
+            problem = option + ": " + *value + " is out of range" + range;
+        } else {
+            field = static_cast<unsigned>(parsed);
+            return SettingOptionRead::Read;
+        }
+        return SettingOptionRead::Refused;
+    }
+    return SettingOptionRead::NotASetting;
+}
+
 namespace {
 
 // The options and the hack target, before --every-screen is weighed against the run mode.
@@ -116,27 +205,14 @@ RunOptions ParseOptionsAndTarget(const std::vector<std::string>& arguments, cons
             options.action = RunOptions::Action::PrintVersion;
             return options;
         }
-        const NumberOption* number = nullptr;
-        for (const NumberOption& candidate : kNumberOptions)
-            if (Names(argument, candidate.name, true)) number = &candidate;
-        if (number != nullptr) {
-            const std::optional<std::string> value =
-                TakeValue(argument, std::string(number->name).size(), arguments, i);
-            const std::string range = " (0 to " + std::to_string(number->highest) + ")";
-            if (!value) return Refused(std::string(number->name) + " needs a value" + range);
-            std::uint64_t parsed = 0;
-            bool tooLarge = false;
-            if (!ParseDigits(*value, 0, 10, parsed, tooLarge))
-                return Refused(std::string(number->name) + ": \"" + *value + "\" is not a whole number" + range);
-            if (tooLarge || parsed > number->highest)
-                return Refused(std::string(number->name) + ": " + *value + " is out of range" + range);
-            options.overrides.*(number->field) = static_cast<unsigned>(parsed);
-        } else if (argument == "--glow" || argument == "--no-glow") {
-            options.overrides.glow = argument == "--glow" ? 1u : 0u;
-        } else if (argument == "--fps") {
+        std::string problem;
+        const SettingOptionRead setting = ReadSettingOption(argument, arguments, i, options.overrides, problem);
+        if (setting == SettingOptionRead::Refused) return Refused(problem);
+        if (setting == SettingOptionRead::Read) continue;
+        if (argument == "--fps") {
             options.overrides.showFrameStats = true;
-        } else if (Names(argument, "--frame", true)) {
-            const std::optional<std::string> value = TakeValue(argument, 7, arguments, i);
+        } else if (Names(argument, "frame", true)) {
+            const std::optional<std::string> value = TakeValue(argument, arguments, i);
             if (!value || (*value != "fast" && *value != "literal"))
                 return Refused("--frame needs \"fast\" or \"literal\"");
             options.overrides.fastFrame = *value == "fast";
@@ -144,8 +220,8 @@ RunOptions ParseOptionsAndTarget(const std::vector<std::string>& arguments, cons
             options.everyScreen = true;
         } else if (argument == "--root") {
             rootAsked = true;
-        } else if (Names(argument, "--window-id", true)) {
-            const std::optional<std::string> value = TakeValue(argument, 11, arguments, i);
+        } else if (Names(argument, "window-id", true)) {
+            const std::optional<std::string> value = TakeValue(argument, arguments, i);
             if (!value) return Refused("--window-id needs a window id (hexadecimal 0x... or decimal)");
             const std::optional<std::uint32_t> window = ParseWindowId(*value);
             if (!window)
@@ -210,27 +286,12 @@ std::string RunOptionsHelp() {
            "  /c               the settings (also with no switch at all)\n"
            "  /a               change the password (does nothing on Linux)\n"
            "\n"
-           "Hack mode, for xscreensaver, xsecurelock and other screen-saver daemons:\n"
-           "  --root           draw into the window XSCREENSAVER_WINDOW names, or else\n"
-           "                   into the root window\n"
-           "  --window-id ID   draw into the window ID (hexadecimal 0x... or decimal)\n"
+           "Hack mode, for xscreensaver, xsecurelock and other screen-saver daemons:\n" +
+           OptionHelp(HelpSection::HackMode) +
            "  With XSCREENSAVER_WINDOW set and no switch, the saver runs as with --root.\n"
            "\n"
-           "Settings for this run only (the stored settings are not changed):\n"
-           "  --jellyfish N    number of jellyfish, 0 to 8\n"
-           "  --particles N    number of marine-snow particles, 0 to 10000\n"
-           "  --light PERCENT  background light, 0 to 100\n"
-           "  --glow           jellyfish glow on\n"
-           "  --no-glow        jellyfish glow off\n"
-           "  --fps            show the frame statistics\n"
-           "  --frame PATH     how frames are computed: fast (the default without a GPU)\n"
-           "                   or literal (every pass on the GPU, the reference)\n"
-           "  --every-screen   with /s only: the scene on every monitor, not only the best\n"
-           "                   one (monitors set to \"Display nothing\" stay black); ignored\n"
-           "                   in hack mode, refused with the other switches\n"
-           "\n"
-           "  --help           show this text and exit\n"
-           "  --version        show the version and exit\n"
+           "Settings for this run only (the stored settings are not changed):\n" +
+           SettingOptionsHelp() + OptionHelp(HelpSection::ThisRun) + "\n" + OptionHelp(HelpSection::Program) +
            "\n"
            "Every option may also be written with one dash (-root, -jellyfish 4), as screen-saver\n"
            "daemons pass them. A value may also be given as --option=VALUE. A command line that\n"

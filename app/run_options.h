@@ -4,8 +4,9 @@
 //   window that XSCREENSAVER_WINDOW names, or else into the root window; --window-id ID into that
 //   window (hexadecimal 0x... or decimal); no switch at all while XSCREENSAVER_WINDOW is set is
 //   the same as --root;
-//   settings for this run only, never written back: --jellyfish N, --particles N,
-//   --light PERCENT, --glow, --no-glow, --fps, --frame literal|fast;
+//   settings for this run only, never written back: one option for each setting of the
+//   settings table (--jellyfish N, --particles N, --light PERCENT, --glow and --no-glow), and
+//   --fps, --frame literal|fast;
 //   --every-screen, with /s only: every monitor with a usable adapter draws, as the per-screen
 //   settings say, instead of the best one alone; ignored with a note in hack mode, which draws
 //   into one window, and refused with the other switches;
@@ -21,12 +22,11 @@
 #include <string>
 #include <vector>
 
-// Settings that override the stored ones for one run.
-struct SettingOverrides {
-    std::optional<unsigned> glow;  // BST_CHECKED or BST_UNCHECKED
-    std::optional<unsigned> jellyfishCount;
-    std::optional<unsigned> backgroundLight;
-    std::optional<unsigned> particleCount;
+#include "app/settings_table.h"
+
+// Settings that override the stored ones for one run (a check box's value is BST_CHECKED or
+// BST_UNCHECKED), and the run's other choices.
+struct SettingOverrides : SettingFields<std::optional<unsigned>> {
     bool showFrameStats = false;
     // --frame fast (true) or --frame literal (false); unset, software renderers draw fast.
     std::optional<bool> fastFrame;
@@ -56,6 +56,14 @@ constexpr int kRefusedCommandLineExitCode = 2;
 // Reads the arguments after the program name; xscreensaverWindow is the value of the environment
 // variable XSCREENSAVER_WINDOW, or NULL when it is not set.
 RunOptions ParseRunOptions(const std::vector<std::string>& arguments, const char* xscreensaverWindow);
+
+// Reads a setting's option (app/settings_table.h) into `overrides`: `argument` spelt with two
+// dashes, a number's value after '=' or in the next argument (`index` then passes it). Refused
+// says why in `problem`, one line.
+enum class SettingOptionRead { NotASetting, Read, Refused };
+SettingOptionRead ReadSettingOption(const std::string& argument, const std::vector<std::string>& arguments,
+                                    std::size_t& index, SettingFields<std::optional<unsigned>>& overrides,
+                                    std::string& problem);
 
 // The text of --help.
 std::string RunOptionsHelp();

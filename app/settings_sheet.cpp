@@ -1,19 +1,14 @@
-// The settings sheet and its pages.
+// The settings sheet and its pages; the settings table says which control shows which setting.
 #include "app/settings_sheet.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "app/jellyfish_app.h"
+#include "app/settings_table.h"
 #include "resource_ids.h"
 
 namespace {
-
-// Settings page controls.
-constexpr int kGlowBox = 1006, kExitOnMouseBox = 1007, kJellyfishTrackbar = 1023, kJellyfishText = 1019,
-              kDisplaySettingsButton = 1022;
-// Sea page controls.
-constexpr int kLightTrackbar = 1008, kLightText = 1020, kParticleTrackbar = 1010, kParticleText = 1021;
 
 constexpr DWORD kStyleOffsetOfExtendedTemplate = 12;
 
@@ -35,9 +30,37 @@ UINT PageNotification(UINT message, LPARAM lParam) {
     return message == WM_NOTIFY && lParam != 0 ? reinterpret_cast<const NMHDR*>(lParam)->code : 0;
 }
 
-void ShowSeaTexts(HWND page) {
-    ShowNumber(page, kLightText, "%d%%", TrackbarPosition(page, kLightTrackbar));
-    ShowNumber(page, kParticleText, "%d", TrackbarPosition(page, kParticleTrackbar));
+// The page's settings from the application: each check box, trackbar and trackbar text.
+void ShowPage(HWND page, SettingPage which, const SaverSettings& settings) {
+    for (const SettingRow& row : kSettingRows) {
+        if (row.page != which) continue;
+        const unsigned value = SettingField(settings, row);
+        if (row.kind == SettingKind::CheckBox) {
+            CheckDlgButton(page, row.control, value);
+            continue;
+        }
+        SetUpTrackbar(page, row.control, static_cast<WORD>(row.sheetLowest), static_cast<WORD>(row.highest), value,
+                      row.ticFrequency);
+        ShowNumber(page, row.valueText, row.valueFormat, value);
+    }
+}
+
+// Each trackbar's text follows its position.
+void ShowTrackbarTexts(HWND page, SettingPage which) {
+    for (const SettingRow& row : kSettingRows) {
+        if (row.page == which && row.kind == SettingKind::Number)
+            ShowNumber(page, row.valueText, row.valueFormat, TrackbarPosition(page, row.control));
+    }
+}
+
+// The page's settings as the person left them, into the application.
+void TakePage(HWND page, SettingPage which, SaverSettings& settings) {
+    for (const SettingRow& row : kSettingRows) {
+        if (row.page != which) continue;
+        SettingField(settings, row) = row.kind == SettingKind::CheckBox
+                                          ? IsDlgButtonChecked(page, row.control)
+                                          : static_cast<unsigned>(TrackbarPosition(page, row.control));
+    }
 }
 
 PROPSHEETPAGEA Page(WORD templateId, WORD iconId, const char* title, DLGPROC procedure, HINSTANCE instance) {
@@ -75,24 +98,17 @@ void ReportUnsaved(HWND owner, bool saved) {
 INT_PTR CALLBACK SettingsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     JellyfishApp& app = *TheJellyfishApp();
     switch (message) {
-    case WM_INITDIALOG:
-        CheckDlgButton(page, kGlowBox, app.glow);
-        CheckDlgButton(page, kExitOnMouseBox, app.exitOnMouse);
-        SetUpTrackbar(page, kJellyfishTrackbar, 1, 8, app.jellyfishCount, 1);
-        ShowNumber(page, kJellyfishText, "%d", app.jellyfishCount);
-        return TRUE;
-    case WM_HSCROLL: ShowNumber(page, kJellyfishText, "%d", TrackbarPosition(page, kJellyfishTrackbar)); return TRUE;
+    case WM_INITDIALOG: ShowPage(page, SettingPage::General, app); return TRUE;
+    case WM_HSCROLL: ShowTrackbarTexts(page, SettingPage::General); return TRUE;
     case WM_COMMAND:
-        if (LOWORD(wParam) == kDisplaySettingsButton) {
+        if (LOWORD(wParam) == resource_id::DisplaySettingsButton) {
             app.ShowDisplaySettings(page);
         }
         return TRUE;
     default: break;
     }
     if (PageNotification(message, lParam) == PSN_APPLY) {
-        app.glow = IsDlgButtonChecked(page, kGlowBox);
-        app.exitOnMouse = IsDlgButtonChecked(page, kExitOnMouseBox);
-        app.jellyfishCount = static_cast<unsigned>(TrackbarPosition(page, kJellyfishTrackbar));
+        TakePage(page, SettingPage::General, app);
         app.SaveScreenSettings();
         ReportUnsaved(GetParent(page), app.SaveGeneralSettings());
     }
@@ -102,18 +118,12 @@ INT_PTR CALLBACK SettingsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM
 INT_PTR CALLBACK SeaPageProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
     JellyfishApp& app = *TheJellyfishApp();
     switch (message) {
-    case WM_INITDIALOG:
-        SetUpTrackbar(page, kLightTrackbar, 0, 100, app.backgroundLight, 10);
-        ShowNumber(page, kLightText, "%d%%", app.backgroundLight);
-        SetUpTrackbar(page, kParticleTrackbar, 0, 10000, app.particleCount, 1000);
-        ShowNumber(page, kParticleText, "%d", app.particleCount);
-        return TRUE;
-    case WM_HSCROLL: ShowSeaTexts(page); return TRUE;
+    case WM_INITDIALOG: ShowPage(page, SettingPage::Sea, app); return TRUE;
+    case WM_HSCROLL: ShowTrackbarTexts(page, SettingPage::Sea); return TRUE;
     default: break;
     }
     if (PageNotification(message, lParam) == PSN_APPLY) {
-        app.backgroundLight = static_cast<unsigned>(TrackbarPosition(page, kLightTrackbar));
-        app.particleCount = static_cast<unsigned>(TrackbarPosition(page, kParticleTrackbar));
+        TakePage(page, SettingPage::Sea, app);
         ReportUnsaved(GetParent(page), app.SaveSeaSettings());
     }
     return FALSE;

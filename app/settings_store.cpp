@@ -1,5 +1,6 @@
-// The user's settings in the registry: five 32-bit values under the application's key, read
-// once at start-up and written when a page of the settings sheet is applied. The per-screen
+// The user's settings in the registry: one 32-bit value per row of the settings table under the
+// application's key, read once at start-up and written when a page of the settings sheet is
+// applied. The per-screen
 // display settings under the same key are the host's; this file only says when they are read
 // and written. Options given on the command line override the stored values for one run and
 // are never written back.
@@ -8,10 +9,6 @@
 #include "app/jellyfish_app.h"
 
 namespace {
-
-constexpr unsigned kMostJellyfish = 8;
-constexpr unsigned kMostLight = 100;
-constexpr unsigned kMostParticles = 10000;
 
 // The settings key, opened or created with `access` (in `transaction` when there is one); none
 // when that fails.
@@ -38,8 +35,16 @@ bool WriteSetting(HKEY key, const char* name, unsigned field) {
            ERROR_SUCCESS;
 }
 
-void Override(const std::optional<unsigned>& value, unsigned& field) {
-    if (value) field = *value;
+// Writes the settings of `page` under the key at `path`; whether every one was stored.
+bool SavePage(const SaverSettings& settings, SettingPage page, const char* path, HANDLE transaction) {
+    HKEY key = OpenSettingsKey(path, KEY_WRITE, transaction);
+    if (key == nullptr) return false;
+    bool saved = true;
+    for (const SettingRow& row : kSettingRows) {
+        if (row.page == page) saved = WriteSetting(key, row.valueName, SettingField(settings, row)) && saved;
+    }
+    RegCloseKey(key);
+    return saved;
 }
 
 }  // namespace
@@ -47,42 +52,23 @@ void Override(const std::optional<unsigned>& value, unsigned& field) {
 void JellyfishApp::LoadSettings() {
     HKEY key = OpenSettingsKey(settingsKeyPath, KEY_READ);
     if (key != nullptr) {
-        ReadSetting(key, "Glow", glow);
-        ReadSetting(key, "ExitonMouse", exitOnMouse);
-        ReadSetting(key, "Num", jellyfishCount);
-        jellyfishCount = std::min(jellyfishCount, kMostJellyfish);
-        ReadSetting(key, "Light", backgroundLight);
-        backgroundLight = std::min(backgroundLight, kMostLight);
-        ReadSetting(key, "NumofP", particleCount);
-        particleCount = std::min(particleCount, kMostParticles);
+        for (const SettingRow& row : kSettingRows) {
+            unsigned& field = SettingField<unsigned>(*this, row);
+            ReadSetting(key, row.valueName, field);
+            if (row.kind == SettingKind::Number) field = std::min(field, row.highest);
+        }
         LoadMonitorSettings(key);
         RegCloseKey(key);
     }
-    Override(runOverrides.glow, glow);
-    Override(runOverrides.jellyfishCount, jellyfishCount);
-    Override(runOverrides.backgroundLight, backgroundLight);
-    Override(runOverrides.particleCount, particleCount);
+    ApplyOverrides(runOverrides, *this);
     showFrameStats = showFrameStats || runOverrides.showFrameStats;
 }
 
 bool JellyfishApp::SaveGeneralSettings() {
-    HKEY key = OpenSettingsKey(settingsKeyPath, KEY_WRITE, settingsTransaction);
-    if (key == nullptr) return false;
-    bool saved = WriteSetting(key, "Glow", glow);
-    saved = WriteSetting(key, "ExitonMouse", exitOnMouse) && saved;
-    saved = WriteSetting(key, "Num", jellyfishCount) && saved;
-    RegCloseKey(key);
-    return saved;
+    return SavePage(*this, SettingPage::General, settingsKeyPath, settingsTransaction);
 }
 
-bool JellyfishApp::SaveSeaSettings() {
-    HKEY key = OpenSettingsKey(settingsKeyPath, KEY_WRITE, settingsTransaction);
-    if (key == nullptr) return false;
-    bool saved = WriteSetting(key, "Light", backgroundLight);
-    saved = WriteSetting(key, "NumofP", particleCount) && saved;
-    RegCloseKey(key);
-    return saved;
-}
+bool JellyfishApp::SaveSeaSettings() { return SavePage(*this, SettingPage::Sea, settingsKeyPath, settingsTransaction); }
 
 void JellyfishApp::SaveScreenSettings() {
     HKEY key = OpenSettingsKey(settingsKeyPath, KEY_WRITE, settingsTransaction);

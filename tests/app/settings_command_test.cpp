@@ -17,14 +17,13 @@
 #include "tests/support/message_pump.h"
 #include "tests/app/settings_registry.h"
 #include "tools/snapshot/scene_runner.h"
+#include "resource_ids.h"
 
 namespace {
 
 namespace wintest = driftglow::win32::testing;
 using driftglow::snapshot::SceneOptions;
 using driftglow::snapshot::SceneRunner;
-
-constexpr int kJellyfishTrackbar = 1023, kParticleTrackbar = 1010;
 
 struct SavedMode {
     UINT width, height;
@@ -73,9 +72,9 @@ TEST_F(SettingsCommandTest, ChangedCountsReachTheSceneAndTheSavedModeIsTakenBack
     RunMode modeDuringSheet = RunMode::FullScreen;
     wintest::ScriptModal([&](HWND sheet) {
         modeDuringSheet = app.runMode;
-        wintest::MoveTrackbar(wintest::SheetPage(sheet, 0), kJellyfishTrackbar, 5);
+        wintest::MoveTrackbar(wintest::SheetPage(sheet, 0), resource_id::JellyfishTrackbar, 5);
         wintest::ShowSheetPage(sheet, 1);
-        wintest::MoveTrackbar(wintest::SheetPage(sheet, 1), kParticleTrackbar, 3000);
+        wintest::MoveTrackbar(wintest::SheetPage(sheet, 1), resource_id::ParticleTrackbar, 3000);
         wintest::Click(sheet, IDOK);
     });
     SendMessageA(app.mainWindow, WM_COMMAND, 40001, 0);

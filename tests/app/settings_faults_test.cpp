@@ -24,13 +24,12 @@
 #include "platform/win32/dialog_testing.h"
 #include "registry/registry_hive.h"
 #include "tests/app/settings_registry.h"
+#include "resource_ids.h"
 
 namespace {
 
 namespace testing = driftglow::win32::testing;
 namespace fs = std::filesystem;
-
-constexpr int kGlow = 1006, kJellyfishTrackbar = 1023, kLightTrackbar = 1008, kParticleTrackbar = 1010;
 
 struct Values {
     unsigned glow, jellyfish, light, particles;
@@ -53,12 +52,12 @@ Values Stored(JellyfishApp& app) { return {app.glow, app.jellyfishCount, app.bac
 void ScriptValuesAndOk(const Values& values) {
     testing::ScriptModal([values](HWND sheet) {
         const HWND first = testing::SheetPage(sheet, 0);
-        testing::Click(first, kGlow);
-        testing::MoveTrackbar(first, kJellyfishTrackbar, static_cast<LONG>(values.jellyfish));
+        testing::Click(first, resource_id::GlowBox);
+        testing::MoveTrackbar(first, resource_id::JellyfishTrackbar, static_cast<LONG>(values.jellyfish));
         testing::ShowSheetPage(sheet, 1);
         const HWND sea = testing::SheetPage(sheet, 1);
-        testing::MoveTrackbar(sea, kLightTrackbar, static_cast<LONG>(values.light));
-        testing::MoveTrackbar(sea, kParticleTrackbar, static_cast<LONG>(values.particles));
+        testing::MoveTrackbar(sea, resource_id::LightTrackbar, static_cast<LONG>(values.light));
+        testing::MoveTrackbar(sea, resource_id::ParticleTrackbar, static_cast<LONG>(values.particles));
         testing::Click(sheet, IDOK);
     });
 }

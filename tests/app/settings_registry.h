@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/settings_key.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/testing.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
-
-inline constexpr const char* kSettingsKey = "Software\\Tidewright\\Driftglow";
 
 // HKEY_CURRENT_USER in a folder of its own for the life of the object.
 class PrivateSettings {
@@ -23,12 +22,12 @@ public:
 
     // The key below the settings key (or the settings key itself), opened when it exists.
     static HKEY Open(const std::string& subKey = {}) {
-        const std::string path = subKey.empty() ? kSettingsKey : std::string(kSettingsKey) + "\\" + subKey;
+        const std::string path = subKey.empty() ? kSettingsKeyPath : std::string(kSettingsKeyPath) + "\\" + subKey;
         HKEY key = nullptr;
         return RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS ? key : nullptr;
     }
     static HKEY Create(const std::string& subKey = {}) {
-        const std::string path = subKey.empty() ? kSettingsKey : std::string(kSettingsKey) + "\\" + subKey;
+        const std::string path = subKey.empty() ? kSettingsKeyPath : std::string(kSettingsKeyPath) + "\\" + subKey;
         HKEY key = nullptr;
         RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
                         &key, nullptr);

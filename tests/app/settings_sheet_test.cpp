@@ -12,13 +12,11 @@
 #include "app/settings_sheet.h"
 #include "platform/win32/dialog_testing.h"
 #include "tests/app/settings_registry.h"
+#include "resource_ids.h"
 
 namespace {
 
 namespace testing = driftglow::win32::testing;
-
-constexpr int kGlow = 1006, kExitOnMouse = 1007, kJellyfishTrackbar = 1023, kJellyfishText = 1019;
-constexpr int kLightTrackbar = 1008, kLightText = 1020, kParticleTrackbar = 1010, kParticleText = 1021;
 
 std::string Text(HWND dialog, int id) {
     char text[64];
@@ -73,21 +71,21 @@ TEST_F(SettingsSheetTest, PagesShowTheStoredSettings) {
         app->exitOnMouse = 1;
         testing::ScriptModal([&](HWND sheet) {
             const HWND page = testing::SheetPage(sheet, 0);
-            EXPECT_EQ(Position(page, kJellyfishTrackbar), c.shownPosition) << c.count;
-            EXPECT_EQ(Text(page, kJellyfishText), c.shownText);
-            EXPECT_EQ(IsDlgButtonChecked(page, kGlow), BST_UNCHECKED);
-            EXPECT_EQ(IsDlgButtonChecked(page, kExitOnMouse), BST_CHECKED);
-            const auto* trackbar = testing::InspectControl(page, kJellyfishTrackbar);
+            EXPECT_EQ(Position(page, resource_id::JellyfishTrackbar), c.shownPosition) << c.count;
+            EXPECT_EQ(Text(page, resource_id::JellyfishText), c.shownText);
+            EXPECT_EQ(IsDlgButtonChecked(page, resource_id::GlowBox), BST_UNCHECKED);
+            EXPECT_EQ(IsDlgButtonChecked(page, resource_id::ExitOnMouseBox), BST_CHECKED);
+            const auto* trackbar = testing::InspectControl(page, resource_id::JellyfishTrackbar);
             EXPECT_EQ(trackbar->rangeMin, 1);
             EXPECT_EQ(trackbar->rangeMax, 8);
             testing::ShowSheetPage(sheet, 1);
             const HWND sea = testing::SheetPage(sheet, 1);
-            EXPECT_EQ(Position(sea, kLightTrackbar), c.light);
-            EXPECT_EQ(Text(sea, kLightText), c.lightText);
-            EXPECT_EQ(Position(sea, kParticleTrackbar), c.particles);
-            EXPECT_EQ(Text(sea, kParticleText), c.particleText);
-            EXPECT_EQ(testing::InspectControl(sea, kLightTrackbar)->ticFrequency, 10);
-            EXPECT_EQ(testing::InspectControl(sea, kParticleTrackbar)->ticFrequency, 1000);
+            EXPECT_EQ(Position(sea, resource_id::LightTrackbar), c.light);
+            EXPECT_EQ(Text(sea, resource_id::LightText), c.lightText);
+            EXPECT_EQ(Position(sea, resource_id::ParticleTrackbar), c.particles);
+            EXPECT_EQ(Text(sea, resource_id::ParticleText), c.particleText);
+            EXPECT_EQ(testing::InspectControl(sea, resource_id::LightTrackbar)->ticFrequency, 10);
+            EXPECT_EQ(testing::InspectControl(sea, resource_id::ParticleTrackbar)->ticFrequency, 1000);
             testing::PressEscape(sheet);
         });
         OpenSettingsSheet(nullptr, 0);
@@ -97,17 +95,17 @@ TEST_F(SettingsSheetTest, PagesShowTheStoredSettings) {
 TEST_F(SettingsSheetTest, MovingTrackbarsUpdatesTheirTexts) {
     testing::ScriptModal([](HWND sheet) {
         const HWND page = testing::SheetPage(sheet, 0);
-        testing::MoveTrackbar(page, kJellyfishTrackbar, 6);
-        EXPECT_EQ(Text(page, kJellyfishText), "6");
+        testing::MoveTrackbar(page, resource_id::JellyfishTrackbar, 6);
+        EXPECT_EQ(Text(page, resource_id::JellyfishText), "6");
         testing::ShowSheetPage(sheet, 1);
         const HWND sea = testing::SheetPage(sheet, 1);
-        testing::MoveTrackbar(sea, kLightTrackbar, 37);
-        EXPECT_EQ(Text(sea, kLightText), "37%");
-        testing::MoveTrackbar(sea, kParticleTrackbar, 7000);
-        EXPECT_EQ(Text(sea, kParticleText), "7000");
-        EXPECT_EQ(Text(sea, kLightText), "37%");
-        testing::MoveTrackbar(sea, kLightTrackbar, 250);
-        EXPECT_EQ(Text(sea, kLightText), "100%");
+        testing::MoveTrackbar(sea, resource_id::LightTrackbar, 37);
+        EXPECT_EQ(Text(sea, resource_id::LightText), "37%");
+        testing::MoveTrackbar(sea, resource_id::ParticleTrackbar, 7000);
+        EXPECT_EQ(Text(sea, resource_id::ParticleText), "7000");
+        EXPECT_EQ(Text(sea, resource_id::LightText), "37%");
+        testing::MoveTrackbar(sea, resource_id::LightTrackbar, 250);
+        EXPECT_EQ(Text(sea, resource_id::LightText), "100%");
         testing::Click(sheet, IDOK);
     });
     OpenSettingsSheet(nullptr, 0);
@@ -120,7 +118,7 @@ TEST_F(SettingsSheetTest, OkAfterOnlyTheFirstPageWritesItsValuesAndTheScreens) {
     app->jellyfishCount = 0;
     app->backgroundLight = 55;
     testing::ScriptModal([](HWND sheet) {
-        testing::Click(testing::SheetPage(sheet, 0), kGlow);
+        testing::Click(testing::SheetPage(sheet, 0), resource_id::GlowBox);
         testing::Click(sheet, IDOK);
     });
     OpenSettingsSheet(nullptr, 0);
@@ -152,10 +150,10 @@ TEST_F(SettingsSheetTest, OkAfterOnlyTheFirstPageWritesItsValuesAndTheScreens) {
 TEST_F(SettingsSheetTest, CancelStoresNothing) {
     testing::ScriptModal([](HWND sheet) {
         const HWND page = testing::SheetPage(sheet, 0);
-        testing::Click(page, kExitOnMouse);
-        testing::MoveTrackbar(page, kJellyfishTrackbar, 4);
+        testing::Click(page, resource_id::ExitOnMouseBox);
+        testing::MoveTrackbar(page, resource_id::JellyfishTrackbar, 4);
         testing::ShowSheetPage(sheet, 1);
-        testing::MoveTrackbar(testing::SheetPage(sheet, 1), kLightTrackbar, 90);
+        testing::MoveTrackbar(testing::SheetPage(sheet, 1), resource_id::LightTrackbar, 90);
         testing::Click(sheet, IDCANCEL);
     });
     OpenSettingsSheet(nullptr, 0);
@@ -207,7 +205,7 @@ TEST_F(SettingsSheetTest, TheDisplaySettingsButtonOpensTheDialogOwnedByThePage) 
     HWND pageSeen = nullptr;
     testing::ScriptModal([&](HWND sheet) {
         pageSeen = testing::SheetPage(sheet, 0);
-        testing::Click(pageSeen, 1022);
+        testing::Click(pageSeen, resource_id::DisplaySettingsButton);
         testing::Click(sheet, IDOK);
     });
     testing::ScriptModal([&](HWND dialog) {

@@ -169,7 +169,7 @@ TEST(SettingsStoreTest, ACorruptSettingsFileIsKeptAsideAndTheDefaultsUsed) {
     PrivateSettings settings;
     const std::filesystem::path folder = std::filesystem::path(settings.ConfigFolder()) / "driftglow";
     std::filesystem::create_directories(folder);
-    const std::string garbage = "[Software\\Tidewright\\Driftglow\nNum=dword:zz\n\x01\x02";
+    const std::string garbage = "[" + std::string(kSettingsKeyPath) + "\nNum=dword:zz\n\x01\x02";
     std::ofstream(folder / "current_user.reg", std::ios::binary) << garbage;
 
     auto app = std::make_unique<JellyfishApp>();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/settings_key.h"
 #include "host/saver_host.h"
 #include "platform/d3d9/testing.h"
 #include "platform/display/testing.h"
@@ -23,7 +24,6 @@ namespace wintest = driftglow::win32::testing;
 
 const HMONITOR kMonitor = reinterpret_cast<HMONITOR>(UINT_PTR{0x7001});
 const HWND kWindow = reinterpret_cast<HWND>(UINT_PTR{0x6001});
-constexpr char kSettingsKey[] = "Software\\Tidewright\\Driftglow";
 
 driftglow::display::Monitor ScriptedMonitor() {
     driftglow::display::Monitor monitor;
@@ -60,7 +60,7 @@ struct StoredMode {
 
 // What the monitor's sub-key holds, if it exists.
 std::optional<StoredMode> ReadStoredMode(const char* screenKey) {
-    const std::string path = std::string(kSettingsKey) + "\\" + screenKey;
+    const std::string path = std::string(kSettingsKeyPath) + "\\" + screenKey;
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
     StoredMode stored{};
@@ -91,11 +91,11 @@ struct FallbackCase {
 };
 
 const FallbackCase kFallbackCases[] = {
-    {"the saved mode works: nothing remembered", kSettingsKey, false, 0, S_OK, D3DFMT_X8R8G8B8, false},
-    {"a failed creation steps down and remembers the mode", kSettingsKey, true, 0, S_OK, D3DFMT_R5G6B5, true},
-    {"a rejected device steps down and remembers the mode", kSettingsKey, false, 1, S_OK, D3DFMT_R5G6B5, true},
+    {"the saved mode works: nothing remembered", kSettingsKeyPath, false, 0, S_OK, D3DFMT_X8R8G8B8, false},
+    {"a failed creation steps down and remembers the mode", kSettingsKeyPath, true, 0, S_OK, D3DFMT_R5G6B5, true},
+    {"a rejected device steps down and remembers the mode", kSettingsKeyPath, false, 1, S_OK, D3DFMT_R5G6B5, true},
     {"without a settings key the fallback is used but not remembered", "", true, 0, S_OK, D3DFMT_R5G6B5, false},
-    {"no mode accepted: the failure comes back", kSettingsKey, false, 10, E_FAIL, D3DFMT_UNKNOWN, false},
+    {"no mode accepted: the failure comes back", kSettingsKeyPath, false, 10, E_FAIL, D3DFMT_UNKNOWN, false},
 };
 
 class FullScreenDeviceTest : public testing::Test {
@@ -196,7 +196,7 @@ TEST_F(FullScreenDeviceTest, RememberedModeIsTheNextRunsSavedMode) {
     d3dtest::FailDeviceCreation(1024, 768, D3DFMT_X8R8G8B8);
     FallbackHost first;
     ASSERT_NO_FATAL_FAILURE(PrepareHost(first));
-    std::strcpy(first.settingsKeyPath, kSettingsKey);
+    std::strcpy(first.settingsKeyPath, kSettingsKeyPath);
     ScreenDevice unit{};
     ASSERT_EQ(first.CreateFullScreenDevice(unit), S_OK);
     unit.device->Release();

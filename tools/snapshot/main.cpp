@@ -2,9 +2,8 @@
 // scene, into PNGs.
 //
 //   driftglow_snapshot [--sets LIST] [--keyframes LIST] [--size WxH] [--zoom F] [--together] OUT.png
-//   driftglow_snapshot --scene [--size WxH] [--jellyfish N] [--particles N] [--light PERCENT]
-//                      [--glow on|off] [--time SECONDS] [--epoch SECONDS] [--seed N]
-//                      [--frame fast|literal] [--targets DIR] OUT.png
+//   driftglow_snapshot --scene [--size WxH] [SETTING OPTION]... [--time SECONDS] [--epoch SECONDS]
+//                      [--seed N] [--frame fast|literal] [--targets DIR] OUT.png
 //
 // LIST is comma-separated numbers (mesh sets 0-6, keyframes 0-9); the defaults are all sets and
 // keyframes 0,3,6. Each set gets a row with one picture per keyframe; --together draws all the
@@ -13,12 +12,15 @@
 // enough to see the organs.
 //
 // --scene draws the saver's frame (default 800x600, 8 jellyfish, 10000 particles, light 20, glow
-// on) after stepping the scene at 60 Hz up to the given time (default 10 s); the seed makes the
+// on; the settings' options are the saver's own: --jellyfish N, --particles N, --light PERCENT,
+// --glow, --no-glow) after stepping the scene at 60 Hz up to the given time (default 10 s); the seed makes the
 // run repeatable; only the last frame is drawn. --epoch starts every clock as if the saver had
 // already run that many seconds (the time then counts on from there). --frame chooses how the
 // frame is computed (fast is the default on a software renderer). --targets also writes the
 // render targets the frame draws (target00.png ... target15.png; the fast frame has 0 to 4 and
 // 14) and the back buffer (backbuffer.png) into DIR.
+#include "app/run_options.h"
+#include "app/settings_table.h"
 #include "tools/snapshot/mesh_set_array.h"
 #include "tools/snapshot/scene_runner.h"
 #include "tools/snapshot/snapshot_renderer.h"
@@ -45,13 +47,25 @@ bool ParseList(const char* text, unsigned limit, std::vector<unsigned>& out) {
     return !out.empty();
 }
 
+// The settings' options as the usage lists them: "[--jellyfish 0-8] ... [--glow|--no-glow]".
+std::string SettingOptionsUsage() {
+    std::string text;
+    for (const SettingRow& row : kSettingRows) {
+        if (row.option == nullptr) continue;
+        const std::string option = std::string("--") + row.option;
+        text += row.kind == SettingKind::Number ? " [" + option + " 0-" + std::to_string(row.highest) + "]"
+                                                : " [" + option + "|--no-" + row.option + "]";
+    }
+    return text;
+}
+
 int Usage(const char* program) {
-    std::fprintf(stderr,
-                 "usage: %s [--sets 0,1,...] [--keyframes 0,3,6] [--size WxH] [--zoom F] [--together] OUT.png\n"
-                 "       %s --scene [--size WxH] [--jellyfish 0-8] [--particles 0-10000] [--light 0-100]\n"
-                 "          [--glow on|off] [--time SECONDS] [--epoch SECONDS] [--seed N]\n"
-                 "          [--frame fast|literal] [--targets DIR] OUT.png\n",
-                 program, program);
+    std::fprintf(
+        stderr,
+        "usage: %s [--sets 0,1,...] [--keyframes 0,3,6] [--size WxH] [--zoom F] [--together] OUT.png\n"
+        "       %s --scene [--size WxH]%s\n"
+        "          [--time SECONDS] [--epoch SECONDS] [--seed N] [--frame fast|literal] [--targets DIR] OUT.png\n",
+        program, program, SettingOptionsUsage().c_str());
     return 2;
 }
 
@@ -77,22 +91,20 @@ int RunScene(int argc, char** argv) {
     float seconds = 10.0f;
     const char* targets = nullptr;
     const char* output = nullptr;
-    for (int i = 2; i < argc; ++i) {
-        const bool hasValue = i + 1 < argc;
+    const std::vector<std::string> arguments(argv, argv + argc);
+    for (std::size_t i = 2; i < arguments.size(); ++i) {
+        std::string problem;
+        const SettingOptionRead setting = ReadSettingOption(arguments[i], arguments, i, options.settings, problem);
+        if (setting == SettingOptionRead::Refused) {
+            std::fprintf(stderr, "%s: %s\n", argv[0], problem.c_str());
+            return Usage(argv[0]);
+        }
+        if (setting == SettingOptionRead::Read) continue;
+        const bool hasValue = i + 1 < arguments.size();
         const char* option = argv[i];
         bool valid = true;
         if (std::strcmp(option, "--size") == 0 && hasValue) {
             valid = ParseSize(argv[++i], options.width, options.height);
-        } else if (std::strcmp(option, "--jellyfish") == 0 && hasValue) {
-            valid = ParseCount(argv[++i], 8, options.jellyfish);
-        } else if (std::strcmp(option, "--particles") == 0 && hasValue) {
-            valid = ParseCount(argv[++i], 10000, options.particles);
-        } else if (std::strcmp(option, "--light") == 0 && hasValue) {
-            valid = ParseCount(argv[++i], 100, options.light);
-        } else if (std::strcmp(option, "--glow") == 0 && hasValue) {
-            const char* value = argv[++i];
-            valid = std::strcmp(value, "on") == 0 || std::strcmp(value, "off") == 0;
-            options.glow = std::strcmp(value, "on") == 0;
         } else if (std::strcmp(option, "--time") == 0 && hasValue) {
             char* end = nullptr;
             seconds = std::strtof(argv[++i], &end);

@@ -15,6 +15,7 @@ SceneRunner::SceneRunner(const SceneOptions& options) {
     app_.particleCount = options.particles;
     app_.backgroundLight = options.light;
     app_.glow = options.glow ? 1 : 0;
+    ApplyOverrides(options.settings, app_);
     app_.startTime = options.epoch;
     app_.appTime = options.epoch;
     app_.runOverrides.fastFrame = options.fastFrame;

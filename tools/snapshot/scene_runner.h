@@ -25,6 +25,8 @@ struct SceneOptions {
     double epoch = 0;  // seconds every clock starts from, as if the saver had run that long
     // The frame path; unset, the application's choice for the device.
     std::optional<bool> fastFrame;
+    // Settings given as the saver's options, over the ones above.
+    SettingFields<std::optional<unsigned>> settings;
 };
 
 class SceneRunner {
