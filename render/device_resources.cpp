@@ -1,6 +1,7 @@
 // Creating, restoring, releasing and destroying the device objects of the frame render.
 #include "render/device_resources.h"
 
+#include "render/effect_look.h"
 #include "render/release_and_clear.h"
 #include "render/resource_data.h"
 #include "resource_ids.h"
@@ -172,6 +173,7 @@ bool restoreDeviceResources(IDirect3DDevice9* device, const D3DSURFACE_DESC& bac
          {resources.glowEffect, resources.addEffect, resources.blendEffect, resources.compositeEffect}) {
         if (effect) effect->SetMatrix("modelViewOrtho", &resources.orthoViewProjection);
     }
+    setPostProcessLook(resources.blendEffect, resources.compositeEffect);
 
     const D3DXVECTOR3 eye(0, -30, -200), centre(0, -50, 0);
     D3DXMatrixLookAtLH(&resources.viewMatrix, &eye, &centre, &up);

@@ -68,7 +68,8 @@ void wireJellyfish(IDirect3DDevice9* device, const DeviceResources& resources, c
 void restoreJellyfish(const DeviceResources& resources, Jellyfish& jellyfish);
 
 // Effects and font reset, the render targets that frames on `path` need at the back buffer's
-// size and format, the screen scale, the fixed render states and both cameras; false when a
+// size and format, the screen scale, the fixed render states, the quad effects' fixed parameters
+// (the orthographic camera and the look's colours) and both cameras; false when a
 // render target cannot be created (the others are kept, so the caller can release them). A back
 // buffer that the fast frame cannot compose into gets the literal frame's targets.
 bool restoreDeviceResources(IDirect3DDevice9* device, const D3DSURFACE_DESC& backBuffer, DeviceResources& resources,

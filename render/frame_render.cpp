@@ -2,6 +2,7 @@
 #include "render/frame_render.h"
 
 #include "render/effect_passes.h"
+#include "render/frame_look.h"
 #include "render/release_and_clear.h"
 
 namespace {
@@ -187,7 +188,7 @@ private:
 
     static constexpr BlurDirection kHorizontalBlur{"t01",
                                                    "t02",
-                                                   0.003f,
+                                                   kGlowBlur.horizontalStep,
                                                    RenderTarget::GlowSource,
                                                    RenderTarget::HorizontalBlurLeft,
                                                    RenderTarget::HorizontalBlurRight,
@@ -198,7 +199,7 @@ private:
                                                    true};
     static constexpr BlurDirection kVerticalBlur{"t02",
                                                  "t01",
-                                                 0.002f,
+                                                 kGlowBlur.verticalStep,
                                                  RenderTarget::HorizontalBlur,
                                                  RenderTarget::VerticalBlurAbove,
                                                  RenderTarget::VerticalBlurBelow,
@@ -214,9 +215,9 @@ private:
         clear();
         inScene([&] {
             texture(glow, "renderTexture0", direction.source);
-            glow->SetFloat("w0", 0.5f);
-            glow->SetFloat("w1", 0.25f);
-            glow->SetFloat("w2", 0.125f);
+            glow->SetFloat("w0", kGlowBlur.weights[0]);
+            glow->SetFloat("w1", kGlowBlur.weights[1]);
+            glow->SetFloat("w2", kGlowBlur.weights[2]);
             glow->SetFloat(direction.across, 0.0f);
             glow->SetFloat(direction.along, -direction.spacing);
             glow->SetTechnique("myglow");

@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/effect_look.h"
 #include "render/effect_passes.h"
 
 namespace {
 
 constexpr float kTwoPi = 6.2831855f;
-// The colour faces seen head-on and distant parts fade to.
-const D3DXVECTOR4 kGreen(0.265625f, 0.3984375f, 0.53125f, 1.0f);
+const D3DXVECTOR4 kGreen = effectVector(kBodyFadeColour);
+const D3DXVECTOR4 kSpriteTint = effectVector(kStrandSpriteTint);
 
 }  // namespace
 
@@ -185,6 +186,7 @@ void JellyfishBody::drawStrands(IDirect3DDevice9* device, int choice, float time
     strandEffect->SetFloat("gtime", time);
     strandEffect->SetFloat("scale", pointScale);
     strandEffect->SetFloat("choise", choice == 0 ? 0.0f : 1.0f);
+    strandEffect->SetVector("spriteTint", &kSpriteTint);
     device->SetVertexDeclaration(strandDeclaration);
     strandEffect->SetTexture("renderTexture0", strandTexture);
     // Every strand's sprite data is the same, so all draw from the first strand's buffer.

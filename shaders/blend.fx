@@ -1,7 +1,8 @@
 // Blend: merges the four scene layers. The two body layers (2 and 3, the two windings) are
-// averaged; the strand glow (1) is masked by the depth-tested strand squares (0) and loses some
-// red and green; the strands are then laid over the bodies where they are brighter, and added.
+// averaged; the strand glow (1) is masked by the depth-tested strand squares (0) and tinted by
+// "strandTint"; the strands are then laid over the bodies where they are brighter, and added.
 float4x4 modelViewOrtho;
+float4 strandTint;
 texture renderTexture0;
 texture renderTexture1;
 texture renderTexture2;
@@ -65,11 +66,12 @@ uniform sampler2D ColorSamp0;
 uniform sampler2D ColorSamp1;
 uniform sampler2D ColorSamp2;
 uniform sampler2D ColorSamp3;
+uniform vec4 strandTint;
 in vec2 uv;
 out vec4 colour;
 void main() {
     vec4 bodies = (texture(ColorSamp2, uv) + texture(ColorSamp3, uv)) * 0.5;
-    vec4 strands = texture(ColorSamp0, uv) * texture(ColorSamp1, uv) * vec4(0.8, 0.8, 1.0, 1.0);
+    vec4 strands = texture(ColorSamp0, uv) * texture(ColorSamp1, uv) * strandTint;
     colour = strands + max(bodies, strands);
 }
 >>>

@@ -1,13 +1,14 @@
 // Tentacle strands as point sprites. Each sprite picks its spline segment's matrix from "m_ms"
 // with its one-hot selector and evaluates the uniform cubic B-spline at its fraction; sprites
 // shrink with distance and towards the tip. "choise" 0 draws flat squares of the distance fade
-// (a mask), 1 the sprite texture tinted blue.
+// (a mask), 1 the sprite texture tinted by "spriteTint".
 float4x4 modelViewProj;
 float4x4 matrixWorld;
 float4 veye;
 float gtime;
 float scale;
 float choise;
+float4 spriteTint;
 float4x4 m_ms[9];
 texture renderTexture0;
 
@@ -53,10 +54,11 @@ fragmentprogram strand_fs <<<
 #version 330 core
 uniform sampler2D ColorSamp0;
 uniform float choise;
+uniform vec4 spriteTint;
 in float fade;
 out vec4 result;
 void main() {
-    vec4 tinted = clamp(texture(ColorSamp0, gl_PointCoord) * vec4(0.8, 1.0, 2.0, 1.0), 0.0, 1.0);
+    vec4 tinted = clamp(texture(ColorSamp0, gl_PointCoord) * spriteTint, 0.0, 1.0);
     result = tinted * choise + (1.0 - choise) * vec4(fade);
 }
 >>>

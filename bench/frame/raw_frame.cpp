@@ -3,6 +3,7 @@
 
 #include "bench/egl_binding.h"
 #include "platform/display/egl_context.h"
+#include "render/frame_look.h"
 
 #include <epoxy/gl.h>
 
@@ -101,6 +102,11 @@ GLuint MakeBuffer(GLenum kind, const void* data, std::size_t size) {
 
 const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
+void SetColour(GLint uniform, const LookColour& colour) {
+    const GLfloat rgba[4] = {colour.red, colour.green, colour.blue, colour.alpha};
+    glUniform4fv(uniform, 1, rgba);
+}
+
 }  // namespace
 
 struct RawFrame::State {
@@ -191,6 +197,13 @@ struct RawFrame::State {
             glUseProgram(p->id);
             glUniformMatrix4fv(p->at("modelViewOrtho"), 1, GL_TRUE, &capture.orthoViewProjection._11);
         }
+        glUseProgram(blend.id);
+        SetColour(blend.at("strandTint"), kStrandGlowTint);
+        glUseProgram(composite.id);
+        SetColour(composite.at("gradientTop"), kGradientTop);
+        SetColour(composite.at("gradientBottom"), kGradientBottom);
+        glUseProgram(strand.id);
+        SetColour(strand.at("spriteTint"), kStrandSpriteTint);
         return glGetError() == GL_NO_ERROR;
     }
 
@@ -262,7 +275,6 @@ struct RawFrame::State {
         glActiveTexture(GL_TEXTURE0);
         DisableInputs();
         for (GLuint i : {0u, 1u, 2u, 3u, 4u, 5u, 6u}) glEnableVertexAttribArray(i);
-        const GLfloat green[4] = {0.265625f, 0.3984375f, 0.53125f, 1.0f};
         for (const CapturedBody& body : capture.bodies) {
             glUniformMatrix4fv(program.at("modelViewProj"), 1, GL_TRUE, &body.worldViewProjection._11);
             glUniformMatrix4fv(program.at("matrixWorld"), 1, GL_TRUE, &body.world._11);
@@ -271,7 +283,7 @@ struct RawFrame::State {
             glUniform1f(program.at("fWeight0"), body.weights[0]);
             glUniform1f(program.at("fWeight1"), body.weights[1]);
             glUniform1f(program.at("fWeight2"), body.weights[2]);
-            glUniform4fv(program.at("green"), 1, green);
+            SetColour(program.at("green"), kBodyFadeColour);
             for (std::size_t j = 0; j < body.partFlags.size(); ++j) {
                 if (glowOnly && body.partFlags[j] != 1) continue;
                 const MeshBuffers& mesh = meshes[j];
@@ -311,9 +323,9 @@ struct RawFrame::State {
         glUseProgram(glow.id);
         glBindSampler(0, borderSampler);
         Source(0, source);
-        glUniform1f(glow.at("w0"), 0.5f);
-        glUniform1f(glow.at("w1"), 0.25f);
-        glUniform1f(glow.at("w2"), 0.125f);
+        glUniform1f(glow.at("w0"), kGlowBlur.weights[0]);
+        glUniform1f(glow.at("w1"), kGlowBlur.weights[1]);
+        glUniform1f(glow.at("w2"), kGlowBlur.weights[2]);
         glUniform1f(glow.at("t01"), t01);
         glUniform1f(glow.at("t02"), t02);
         Quad(glow);
@@ -403,11 +415,11 @@ void RawFrame::Draw(FrameStepObserver observer, void* context) {
     s.Bind(RenderTarget::HorizontalBlurLeft);
     glBlendFunc(GL_ONE, GL_ZERO);
     s.Clear();
-    s.Glow(RenderTarget::GlowSource, -0.003f, 0.0f);
+    s.Glow(RenderTarget::GlowSource, -kGlowBlur.horizontalStep, 0.0f);
     done(FrameStep::HorizontalBlurLeft);
     s.Bind(RenderTarget::HorizontalBlurRight);
     s.Clear();
-    s.Glow(RenderTarget::GlowSource, 0.003f, 0.0f);
+    s.Glow(RenderTarget::GlowSource, kGlowBlur.horizontalStep, 0.0f);
     done(FrameStep::HorizontalBlurRight);
     s.Bind(RenderTarget::HorizontalBlur);
     s.Clear();
@@ -422,10 +434,10 @@ void RawFrame::Draw(FrameStepObserver observer, void* context) {
     done(FrameStep::LayerMerge);
     s.Bind(RenderTarget::VerticalBlurAbove);
     s.Clear();
-    s.Glow(RenderTarget::HorizontalBlur, 0.0f, -0.002f);
+    s.Glow(RenderTarget::HorizontalBlur, 0.0f, -kGlowBlur.verticalStep);
     done(FrameStep::VerticalBlurAbove);
     s.Bind(RenderTarget::VerticalBlurBelow);
-    s.Glow(RenderTarget::HorizontalBlur, 0.0f, 0.002f);
+    s.Glow(RenderTarget::HorizontalBlur, 0.0f, kGlowBlur.verticalStep);
     done(FrameStep::VerticalBlurBelow);
     s.Bind(RenderTarget::Glow);
     s.Clear();

@@ -1,6 +1,8 @@
 // The two sweeps of the CPU post-process, row by row.
 #include "render/software/post_process.h"
 
+#include "render/frame_look.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -8,10 +10,9 @@
 
 namespace {
 
-constexpr float kWeights[3] = {0.5f, 0.25f, 0.125f};
-// The background gradient at the top and bottom of the screen (blue, green, red, alpha).
-constexpr float kGradientTop[4] = {0.8f, 0.5f, 0.1f, 1.0f};
-constexpr float kGradientBottom[4] = {0.3f, 0.1f, 0.0f, 1.0f};
+// The background gradient at the top and bottom of the screen, in the pixels' order.
+constexpr std::array<float, 4> kTop = inPixelOrder(kGradientTop);
+constexpr std::array<float, 4> kBottom = inPixelOrder(kGradientBottom);
 // Beyond a row's last channel, the row kernels read up to one vector of 16 floats further.
 constexpr std::ptrdiff_t kVectorChannels = 16;
 
@@ -34,7 +35,7 @@ BlurTaps blurSide(float step, unsigned size) {
         const float texels = static_cast<float>(k + 1) * step * static_cast<float>(size);
         const float whole = std::floor(texels);
         taps.offsets[k] = static_cast<std::ptrdiff_t>(whole);
-        taps.weights[k] = kWeights[k];
+        taps.weights[k] = kGlowBlur.weights[k];
         taps.between[k] = texels - whole;
     }
     return taps;
@@ -45,13 +46,13 @@ void PostProcess::resize(unsigned width, unsigned height) {
     horizontal_.resize(width, height);
     zeroRow_.assign(std::size_t{width} * 4, 0);
     // In channels, four a pixel, for the horizontal taps; in rows for the vertical ones.
-    left_ = blurSide(-0.003f, width);
-    right_ = blurSide(0.003f, width);
+    left_ = blurSide(-kGlowBlur.horizontalStep, width);
+    right_ = blurSide(kGlowBlur.horizontalStep, width);
     for (BlurTaps* taps : {&left_, &right_}) {
         for (std::ptrdiff_t& offset : taps->offsets) offset *= 4;
     }
-    up_ = blurSide(-0.002f, height);
-    down_ = blurSide(0.002f, height);
+    up_ = blurSide(-kGlowBlur.verticalStep, height);
+    down_ = blurSide(kGlowBlur.verticalStep, height);
 }
 
 void PostProcess::blurRows(const PixelTarget& glowSource, unsigned rowBegin, unsigned rowEnd) {
@@ -84,7 +85,7 @@ void PostProcess::composeRows(const PostProcessLayers& layers, float light, std:
     for (unsigned y = rowBegin; y < rowEnd; ++y) {
         const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
         for (int c = 0; c < 4; ++c)
-            constants.gradient[c] = (v * kGradientBottom[c] + (1.0f - v) * kGradientTop[c]) * light;
+            constants.gradient[c] = (v * kBottom[c] + (1.0f - v) * kTop[c]) * light;
         constants.particleWeight = v + 0.5f;
         ComposeRowInputs in{};
         for (int k = 0; k < 3; ++k) {

@@ -22,9 +22,8 @@ struct PostProcessLayers {
     const PixelTarget* particles = nullptr;
 };
 
-// The blur: weights 0.5, 0.25, 0.125 at one, two and three steps to each side of a pixel (not
-// the pixel itself), steps of 0.003 of the width along x and 0.002 of the height along y. For a
-// target `size` pixels across, tap k of a side reads the pixel offsets[k] away and the next one.
+// One side of the glow blur (kGlowBlur) with steps of `step` texture units, for a target `size`
+// pixels across: tap k reads the pixel offsets[k] away and the next one.
 BlurTaps blurSide(float step, unsigned size);
 
 class PostProcess {

@@ -1,6 +1,8 @@
 // The post-process rows for every SIMD target Highway builds, chosen at run time.
 #include "render/software/post_process_rows.h"
 
+#include "render/frame_look.h"
+
 #include <cstring>
 
 #undef HWY_TARGET_INCLUDE
@@ -105,8 +107,10 @@ private:
 void ComposeRow(const ComposeRowInputs& in, const ComposeRowConstants& c, std::size_t count, std::uint8_t* out) {
     const Floats f;
     const Vector gradient = PerChannel(c.gradient);
-    const float tintChannels[4] = {1.0f / (255.0f * 255.0f), 0.8f / (255.0f * 255.0f), 0.8f / (255.0f * 255.0f),
-                                   1.0f / (255.0f * 255.0f)};
+    // The strand glow's tint, with the two 8-bit scales of the mask and the glow taken out.
+    constexpr std::array<float, 4> kTint = inPixelOrder(kStrandGlowTint);
+    float tintChannels[4];
+    for (int channel = 0; channel < 4; ++channel) tintChannels[channel] = kTint[channel] / (255.0f * 255.0f);
     const Vector tint = PerChannel(tintChannels);
     const Vector full = hn::Set(f, 255.0f), half = hn::Set(f, 0.5f), one = hn::Set(f, 1.0f);
     const Vector toUnit = hn::Set(f, 1.0f / 255.0f), particleWeight = hn::Set(f, c.particleWeight * (1.0f / 255.0f));

@@ -1,6 +1,7 @@
 // Coverage, depth test and additive blending of point sprites on the CPU.
 #include "render/software/sprite_raster.h"
 
+#include "render/frame_look.h"
 #include "render/software/sprite_pixels.h"
 
 #include <algorithm>
@@ -101,8 +102,8 @@ PixelTarget strandMaskPixels(const PixelTarget& maskAndDepth) {
 void drawStrandGlow(std::span<const StrandSprite> sprites, const SpriteTexture& texture, PixelTarget& target,
                     unsigned rowBegin, unsigned rowEnd) {
     if (texture.empty()) return;
-    // The tint: blue doubled, red at 0.8.
-    TexturedSprite textured{&texture, {}, {1.0f}, {2.0f, 1.0f, 0.8f, 1.0f}};
+    constexpr std::array<float, 4> kTint = inPixelOrder(kStrandSpriteTint);
+    TexturedSprite textured{&texture, {}, {1.0f}, {kTint[0], kTint[1], kTint[2], kTint[3]}};
     for (const StrandSprite& sprite : sprites) {
         if (missesBand(sprite.footprint, rowBegin, rowEnd)) continue;
         const Clipped c = clip(sprite.footprint, target, rowBegin, rowEnd);

@@ -17,6 +17,7 @@
 #include "platform/display/testing.h"
 #include "platform/testing/layer_reset.h"
 #include "platform/win32/testing.h"
+#include "render/frame_look.h"
 #include "tests/app/settings_registry.h"
 #include "tests/support/message_pump.h"
 
@@ -51,7 +52,8 @@ std::vector<driftglow::display::Monitor> TwoMonitors() {
 // The background gradient times the light, as 8-bit red, green and blue, at row y.
 std::array<int, 3> Gradient(unsigned y) {
     const float v = (static_cast<float>(y) + 0.5f) / kHeight;
-    const float top[3] = {0.1f, 0.5f, 0.8f}, bottom[3] = {0.0f, 0.1f, 0.3f};
+    const float top[3] = {kGradientTop.red, kGradientTop.green, kGradientTop.blue};
+    const float bottom[3] = {kGradientBottom.red, kGradientBottom.green, kGradientBottom.blue};
     std::array<int, 3> rgb{};
     for (int c = 0; c < 3; ++c)
         rgb[c] = static_cast<int>((v * bottom[c] + (1 - v) * top[c]) * kLight * 0.01f * 255 + 0.5f);

@@ -2,16 +2,13 @@
 // saturates, one bright point of the glow source spreads by the blur's reach and no further, and
 // the screen scale follows the back-buffer width.
 #include "frame_fixture.h"
+#include "gradient_reference.h"
+#include "render/frame_look.h"
+
+#include <cmath>
 
 namespace driftglow::frame::testing {
 namespace {
-
-Colour Gradient(float v, float light) {
-    const float top[4] = {0.1f, 0.5f, 0.8f, 1.0f}, bottom[4] = {0.0f, 0.1f, 0.3f, 1.0f};
-    Colour out{};
-    for (int c = 0; c < 4; ++c) out[c] = (v * bottom[c] + (1 - v) * top[c]) * light;
-    return out;
-}
 
 bool IsBlack(const Picture& picture) {
     for (std::uint32_t pixel : picture.argb) {
@@ -29,7 +26,7 @@ TEST_F(FrameTest, WithoutJellyfishOrParticlesTheScreenIsTheGradientTimesTheLight
         const Picture screen = readBackBuffer();
         for (UINT y = 0; y < kHeight; ++y) {
             const Colour expected =
-                Gradient((static_cast<float>(y) + 0.5f) / kHeight, static_cast<float>(light) * 0.01f);
+                GradientTimesLight((static_cast<float>(y) + 0.5f) / kHeight, static_cast<float>(light) * 0.01f);
             for (UINT x = 0; x < kWidth; x += 7)
                 ASSERT_LE(StepsApart(screen.At(x, y), expected), kTolerance) << x << ", " << y;
         }
@@ -73,7 +70,7 @@ TEST_F(FrameTest, CompositeSaturatesAtSceneValueOneAndShowsTheGradientAtZero) {
         const Picture screen = readBackBuffer();
         for (UINT y = 0; y < kHeight; y += 5) {
             const Colour expected =
-                c.scene != 0 ? Colour{1, 1, 1, 1} : Gradient((static_cast<float>(y) + 0.5f) / kHeight, c.light);
+                c.scene != 0 ? Colour{1, 1, 1, 1} : GradientTimesLight((static_cast<float>(y) + 0.5f) / kHeight, c.light);
             EXPECT_LE(StepsApart(screen.At(kWidth / 2, y), expected), kTolerance) << "row " << y;
         }
     }
@@ -92,19 +89,24 @@ void LightPoint(FrameStep step, void* context) {
     point->device->Clear(1, &pixel, D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
 }
 
-TEST_F(FrameTest, GlowOfOneBrightPointReaches9ThousandthsOfTheWidthAnd6OfTheHeight) {
-    // 0.003 of 1000 pixels and 0.002 of 500 are whole pixels, so every tap hits a texel centre.
-    resize(1000, 500);
-    BrightPoint point{device_, 500, 250};
+TEST_F(FrameTest, GlowOfOneBrightPointReachesThreeBlurStepsToEachSide) {
+    // A back buffer on which a horizontal step of the blur is 3 pixels and a vertical one 1, so
+    // every tap hits a texel centre.
+    constexpr LONG kStepX = 3, kStepY = 1;
+    const auto width = static_cast<UINT>(std::lround(kStepX / kGlowBlur.horizontalStep));
+    const auto height = static_cast<UINT>(std::lround(kStepY / kGlowBlur.verticalStep));
+    resize(width, height);
+    BrightPoint point{device_, static_cast<LONG>(width / 2), static_cast<LONG>(height / 2)};
     drawScene(device_, resources_, scene_, FrameSettings{}, LightPoint, &point);
     const Picture glow = readTarget(RenderTarget::Glow);
-    const float weights[4] = {0, 0.5f, 0.25f, 0.125f};
-    for (LONG y = point.y - 6; y <= point.y + 6; ++y) {
-        for (LONG x = point.x - 14; x <= point.x + 14; ++x) {
+    const float weights[4] = {0, kGlowBlur.weights[0], kGlowBlur.weights[1], kGlowBlur.weights[2]};
+    // Three steps to each side, and a few pixels beyond that stay black.
+    for (LONG y = point.y - 3 * kStepY - 3; y <= point.y + 3 * kStepY + 3; ++y) {
+        for (LONG x = point.x - 3 * kStepX - 5; x <= point.x + 3 * kStepX + 5; ++x) {
             const LONG dx = std::abs(x - point.x), dy = std::abs(y - point.y);
-            const bool tapX = dx % 3 == 0 && dx / 3 >= 1 && dx / 3 <= 3;
-            const bool tapY = dy >= 1 && dy <= 3;
-            const float value = tapX && tapY ? weights[dx / 3] * weights[dy] : 0.0f;
+            const bool tapX = dx % kStepX == 0 && dx / kStepX >= 1 && dx / kStepX <= 3;
+            const bool tapY = dy % kStepY == 0 && dy / kStepY >= 1 && dy / kStepY <= 3;
+            const float value = tapX && tapY ? weights[dx / kStepX] * weights[dy / kStepY] : 0.0f;
             EXPECT_LE(StepsApart(glow.At(static_cast<UINT>(x), static_cast<UINT>(y)), {value, value, value, value}),
                       kTolerance)
                 << "offset (" << x - point.x << ", " << y - point.y << ")";

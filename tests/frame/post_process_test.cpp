@@ -2,6 +2,8 @@
 // the one-sided blur "myglow" (border addressing, no centre tap), the sum "myadd", the layer
 // merge "myblend" and the composite over the background gradient.
 #include "frame_fixture.h"
+#include "gradient_reference.h"
+#include "render/frame_look.h"
 
 #include <functional>
 
@@ -33,13 +35,15 @@ TEST_F(PostProcessTest, GlowIsThreeOneSidedTapsWithBorderAddressing) {
         float t01, t02;
     };
     // The four sides the frame render blurs towards.
-    const Offsets sides[] = {{-0.003f, 0}, {0.003f, 0}, {0, -0.002f}, {0, 0.002f}};
+    const float x = kGlowBlur.horizontalStep, y = kGlowBlur.verticalStep;
+    const Offsets sides[] = {{-x, 0}, {x, 0}, {0, -y}, {0, y}};
+    const float (&weights)[3] = kGlowBlur.weights;
     Picture source;
     ID3DXEffect* glow = resources_.glowEffect;
     glow->SetTexture("renderTexture0", randomTexture(source));
-    glow->SetFloat("w0", 0.5f);
-    glow->SetFloat("w1", 0.25f);
-    glow->SetFloat("w2", 0.125f);
+    glow->SetFloat("w0", weights[0]);
+    glow->SetFloat("w1", weights[1]);
+    glow->SetFloat("w2", weights[2]);
     for (const Offsets& d : sides) {
         SCOPED_TRACE(::testing::Message() << "t01 " << d.t01 << ", t02 " << d.t02);
         glow->SetFloat("t01", d.t01);
@@ -48,7 +52,6 @@ TEST_F(PostProcessTest, GlowIsThreeOneSidedTapsWithBorderAddressing) {
         drawQuad(glow);
         expectEveryPixel([&](float u, float v) {
             Colour out{};
-            const float weights[3] = {0.5f, 0.25f, 0.125f};
             for (int k = 1; k <= 3; ++k) {
                 const Colour tap = Sample(source, u + k * d.t01, v + k * d.t02, true);
                 for (int c = 0; c < 4; ++c) out[c] += weights[k - 1] * tap[c];
@@ -81,7 +84,8 @@ TEST_F(PostProcessTest, BlendLaysMaskedStrandsOverTheAveragedBodies) {
     expectEveryPixel([&](float u, float v) {
         Colour r[4];
         for (int i = 0; i < 4; ++i) r[i] = Sample(layers[i], u, v, false);
-        const float tint[4] = {0.8f, 0.8f, 1.0f, 1.0f};
+        const float tint[4] = {kStrandGlowTint.red, kStrandGlowTint.green, kStrandGlowTint.blue,
+                               kStrandGlowTint.alpha};
         Colour out{};
         for (int c = 0; c < 4; ++c) {
             const float bodies = (r[2][c] + r[3][c]) / 2;
@@ -104,11 +108,10 @@ TEST_F(PostProcessTest, CompositeLaysTheSceneOverTheLitGradientAndWeighsParticle
         drawQuad(composite);
         expectEveryPixel([&](float u, float v) {
             const Colour s = Sample(sceneLayer, u, v, false), p = Sample(particles, u, v, false);
-            const float top[4] = {0.1f, 0.5f, 0.8f, 1.0f}, bottom[4] = {0.0f, 0.1f, 0.3f, 1.0f};
+            const Colour gradient = GradientTimesLight(v, light);
             Colour out{};
             for (int c = 0; c < 4; ++c) {
-                const float gradient = (v * bottom[c] + (1 - v) * top[c]) * light;
-                out[c] = 0.5f * s[c] + (s[c] * s[c] + (1 - s[c]) * gradient) + p[c] * (v + 0.5f);
+                out[c] = 0.5f * s[c] + (s[c] * s[c] + (1 - s[c]) * gradient[c]) + p[c] * (v + 0.5f);
             }
             return out;
         });

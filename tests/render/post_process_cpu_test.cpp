@@ -6,6 +6,7 @@
 // sum; for the composite, 2 steps on all but 0.1 % of the channels and never more than 6: where
 // an intermediate lies within float rounding of half a step, its stored value may round either
 // way, and the composite's slope (up to 2.5) carries such a step on.
+#include "render/frame_look.h"
 #include "render/software/post_process.h"
 
 #include <gtest/gtest.h>
@@ -38,9 +39,8 @@ double Stored(double value) { return std::round(std::clamp(value, 0.0, 1.0) * 25
 
 // One side of "myglow" at p with step d, stored.
 double GlowSide(const PixelTarget& t, double u, double v, double du, double dv, unsigned c) {
-    const double w[3] = {0.5, 0.25, 0.125};
     double sum = 0;
-    for (int k = 1; k <= 3; ++k) sum += w[k - 1] * Sample(t, u + k * du, v + k * dv, c);
+    for (int k = 1; k <= 3; ++k) sum += kGlowBlur.weights[k - 1] * Sample(t, u + k * du, v + k * dv, c);
     return Stored(sum);
 }
 
@@ -69,12 +69,13 @@ TEST_P(CpuPostProcess, MatchesTheEffectFormulas) {
 
     // Target 7, the horizontal sum. The second sweep is checked on the sweep's own target 7, so
     // that a rounding step here is not doubled by the steps after it.
+    const double stepX = kGlowBlur.horizontalStep, stepY = kGlowBlur.verticalStep;
     int worst = 0;
     for (unsigned y = 0; y < height; ++y) {
         for (unsigned x = 0; x < width; ++x) {
             const double u = (x + 0.5) / width, v = (y + 0.5) / height;
             for (unsigned c = 0; c < 4; ++c) {
-                const double sum = GlowSide(layers.glow, u, v, -0.003, 0, c) + GlowSide(layers.glow, u, v, 0.003, 0, c);
+                const double sum = GlowSide(layers.glow, u, v, -stepX, 0, c) + GlowSide(layers.glow, u, v, stepX, 0, c);
                 const auto value = static_cast<int>(std::lround(Stored(sum) * 255));
                 worst =
                     std::max(worst, std::abs(value - static_cast<int>(channelOf(post.horizontalGlow().row(y)[x], c))));
@@ -84,8 +85,9 @@ TEST_P(CpuPostProcess, MatchesTheEffectFormulas) {
     EXPECT_LE(worst, 2) << "horizontal blur";
 
     const PixelTarget& horizontal = post.horizontalGlow();
-    const double tint[4] = {1.0, 0.8, 0.8, 1.0};  // blue, green, red, alpha
-    const double top[4] = {0.8, 0.5, 0.1, 1.0}, bottom[4] = {0.3, 0.1, 0.0, 1.0};
+    // Channels in the pixels' order: blue, green, red, alpha.
+    const std::array<float, 4> tint = inPixelOrder(kStrandGlowTint);
+    const std::array<float, 4> top = inPixelOrder(kGradientTop), bottom = inPixelOrder(kGradientBottom);
     worst = 0;
     std::size_t apart = 0;
     for (unsigned y = 0; y < height; ++y) {
@@ -94,7 +96,7 @@ TEST_P(CpuPostProcess, MatchesTheEffectFormulas) {
             for (unsigned c = 0; c < 4; ++c) {
                 const auto at = [&](const PixelTarget& t) { return Sample(t, u, v, c); };
                 const double glow =
-                    Stored(GlowSide(horizontal, u, v, 0, -0.002, c) + GlowSide(horizontal, u, v, 0, 0.002, c));
+                    Stored(GlowSide(horizontal, u, v, 0, -stepY, c) + GlowSide(horizontal, u, v, 0, stepY, c));
                 const double bodies = (at(layers.front) + at(layers.back)) / 2;
                 const double mask = channelOf(layers.mask.row(y)[x], 0) / 255.0;
                 const double strand = mask * at(layers.strands) * tint[c];

@@ -5,10 +5,12 @@
 // blending functions. Tolerance: two 8-bit steps for colours, one pixel for place and size.
 #include "effect_device.h"
 #include "strand_setup.h"
+#include "render/frame_look.h"
 #include "render/jellyfish_body.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -22,7 +24,7 @@ using driftglow::render_testing::Stored;
 
 constexpr UINT kWidth = 160, kHeight = 120;
 constexpr float kScale = 2.5f;
-constexpr D3DCOLOR kSprite = 0xFF806040u;  // tinted: (0.8, 1, 2) x (128, 96, 64) / 255
+constexpr D3DCOLOR kSprite = 0xFF806040u;  // red 128, green 96, blue 64
 
 struct Expected {
     float x, y;  // pixel position of the sprite's centre
@@ -106,7 +108,9 @@ TEST_F(StrandEffect, SpritesSitOnTheSplineWithTheirSizeAndColour) {
             EXPECT_NEAR(static_cast<float>(right - left + 1), e.size, 1.0f) << what;
             EXPECT_NEAR(static_cast<float>(bottom - top + 1), e.size, 1.0f) << what;
 
-            const float tinted[4] = {0.8f * 128 / 255, 96 / 255.0f, 2.0f * 64 / 255, 1.0f};
+            const LookColour& tint = kStrandSpriteTint;
+            const float tinted[4] = {std::min(tint.red * 128 / 255, 1.0f), std::min(tint.green * 96 / 255, 1.0f),
+                                     std::min(tint.blue * 64 / 255, 1.0f), std::min(tint.alpha, 1.0f)};
             const std::uint32_t centre = pixels.At(cx, cy);
             for (int c = 0; c < 4; ++c) {
                 EXPECT_NEAR(Channel(centre, c), Stored(choice == 1 ? tinted[c] : e.fade), 2)
