@@ -36,22 +36,22 @@ public:
             return;
         }
         strandMask();
-        stepDone(FrameStep::StrandMask);
+        stepDone(RenderTarget::StrandMask);
         strandGlow();
-        stepDone(FrameStep::StrandGlow);
+        stepDone(RenderTarget::StrandGlow);
         glLayers();
         // The blurs, sums and merges replace what their targets held.
         setBlend(D3DBLEND_ONE, D3DBLEND_ZERO);
         blur(kHorizontalBlur);
         merge();
-        stepDone(FrameStep::LayerMerge);
+        stepDone(RenderTarget::MergedLayers);
         blur(kVerticalBlur);
         glowPlusLayers();
-        stepDone(FrameStep::GlowPlusLayers);
+        stepDone(RenderTarget::LayersPlusGlow);
         particles();
-        stepDone(FrameStep::Particles);
+        stepDone(RenderTarget::Particles);
         composite();
-        stepDone(FrameStep::Composite);
+        stepDone(RenderTarget::BackBuffer);
     }
 
 private:
@@ -68,17 +68,17 @@ private:
         // sprites, which fill other targets, are drawn on ours.
         glLayers();
         fast.drawSprites(scene_);
-        stepDone(FrameStep::StrandMask);
+        stepDone(RenderTarget::StrandMask);
         const bool read = fast.readBodies(device_, resources_);
-        stepDone(FrameStep::HorizontalBlurRight);
+        stepDone(RenderTarget::HorizontalBlurRight);
         // The states the literal frame leaves behind, for whatever is drawn over the frame.
         device_->SetRenderTarget(0, resources_.savedBackBuffer);
         device_->SetRenderState(D3DRS_ZENABLE, FALSE);
         setBlend(D3DBLEND_ONE, D3DBLEND_ONE);
         if (read)
             fast.compose(device_, static_cast<float>(settings_.backgroundLight) * 0.01f, resources_.savedBackBuffer,
-                         [&] { stepDone(FrameStep::VerticalSum); });
-        stepDone(FrameStep::Composite);
+                         [&] { stepDone(RenderTarget::Glow); });
+        stepDone(RenderTarget::BackBuffer);
         resources_.savedBackBuffer->Release();
         resources_.savedBackBuffer = nullptr;
     }
@@ -86,15 +86,15 @@ private:
     // The steps both paths draw with GL: the bodies' two windings and the glow source.
     void glLayers() {
         bodies(RenderTarget::BodyFrontFaces, D3DCULL_CCW);
-        stepDone(FrameStep::BodyFrontFaces);
+        stepDone(RenderTarget::BodyFrontFaces);
         bodies(RenderTarget::BodyBackFaces, D3DCULL_CW);
-        stepDone(FrameStep::BodyBackFaces);
+        stepDone(RenderTarget::BodyBackFaces);
         glowSource();
-        stepDone(FrameStep::GlowSource);
+        stepDone(RenderTarget::GlowSource);
     }
 
-    void stepDone(FrameStep step) {
-        if (observer_) observer_(step, observerContext_);
+    void stepDone(RenderTarget drawn) {
+        if (observer_) observer_(drawn, observerContext_);
     }
 
     void bindTarget(RenderTarget target) {
@@ -180,7 +180,6 @@ private:
         const char* across;  // the other offset, held at 0
         float spacing;       // between taps, in texture units; the first side steps backwards
         RenderTarget source, firstSide, secondSide, sum;
-        FrameStep firstStep, secondStep, sumStep;
         // The second side's quad overwrites every pixel (blend ONE, ZERO), so the clear is not
         // needed; the vertical blur leaves it out.
         bool clearSecondSide;
@@ -193,9 +192,6 @@ private:
                                                    RenderTarget::HorizontalBlurLeft,
                                                    RenderTarget::HorizontalBlurRight,
                                                    RenderTarget::HorizontalBlur,
-                                                   FrameStep::HorizontalBlurLeft,
-                                                   FrameStep::HorizontalBlurRight,
-                                                   FrameStep::HorizontalSum,
                                                    true};
     static constexpr BlurDirection kVerticalBlur{"t02",
                                                  "t01",
@@ -204,9 +200,6 @@ private:
                                                  RenderTarget::VerticalBlurAbove,
                                                  RenderTarget::VerticalBlurBelow,
                                                  RenderTarget::Glow,
-                                                 FrameStep::VerticalBlurAbove,
-                                                 FrameStep::VerticalBlurBelow,
-                                                 FrameStep::VerticalSum,
                                                  false};
 
     void blur(const BlurDirection& direction) {
@@ -223,7 +216,7 @@ private:
             glow->SetTechnique("myglow");
             quadPass(glow);
         });
-        stepDone(direction.firstStep);
+        stepDone(direction.firstSide);
         bindTarget(direction.secondSide);
         if (direction.clearSecondSide) clear();
         inScene([&] {
@@ -232,9 +225,9 @@ private:
             glow->SetTechnique("myglow");
             quadPass(glow);
         });
-        stepDone(direction.secondStep);
+        stepDone(direction.secondSide);
         addTargets(direction.sum, direction.firstSide, direction.secondSide, true);
-        stepDone(direction.sumStep);
+        stepDone(direction.sum);
     }
 
     void addTargets(RenderTarget target, RenderTarget first, RenderTarget second, bool selectTechnique) {

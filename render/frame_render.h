@@ -14,32 +14,12 @@ struct FrameSettings {
     FramePath path = FramePath::Literal;
 };
 
-// The sixteen steps of a frame, in order; each but the first draws into the target of its name
-// or, for the sums and the merges, into the target the comment gives.
-enum class FrameStep : int {
-    SaveBackBuffer = 1,
-    StrandMask,
-    StrandGlow,
-    BodyFrontFaces,
-    BodyBackFaces,
-    GlowSource,
-    HorizontalBlurLeft,
-    HorizontalBlurRight,
-    HorizontalSum,  // HorizontalBlur
-    LayerMerge,     // MergedLayers
-    VerticalBlurAbove,
-    VerticalBlurBelow,
-    VerticalSum,  // Glow
-    GlowPlusLayers,
-    Particles,
-    Composite,  // the back buffer
-};
-
-// Called after each step but the first; the benchmark times the steps with it. The fast frame
-// reports the three GL layers as the literal frame does, then StrandMask when all its sprites
-// are drawn, HorizontalBlurRight after the layers' read-back, VerticalSum after the blur sweep and Composite
-// after the composing sweep with the upload.
-using FrameStepObserver = void (*)(FrameStep step, void* context);
+// Called after each step of a frame with what the step drew into (the composite's is the back
+// buffer); the benchmark times the steps with it. The fast frame reports the three GL layers as
+// the literal frame does, then StrandMask when all its sprites are drawn, HorizontalBlurRight
+// after the layers' read-back, Glow after the blur sweep and BackBuffer after the composing
+// sweep with the upload.
+using FrameStepObserver = void (*)(RenderTarget drawn, void* context);
 
 // One frame on the device's current render target 0, which it ends bound to again. Skipped whole
 // when the quad buffer or a post-process effect is missing (after a failed restore) or a render

@@ -1,6 +1,6 @@
 // The sixteen full-screen render targets of a frame, named for what each holds, and which of
-// them each way of computing a frame needs. A frame draws them in this order, except the
-// particles, which come last before the composite.
+// them each way of computing a frame needs. A frame draws them in this order, and ends with the
+// composite into the back buffer; each step of a frame is named by what it draws into.
 #pragma once
 
 enum class RenderTarget : unsigned {
@@ -20,8 +20,10 @@ enum class RenderTarget : unsigned {
     Unused13,             // created but never drawn to
     Particles,            // the marine snow
     Unused15,             // created but never drawn to
+    BackBuffer,           // the device's own render target 0, where the composite goes
 };
 
+// The textures; the back buffer is not one of them.
 constexpr unsigned kRenderTargetCount = 16;
 
 constexpr unsigned targetIndex(RenderTarget target) { return static_cast<unsigned>(target); }

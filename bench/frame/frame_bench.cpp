@@ -164,22 +164,23 @@ void PrintInterleavedRatio(UINT width, UINT height) {
     std::printf("layer / raw at %ux%u, interleaved, median of %d: %.3f\n", width, height, kPairs, ratios[kPairs / 2]);
 }
 
-// The step groups of a breakdown, each from its first step to its last.
+// The step groups of a breakdown, each from its first step to its last, a step named by what it
+// draws into.
 struct Group {
     const char* name;
-    FrameStep first, last;
+    RenderTarget first, last;
 };
-using enum FrameStep;
+using enum RenderTarget;
 constexpr Group kLiteralGroups[] = {
     {"strands", StrandMask, StrandGlow},       {"bodies", BodyFrontFaces, BodyBackFaces},
-    {"glow source", GlowSource, GlowSource},   {"blurs", HorizontalBlurLeft, HorizontalSum},
-    {"merge", LayerMerge, LayerMerge},         {"blurs", VerticalBlurAbove, VerticalSum},
-    {"merge", GlowPlusLayers, GlowPlusLayers}, {"snow", Particles, Particles},
-    {"composite", Composite, Composite}};
+    {"glow source", GlowSource, GlowSource},   {"blurs", HorizontalBlurLeft, HorizontalBlur},
+    {"merge", MergedLayers, MergedLayers},     {"blurs", VerticalBlurAbove, Glow},
+    {"merge", LayersPlusGlow, LayersPlusGlow}, {"snow", Particles, Particles},
+    {"composite", BackBuffer, BackBuffer}};
 constexpr Group kFastGroups[] = {
-    {"sprites", StrandMask, StrandMask},        {"bodies", BodyFrontFaces, BodyBackFaces},
-    {"glow source", GlowSource, GlowSource},    {"read-back", HorizontalBlurLeft, HorizontalBlurRight},
-    {"blur sweep", HorizontalSum, VerticalSum}, {"compose", GlowPlusLayers, Composite}};
+    {"sprites", StrandMask, StrandMask},       {"bodies", BodyFrontFaces, BodyBackFaces},
+    {"glow source", GlowSource, GlowSource},   {"read-back", HorizontalBlurLeft, HorizontalBlurRight},
+    {"blur sweep", HorizontalBlur, Glow},      {"compose", LayersPlusGlow, BackBuffer}};
 
 struct StepTimes {
     const Group* groups;
@@ -197,7 +198,7 @@ void StartTiming(StepTimes& times) {
     times.lastCpu = std::clock();
 }
 
-void TimeStep(FrameStep step, void* context) {
+void TimeStep(RenderTarget step, void* context) {
     glFinish();
     auto* times = static_cast<StepTimes*>(context);
     const Clock::time_point now = Clock::now();

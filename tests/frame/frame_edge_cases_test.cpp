@@ -82,8 +82,8 @@ struct BrightPoint {
     LONG x, y;
 };
 
-void LightPoint(FrameStep step, void* context) {
-    if (step != FrameStep::GlowSource) return;
+void LightPoint(RenderTarget drawn, void* context) {
+    if (drawn != RenderTarget::GlowSource) return;
     const auto* point = static_cast<const BrightPoint*>(context);
     const D3DRECT pixel{point->x, point->y, point->x + 1, point->y + 1};
     point->device->Clear(1, &pixel, D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
