@@ -58,7 +58,7 @@ private:
     bool prepareFast(const D3DSURFACE_DESC& desc) {
         if (!FastFrame::Supports(desc.Format)) return false;
         if (!resources_.fastFrame) resources_.fastFrame = std::make_unique<FastFrame>();
-        return resources_.fastFrame->prepare(device_, desc, resources_, scene_);
+        return resources_.fastFrame->prepare(device_, desc, resources_.strandSpriteTexture, scene_);
     }
 
     // GL draws the bodies and the glow source; the CPU the sprites and the post-process.
@@ -69,7 +69,9 @@ private:
         glLayers();
         fast.drawSprites(scene_);
         stepDone(RenderTarget::StrandMask);
-        const bool read = fast.readBodies(device_, resources_);
+        const bool read = fast.readBodies(device_, {resources_.renderTarget(RenderTarget::BodyFrontFaces),
+                                                   resources_.renderTarget(RenderTarget::BodyBackFaces),
+                                                   resources_.renderTarget(RenderTarget::GlowSource)});
         stepDone(RenderTarget::HorizontalBlurRight);
         // The states the literal frame leaves behind, for whatever is drawn over the frame.
         device_->SetRenderTarget(0, resources_.savedBackBuffer);

@@ -1,7 +1,6 @@
 // The fast frame's steps: sprites, read-back of the GL layers, post-process and upload.
 #include "render/software/fast_frame.h"
 
-#include "render/device_resources.h"
 #include "render/release_and_clear.h"
 #include "render/software/row_bands.h"
 
@@ -16,10 +15,6 @@ namespace {
 // Rows per band: enough bands for every core to share the work, tall enough that few sprites
 // reach into two of them.
 constexpr unsigned kBandRows = 32;
-
-// The targets GL draws, in the order of bodies_.
-constexpr RenderTarget kBodyLayers[] = {RenderTarget::BodyFrontFaces, RenderTarget::BodyBackFaces,
-                                        RenderTarget::GlowSource};
 
 // Every level of a managed texture; formats without alpha read as opaque. None when a level
 // cannot be read.
@@ -59,9 +54,9 @@ void FastFrame::releaseSurfaces() {
     for (IDirect3DSurface9*& surface : composeSurfaces_) releaseAndClear(surface);
 }
 
-bool FastFrame::prepare(IDirect3DDevice9* device, const D3DSURFACE_DESC& backBuffer, const DeviceResources& resources,
+bool FastFrame::prepare(IDirect3DDevice9* device, const D3DSURFACE_DESC& backBuffer, IDirect3DTexture9* strandSprite,
                         const JellyfishScene& scene) {
-    if (strandTexture_.empty()) strandTexture_ = SpriteTexture(readLevels(resources.strandSpriteTexture));
+    if (strandTexture_.empty()) strandTexture_ = SpriteTexture(readLevels(strandSprite));
     if (scene.snowRenderer && snowTextures_.empty()) {
         std::vector<SpriteTexture::Levels> specks;
         for (IDirect3DTexture9* speck : scene.snowRenderer->snowTextures) specks.push_back(readLevels(speck));
@@ -137,10 +132,12 @@ void FastFrame::drawSprites(const JellyfishScene& scene) {
     });
 }
 
-bool FastFrame::readBodies(IDirect3DDevice9* device, const DeviceResources& resources) {
+bool FastFrame::readBodies(IDirect3DDevice9* device, const BodyLayers& layers) {
+    // In the order of bodies_.
+    IDirect3DTexture9* const textures[3] = {layers.bodyFrontFaces, layers.bodyBackFaces, layers.glowSource};
     for (unsigned k = 0; k < 3; ++k) {
         IDirect3DSurface9* target = nullptr;
-        if (FAILED(resources.renderTarget(kBodyLayers[k])->GetSurfaceLevel(0, &target))) return false;
+        if (FAILED(textures[k]->GetSurfaceLevel(0, &target))) return false;
         const HRESULT read = device->GetRenderTargetData(target, readSurface_);
         target->Release();
         D3DLOCKED_RECT locked{};

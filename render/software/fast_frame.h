@@ -19,7 +19,13 @@
 #include <functional>
 #include <vector>
 
-struct DeviceResources;
+// The render targets GL draws for the fast frame, which it reads back: the bodies' two windings
+// and the glow source (targets 2, 3 and 4).
+struct BodyLayers {
+    IDirect3DTexture9* bodyFrontFaces = nullptr;
+    IDirect3DTexture9* bodyBackFaces = nullptr;
+    IDirect3DTexture9* glowSource = nullptr;
+};
 
 class FastFrame {
 public:
@@ -31,14 +37,15 @@ public:
     // Whether the frame can be drawn this way: 8-bit channels in the back buffer.
     static bool Supports(D3DFORMAT backBufferFormat);
 
-    // Sizes the targets and surfaces for the back buffer and reads the sprite textures once;
-    // false when a surface cannot be made.
-    bool prepare(IDirect3DDevice9* device, const D3DSURFACE_DESC& backBuffer, const DeviceResources& resources,
+    // Sizes the targets and surfaces for the back buffer and reads the sprite textures once (the
+    // strands' from `strandSprite`, the snow's from the scene); false when a surface cannot be
+    // made.
+    bool prepare(IDirect3DDevice9* device, const D3DSURFACE_DESC& backBuffer, IDirect3DTexture9* strandSprite,
                  const JellyfishScene& scene);
     // Targets 0, 1 and 14 from the scene's strands and snow.
     void drawSprites(const JellyfishScene& scene);
     // Targets 2, 3 and 4 read back from the device once GL has drawn them.
-    bool readBodies(IDirect3DDevice9* device, const DeviceResources& resources);
+    bool readBodies(IDirect3DDevice9* device, const BodyLayers& layers);
     // The post-process into `backBuffer`; blurred() is called between its two sweeps.
     bool compose(IDirect3DDevice9* device, float light, IDirect3DSurface9* backBuffer,
                  const std::function<void()>& blurred);
