@@ -5,10 +5,12 @@
 // and the host finds the hack window again in the command line it is handed.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/run_options.h"
+#include "app/settings_table.h"
 #include "host/saver_host.h"
 
 namespace {
@@ -30,10 +32,10 @@ void Check(bool condition) {
 }
 
 void CheckOverrides(const SettingOverrides& overrides) {
-    Check(!overrides.jellyfishCount || *overrides.jellyfishCount <= 8);
-    Check(!overrides.particleCount || *overrides.particleCount <= 10000);
-    Check(!overrides.backgroundLight || *overrides.backgroundLight <= 100);
-    Check(!overrides.glow || *overrides.glow <= 1);
+    for (const SettingRow& row : kSettingRows) {
+        const std::optional<unsigned>& value = SettingField(overrides, row);
+        Check(!value || *value <= row.highest);
+    }
 }
 
 }  // namespace
