@@ -8,11 +8,6 @@
 
 namespace driftglow::frame::testing {
 
-Colour ToColour(std::uint32_t argb) {
-    return {static_cast<float>((argb >> 16) & 0xFF) / 255.0f, static_cast<float>((argb >> 8) & 0xFF) / 255.0f,
-            static_cast<float>(argb & 0xFF) / 255.0f, static_cast<float>(argb >> 24) / 255.0f};
-}
-
 namespace {
 
 Colour Texel(const Picture& texture, int x, int y, bool border) {
@@ -37,18 +32,9 @@ Colour Sample(const Picture& texture, float u, float v, bool border) {
     return out;
 }
 
-int StepsApart(std::uint32_t pixel, const Colour& expected) {
-    const Colour got = ToColour(pixel);
-    int worst = 0;
-    for (int c = 0; c < 4; ++c) {
-        const float want = std::clamp(expected[c], 0.0f, 1.0f);
-        worst = std::max(worst, static_cast<int>(std::lround(std::fabs(got[c] - want) * 255.0f)));
-    }
-    return worst;
-}
-
 void FrameTest::SetUp() {
-    ASSERT_TRUE(createDevice(OffscreenPresentParameters(kWidth, kHeight)));
+    DeviceTest::SetUp();
+    ASSERT_NE(device_, nullptr);
     createDeviceResources(device_, resources_, scene_);
     ASSERT_NE(resources_.glowEffect, nullptr);
     ASSERT_NE(resources_.addEffect, nullptr);
@@ -76,7 +62,6 @@ void FrameTest::resize(UINT width, UINT height) {
 void FrameTest::TearDown() {
     releaseVolatileResources(resources_);
     destroyDeviceResources(resources_, scene_);
-    releaseDevice();
 }
 
 IDirect3DTexture9* FrameTest::randomTexture(Picture& picture) {

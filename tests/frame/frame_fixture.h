@@ -6,11 +6,10 @@
 
 #include "render/device_resources.h"
 #include "render/frame_render.h"
-#include "tests/support/offscreen_device.h"
+#include "tests/support/device_test.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <random>
 
@@ -18,23 +17,21 @@ namespace driftglow::frame::testing {
 
 constexpr int kTolerance = 2;
 
-// Colour channels as 0..1 floats, in the order r, g, b, a.
-using Colour = std::array<float, 4>;
-
+using test_support::Colour;
 using test_support::Picture;
+using test_support::StepsApart;
+using test_support::ToColour;
 
-Colour ToColour(std::uint32_t argb);
 // The texture's value at texture coordinate (u, v) with bilinear filtering and texel centres at
 // half-integers; outside the texture reads the border (black) or the clamped edge.
 Colour Sample(const Picture& texture, float u, float v, bool border);
 
-// Largest difference between the pixel and the expected colour, in 8-bit steps.
-int StepsApart(std::uint32_t pixel, const Colour& expected);
-
-class FrameTest : public ::testing::Test, protected test_support::OffscreenDevice {
+class FrameTest : public test_support::DeviceTest {
 protected:
     static constexpr UINT kWidth = 64;
     static constexpr UINT kHeight = 48;
+
+    FrameTest() : DeviceTest(kWidth, kHeight) {}
 
     void SetUp() override;
     void TearDown() override;

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <functional>
 
-#include "device_fixture.h"
+#include "program_drawing.h"
 
 namespace driftglow::d3d9::test {
 namespace {
@@ -20,7 +20,7 @@ struct BadCall {
     std::function<HRESULT(Targets&)> call;
 };
 
-class BadCallTest : public DeviceTest, public ::testing::WithParamInterface<BadCall> {};
+class BadCallTest : public ProgramDrawingTest, public ::testing::WithParamInterface<BadCall> {};
 
 TEST_P(BadCallTest, IsRefused) {
     const float zeros[16] = {};
@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
                 }}),
     [](const ::testing::TestParamInfo<BadCall>& info) { return std::string(info.param.name); });
 
-class OutPointerTest : public DeviceTest {};
+class OutPointerTest : public ProgramDrawingTest {};
 
 // A failing call leaves its out-pointer cleared, never stale.
 TEST_F(OutPointerTest, FailuresClearTheOutPointer) {

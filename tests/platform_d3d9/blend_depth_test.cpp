@@ -2,14 +2,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "device_fixture.h"
+#include "program_drawing.h"
 
 namespace driftglow::d3d9::test {
 namespace {
 
-struct Colour {
-    float r, g, b, a;
-};
+using test_support::Colour;
 
 struct BlendCase {
     const char* name;
@@ -18,21 +16,19 @@ struct BlendCase {
 };
 
 float Factor(DWORD blend, const Colour& source, const Colour& destination, int channel) {
-    const float s[4] = {source.r, source.g, source.b, source.a};
-    const float d[4] = {destination.r, destination.g, destination.b, destination.a};
     switch (blend) {
     case D3DBLEND_ZERO: return 0.0f;
     case D3DBLEND_ONE: return 1.0f;
-    case D3DBLEND_SRCCOLOR: return s[channel];
-    case D3DBLEND_INVSRCCOLOR: return 1.0f - s[channel];
-    case D3DBLEND_SRCALPHA: return source.a;
-    case D3DBLEND_INVSRCALPHA: return 1.0f - source.a;
-    case D3DBLEND_DESTCOLOR: return d[channel];
+    case D3DBLEND_SRCCOLOR: return source[channel];
+    case D3DBLEND_INVSRCCOLOR: return 1.0f - source[channel];
+    case D3DBLEND_SRCALPHA: return source[kAlpha];
+    case D3DBLEND_INVSRCALPHA: return 1.0f - source[kAlpha];
+    case D3DBLEND_DESTCOLOR: return destination[channel];
     default: ADD_FAILURE() << "no reference for blend " << blend; return 0.0f;
     }
 }
 
-class BlendTest : public DeviceTest, public ::testing::WithParamInterface<BlendCase> {};
+class BlendTest : public ProgramDrawingTest, public ::testing::WithParamInterface<BlendCase> {};
 
 // The pairs the frame render uses, plus the common alpha blend of text.
 TEST_P(BlendTest, MatchesTheBlendFormula) {
@@ -42,16 +38,15 @@ TEST_P(BlendTest, MatchesTheBlendFormula) {
     ASSERT_EQ(device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE), D3D_OK);
     ASSERT_EQ(device_->SetRenderState(D3DRS_SRCBLEND, GetParam().source), D3D_OK);
     ASSERT_EQ(device_->SetRenderState(D3DRS_DESTBLEND, GetParam().destination), D3D_OK);
-    auto program = UseTintProgram(source.r, source.g, source.b, source.a);
+    auto program = UseTintProgram(source[kRed], source[kGreen], source[kBlue], source[kAlpha]);
     DrawFullQuad();
 
     const std::uint32_t pixel = readBackBuffer().At(kWidth / 2, kHeight / 2);
-    const float s[4] = {source.r, source.g, source.b, source.a};
-    const float d[4] = {destination.r, destination.g, destination.b, destination.a};
     for (int channel = 0; channel < 4; ++channel) {
-        const float expected = std::clamp(s[channel] * Factor(GetParam().source, source, destination, channel) +
-                                              d[channel] * Factor(GetParam().destination, source, destination, channel),
-                                          0.0f, 1.0f);
+        const float expected =
+            std::clamp(source[channel] * Factor(GetParam().source, source, destination, channel) +
+                           destination[channel] * Factor(GetParam().destination, source, destination, channel),
+                       0.0f, 1.0f);
         EXPECT_NEAR(Channel(pixel, channel), expected * 255.0f, 1.5) << "channel " << channel;
     }
 }
@@ -65,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Pairs, BlendTest,
                                            BlendCase{"DestColorZero", D3DBLEND_DESTCOLOR, D3DBLEND_ZERO}),
                          [](const ::testing::TestParamInfo<BlendCase>& info) { return std::string(info.param.name); });
 
-class BlendDisabledTest : public DeviceTest {};
+class BlendDisabledTest : public ProgramDrawingTest {};
 
 TEST_F(BlendDisabledTest, WritesTheSourceWhateverTheFactors) {
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF808080, 1.0f, 0), D3D_OK);
@@ -83,7 +78,7 @@ struct DepthCase {
     std::uint32_t expected;  // after near red, then far green
 };
 
-class DepthTest : public DeviceTest, public ::testing::WithParamInterface<DepthCase> {
+class DepthTest : public ProgramDrawingTest, public ::testing::WithParamInterface<DepthCase> {
 protected:
     void DrawNearThenFar() {
         ASSERT_EQ(device_->SetRenderState(D3DRS_ZENABLE, GetParam().zEnable), D3D_OK);
@@ -119,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(States, DepthTest,
                                            DepthCase{"TestWithoutWrite", TRUE, FALSE, 0xFF00FF00u}),
                          [](const ::testing::TestParamInfo<DepthCase>& info) { return std::string(info.param.name); });
 
-class ClipDepthTest : public DeviceTest {};
+class ClipDepthTest : public ProgramDrawingTest {};
 
 // Clip-space depth runs from 0 to 1 as in Direct3D: z below 0 is clipped, z = 0 is drawn.
 TEST_F(ClipDepthTest, DepthRangeIsZeroToOne) {

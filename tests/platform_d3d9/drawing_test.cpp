@@ -1,12 +1,12 @@
 // Indexed and user-pointer draws, FVF layouts, clears of rectangles, viewports and read-back.
 #include <cstring>
 
-#include "device_fixture.h"
+#include "program_drawing.h"
 
 namespace driftglow::d3d9::test {
 namespace {
 
-class DrawingTest : public DeviceTest {
+class DrawingTest : public ProgramDrawingTest {
 protected:
     static bool Lit(std::uint32_t pixel) { return (pixel & 0xFFFFFF) != 0; }
 };

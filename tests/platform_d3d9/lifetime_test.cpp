@@ -1,13 +1,14 @@
 // Lost devices, Reset and exact reference counting.
 #include <cstring>
 
-#include "device_fixture.h"
+#include "platform/d3d9/offscreen_device.h"
 #include "platform/display/testing.h"
+#include "program_drawing.h"
 
 namespace driftglow::d3d9::test {
 namespace {
 
-class LifetimeTest : public DeviceTest {
+class LifetimeTest : public ProgramDrawingTest {
 protected:
     // The device's count as AddRef/Release report it.
     ULONG DeviceCount() {
@@ -22,7 +23,7 @@ TEST_F(LifetimeTest, ResetRefusesWhileADefaultPoolTextureLives) {
     ASSERT_EQ(device_->CreateTexture(kWidth, kHeight, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
                                      &target, nullptr),
               D3D_OK);
-    D3DPRESENT_PARAMETERS parameters = WindowedParameters(32, 24);
+    D3DPRESENT_PARAMETERS parameters = OffscreenPresentParameters(32, 24);
     EXPECT_EQ(device_->Reset(&parameters), D3DERR_INVALIDCALL);
     EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
     target->Release();
@@ -35,7 +36,7 @@ TEST_F(LifetimeTest, ResetRefusesWhileTheBackBufferIsHeld) {
     ASSERT_EQ(device_->EndScene(), D3D_OK);
     IDirect3DSurface9* backBuffer = nullptr;
     ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
-    D3DPRESENT_PARAMETERS parameters = WindowedParameters();
+    D3DPRESENT_PARAMETERS parameters = OffscreenPresentParameters(kWidth, kHeight);
     EXPECT_EQ(device_->Reset(&parameters), D3DERR_INVALIDCALL);
     backBuffer->Release();
     EXPECT_EQ(device_->Reset(&parameters), D3D_OK);
@@ -49,7 +50,7 @@ TEST_F(LifetimeTest, ResetKeepsManagedContentsAndResizesTheBackBuffer) {
     // Bound resources and states do not survive Reset; the buffer's contents do.
     ASSERT_EQ(device_->SetStreamSource(0, buffer, 0, 16), D3D_OK);
     ASSERT_EQ(device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), D3D_OK);
-    D3DPRESENT_PARAMETERS parameters = WindowedParameters(40, 30);
+    D3DPRESENT_PARAMETERS parameters = OffscreenPresentParameters(40, 30);
     ASSERT_EQ(device_->Reset(&parameters), D3D_OK);
 
     void* data = nullptr;
@@ -87,7 +88,7 @@ TEST_F(LifetimeTest, LostDeviceBecomesResettable) {
     testing::MakeDeviceLost(device_);
     EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICELOST);
     EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
-    D3DPRESENT_PARAMETERS parameters = WindowedParameters();
+    D3DPRESENT_PARAMETERS parameters = OffscreenPresentParameters(kWidth, kHeight);
     EXPECT_EQ(device_->Reset(&parameters), D3DERR_DEVICELOST);
     testing::MakeDeviceResettable(device_);
     EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
@@ -100,7 +101,7 @@ TEST_F(LifetimeTest, LostDeviceBecomesResettable) {
 TEST_F(LifetimeTest, ScriptedModeFailsCreationAndReset) {
     ASSERT_EQ(device_->EndScene(), D3D_OK);
     testing::FailDeviceCreation(32, 24, D3DFMT_A8R8G8B8, D3DERR_OUTOFVIDEOMEMORY);
-    D3DPRESENT_PARAMETERS parameters = WindowedParameters(32, 24);
+    D3DPRESENT_PARAMETERS parameters = OffscreenPresentParameters(32, 24);
     IDirect3DDevice9* second = nullptr;
     EXPECT_EQ(direct3d_->CreateDevice(0, D3DDEVTYPE_SW, parameters.hDeviceWindow, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
                                       &parameters, &second),
@@ -116,7 +117,7 @@ TEST_F(LifetimeTest, PresentKeepsTheFrameForItsWindow) {
     auto program = UseTintProgram(0, 0, 1, 0);
     DrawFullQuad();
     ASSERT_EQ(device_->EndScene(), D3D_OK);
-    const HWND window = WindowedParameters().hDeviceWindow;
+    const HWND window = OffscreenPresentParameters(kWidth, kHeight).hDeviceWindow;
     ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     const std::optional<display::Frame> frame = display::testing::LastFrame(window);
     ASSERT_TRUE(frame.has_value());

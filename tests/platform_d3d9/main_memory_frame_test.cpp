@@ -7,8 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "device_fixture.h"
+#include "platform/d3d9/offscreen_device.h"
 #include "platform/display/testing.h"
+#include "program_drawing.h"
 
 namespace driftglow::d3d9::test {
 namespace {
@@ -18,20 +19,21 @@ std::uint32_t Pattern(unsigned seed, UINT x, UINT y) {
     return 0xFF000000u | ((x * 3 + seed * 40) & 0xFF) << 16 | ((y * 5 + seed * 70) & 0xFF) << 8 | ((x ^ y) + seed);
 }
 
-class MainMemoryFrameTest : public DeviceTest {
+class MainMemoryFrameTest : public ProgramDrawingTest {
 public:
     test_support::Picture BackBuffer() { return readBackBuffer(); }
 
 protected:
     void SetUp() override {
-        DeviceTest::SetUp();
+        ProgramDrawingTest::SetUp();
         ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer_), D3D_OK);
         D3DSURFACE_DESC desc{};
         ASSERT_EQ(backBuffer_->GetDesc(&desc), D3D_OK);
         format_ = desc.Format;
         for (IDirect3DSurface9** surface : {&first_, &second_}) {
-            ASSERT_EQ(device_->CreateOffscreenPlainSurface(kWidth, kHeight, format_, D3DPOOL_SYSTEMMEM, surface, nullptr),
-                      D3D_OK);
+            ASSERT_EQ(
+                device_->CreateOffscreenPlainSurface(kWidth, kHeight, format_, D3DPOOL_SYSTEMMEM, surface, nullptr),
+                D3D_OK);
         }
     }
 
@@ -39,7 +41,7 @@ protected:
         for (IDirect3DSurface9* surface : {first_, second_, backBuffer_}) {
             if (surface != nullptr) surface->Release();
         }
-        DeviceTest::TearDown();
+        ProgramDrawingTest::TearDown();
     }
 
     static void Fill(IDirect3DSurface9* surface, unsigned seed) {
@@ -73,7 +75,8 @@ protected:
         EXPECT_EQ(device_->EndScene(), D3D_OK);
         EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
         EXPECT_EQ(device_->BeginScene(), D3D_OK);
-        const std::optional<display::Frame> frame = display::testing::LastFrame(WindowedParameters().hDeviceWindow);
+        const std::optional<display::Frame> frame =
+            display::testing::LastFrame(OffscreenPresentParameters(kWidth, kHeight).hDeviceWindow);
         if (!frame || frame->width != kWidth || frame->height != kHeight) {
             ADD_FAILURE() << "no frame of the back buffer's size was presented";
             return std::vector<std::uint32_t>(static_cast<std::size_t>(kWidth) * kHeight, 0);
@@ -126,8 +129,9 @@ TEST_F(MainMemoryFrameTest, PresentAndTheBackBufferShowThePixelsAsTheyWereWritte
     for (const Between& between : cases) {
         SCOPED_TRACE(between.name);
         if (first_ == nullptr) {
-            ASSERT_EQ(device_->CreateOffscreenPlainSurface(kWidth, kHeight, format_, D3DPOOL_SYSTEMMEM, &first_, nullptr),
-                      D3D_OK);
+            ASSERT_EQ(
+                device_->CreateOffscreenPlainSurface(kWidth, kHeight, format_, D3DPOOL_SYSTEMMEM, &first_, nullptr),
+                D3D_OK);
         }
         Fill(first_, 1);
         ASSERT_EQ(device_->UpdateSurface(first_, nullptr, backBuffer_, nullptr), D3D_OK);
@@ -157,7 +161,7 @@ TEST_F(MainMemoryFrameTest, ResetWithAFrameWaitingInMainMemory) {
     ASSERT_EQ(device_->UpdateSurface(first_, nullptr, backBuffer_, nullptr), D3D_OK);
     ASSERT_EQ(device_->EndScene(), D3D_OK);
     std::exchange(backBuffer_, nullptr)->Release();
-    D3DPRESENT_PARAMETERS parameters = WindowedParameters();
+    D3DPRESENT_PARAMETERS parameters = OffscreenPresentParameters(kWidth, kHeight);
     ASSERT_EQ(device_->Reset(&parameters), D3D_OK);
     ASSERT_EQ(device_->BeginScene(), D3D_OK);
     ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer_), D3D_OK);

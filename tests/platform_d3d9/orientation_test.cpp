@@ -1,6 +1,6 @@
 // Culling and orientation: D3D's clockwise front faces and top-left texture origin, on the back
 // buffer and through a render-to-texture round trip.
-#include "device_fixture.h"
+#include "program_drawing.h"
 
 namespace driftglow::d3d9::test {
 namespace {
@@ -17,7 +17,7 @@ struct CullCase {
     bool counterClockwiseDrawn;
 };
 
-class OrientationTest : public DeviceTest, public ::testing::WithParamInterface<CullCase> {
+class OrientationTest : public ProgramDrawingTest, public ::testing::WithParamInterface<CullCase> {
 protected:
     // Draws both triangles in red over black into the current target.
     void DrawBothWindings(DWORD cullMode) {
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(CullModes, OrientationTest,
                          ::testing::Values(CullCase{D3DCULL_NONE, true, true}, CullCase{D3DCULL_CW, false, true},
                                            CullCase{D3DCULL_CCW, true, false}));
 
-class TextureOriginTest : public DeviceTest {};
+class TextureOriginTest : public ProgramDrawingTest {};
 
 TEST_F(TextureOriginTest, FirstRowOfALockedTextureIsSampledAtTheTop) {
     IDirect3DTexture9* texture = nullptr;

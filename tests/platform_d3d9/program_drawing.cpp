@@ -1,36 +1,25 @@
-// Shared set-up of the Direct3D 9 tests.
-#include "device_fixture.h"
+// The Direct3D 9 tests' drawing.
+#include "program_drawing.h"
 
 #include <cstring>
-#include <utility>
-
-#include "platform/d3d9/offscreen_device.h"
 
 namespace driftglow::d3d9::test {
 
-D3DPRESENT_PARAMETERS WindowedParameters(UINT width, UINT height) { return OffscreenPresentParameters(width, height); }
-
-void DeviceTest::SetUp() {
-    liveBefore_ = testing::LiveObjectCount();
-    ASSERT_TRUE(createDevice(WindowedParameters()));
+void ProgramDrawingTest::SetUp() {
+    DeviceTest::SetUp();
     ASSERT_EQ(device_->BeginScene(), D3D_OK);
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
 }
 
-void DeviceTest::TearDown() {
+void ProgramDrawingTest::TearDown() {
     if (device_) {
         device_->EndScene();
         SetProgram(device_, nullptr);
-        EXPECT_EQ(std::exchange(device_, nullptr)->Release(), 0u) << "a test left a device reference behind";
     }
-    if (direct3d_) {
-        EXPECT_EQ(std::exchange(direct3d_, nullptr)->Release(), 0u);
-    }
-    EXPECT_EQ(testing::LiveObjectCount(), liveBefore_) << "objects leaked";
 }
 
-std::shared_ptr<Program> DeviceTest::MakeProgram(const std::string& vertexBody, const std::string& fragmentBody,
-                                                 const std::string& declarations) {
+std::shared_ptr<Program> ProgramDrawingTest::MakeProgram(const std::string& vertexBody, const std::string& fragmentBody,
+                                                         const std::string& declarations) {
     const std::string vertex = "#version 330 core\n#define VARYING out\nin vec3 POSITION0;\n" + declarations +
                                "\nvoid main() {\n gl_Position = vec4(POSITION0, 1.0);\n" + vertexBody + "\n}\n";
     const std::string fragment = "#version 330 core\n#define VARYING in\nout vec4 colour;\n" + declarations +
@@ -41,7 +30,7 @@ std::shared_ptr<Program> DeviceTest::MakeProgram(const std::string& vertexBody, 
     return program;
 }
 
-std::shared_ptr<Program> DeviceTest::UseTintProgram(float r, float g, float b, float a) {
+std::shared_ptr<Program> ProgramDrawingTest::UseTintProgram(float r, float g, float b, float a) {
     auto program = MakeProgram("", "colour = tint;", "uniform vec4 tint;");
     const float tint[4] = {r, g, b, a};
     program->SetVector4(program->UniformLocation("tint"), tint);
@@ -49,7 +38,7 @@ std::shared_ptr<Program> DeviceTest::UseTintProgram(float r, float g, float b, f
     return program;
 }
 
-void DeviceTest::BindRenderTargetTexture(IDirect3DTexture9** texture, IDirect3DSurface9** level) {
+void ProgramDrawingTest::BindRenderTargetTexture(IDirect3DTexture9** texture, IDirect3DSurface9** level) {
     ASSERT_EQ(device_->CreateTexture(kWidth, kHeight, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
                                      texture, nullptr),
               D3D_OK);
@@ -57,7 +46,7 @@ void DeviceTest::BindRenderTargetTexture(IDirect3DTexture9** texture, IDirect3DS
     ASSERT_EQ(device_->SetRenderTarget(0, *level), D3D_OK);
 }
 
-IDirect3DVertexBuffer9* DeviceTest::MakeBuffer(const void* data, UINT bytes) {
+IDirect3DVertexBuffer9* ProgramDrawingTest::MakeBuffer(const void* data, UINT bytes) {
     IDirect3DVertexBuffer9* buffer = nullptr;
     EXPECT_EQ(device_->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
     void* target = nullptr;
@@ -67,7 +56,7 @@ IDirect3DVertexBuffer9* DeviceTest::MakeBuffer(const void* data, UINT bytes) {
     return buffer;
 }
 
-void DeviceTest::DrawTriangles(const std::vector<Position>& vertices, D3DPRIMITIVETYPE type) {
+void ProgramDrawingTest::DrawTriangles(const std::vector<Position>& vertices, D3DPRIMITIVETYPE type) {
     IDirect3DVertexBuffer9* buffer = MakeBuffer(vertices.data(), static_cast<UINT>(vertices.size() * sizeof(Position)));
     ASSERT_EQ(device_->SetFVF(D3DFVF_XYZ), D3D_OK);
     ASSERT_EQ(device_->SetStreamSource(0, buffer, 0, sizeof(Position)), D3D_OK);
@@ -78,11 +67,11 @@ void DeviceTest::DrawTriangles(const std::vector<Position>& vertices, D3DPRIMITI
     buffer->Release();
 }
 
-void DeviceTest::DrawFullQuad(float z) {
+void ProgramDrawingTest::DrawFullQuad(float z) {
     DrawTriangles({{-1, 1, z}, {1, 1, z}, {1, -1, z}, {-1, -1, z}}, D3DPT_TRIANGLEFAN);
 }
 
-void DeviceTest::DrawTexturedQuad(IDirect3DTexture9* texture, float spread) {
+void ProgramDrawingTest::DrawTexturedQuad(IDirect3DTexture9* texture, float spread) {
     auto program = MakeProgram("uv = vec2(0.5 + POSITION0.x * spread, 0.5 - POSITION0.y * spread);",
                                "colour = texture(source, uv);",
                                "uniform sampler2D source; uniform float spread; VARYING vec2 uv;");

@@ -1,10 +1,9 @@
-// Shared set-up of the Direct3D 9 tests: the shared off-screen device at 64x48 in a scene, tiny
-// GLSL programs bound through the effect binding, and vertex helpers.
+// The Direct3D 9 tests' drawing on the shared device fixture: a 64x48 back buffer in a scene,
+// tiny GLSL programs bound through the program binding, and vertex helpers.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +11,7 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/program_binding.h"
 #include "platform/d3d9/testing.h"
-#include "tests/support/offscreen_device.h"
+#include "tests/support/device_test.h"
 
 namespace driftglow::d3d9::test {
 
@@ -30,10 +29,10 @@ using test_support::kGreen;
 using test_support::kRed;
 using test_support::Picture;
 
-D3DPRESENT_PARAMETERS WindowedParameters(UINT width = kWidth, UINT height = kHeight);
-
-class DeviceTest : public ::testing::Test, protected test_support::OffscreenDevice {
+class ProgramDrawingTest : public test_support::DeviceTest {
 protected:
+    ProgramDrawingTest() : DeviceTest(kWidth, kHeight) {}
+    // The device starts in a scene with the target and depth cleared; the scene ends after the test.
     void SetUp() override;
     void TearDown() override;
 
@@ -54,8 +53,6 @@ protected:
     // Covers the target with `texture` from stage 0; texture coordinates run over `spread` around
     // the texture's centre (1: exactly the texture, v = 0 at the top; 0: the centre everywhere).
     void DrawTexturedQuad(IDirect3DTexture9* texture, float spread = 1.0f);
-
-    long liveBefore_ = 0;
 };
 
 }  // namespace driftglow::d3d9::test

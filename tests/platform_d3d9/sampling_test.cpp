@@ -2,12 +2,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "device_fixture.h"
+#include "program_drawing.h"
 
 namespace driftglow::d3d9::test {
 namespace {
 
-class SamplingTest : public DeviceTest {
+class SamplingTest : public ProgramDrawingTest {
 protected:
     // A 2x2 opaque white texture on stage 0.
     IDirect3DTexture9* WhiteTexture() {

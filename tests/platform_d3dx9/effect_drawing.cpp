@@ -1,33 +1,13 @@
-// The drawing tests' device: headless, windowed, 64 x 48 with a depth buffer.
-#include "device_fixture.h"
-
-#include "platform/d3d9/offscreen_device.h"
+// The D3DX9 tests' drawing.
+#include "effect_drawing.h"
 
 namespace driftglow::d3dx9::testing {
 
-void DeviceTest::SetUp() {
-    presentation_ = OffscreenPresentParameters(kWidth, kHeight);
-    presentation_.BackBufferFormat = D3DFMT_X8R8G8B8;
-    ASSERT_TRUE(createDevice(presentation_));
-}
-
-LPD3DXEFFECT DeviceTest::makeEffect(const std::string& text) {
-    LPD3DXEFFECT effect = nullptr;
-    LPD3DXBUFFER errors = nullptr;
-    const HRESULT result = D3DXCreateEffect(device_, text.data(), static_cast<UINT>(text.size()), nullptr, nullptr, 0,
-                                            nullptr, &effect, &errors);
-    EXPECT_EQ(result, D3D_OK) << (errors != nullptr ? static_cast<const char*>(errors->GetBufferPointer()) : "");
-    if (errors != nullptr) {
-        errors->Release();
-    }
-    return effect;
-}
-
-void DeviceTest::clear(D3DCOLOR colour) {
+void EffectDrawingTest::clear(D3DCOLOR colour) {
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, colour, 1.0f, 0), D3D_OK);
 }
 
-void DeviceTest::drawQuad(float left, float top, float right, float bottom) {
+void EffectDrawingTest::drawQuad(float left, float top, float right, float bottom) {
     struct Vertex {
         float x, y, z, u, v;
     };
@@ -37,7 +17,7 @@ void DeviceTest::drawQuad(float left, float top, float right, float bottom) {
     ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(Vertex)), D3D_OK);
 }
 
-void DeviceTest::drawFullQuad(LPD3DXEFFECT effect) {
+void EffectDrawingTest::drawFullQuad(LPD3DXEFFECT effect) {
     clear(0xFF000000u);
     ASSERT_EQ(device_->BeginScene(), D3D_OK);
     UINT passes = 0;

@@ -1,27 +1,21 @@
-// The shared off-screen device with a small X8R8G8B8 back buffer for the tests that draw, and
-// helpers to build effects and draw a full-target quad.
+// The D3DX9 tests' drawing on the shared device fixture: a 64x48 X8R8G8B8 back buffer, effects
+// from text, and quads drawn with them.
 #pragma once
 
 #include "platform/d3dx9/d3dx9.h"
-#include "tests/support/offscreen_device.h"
+#include "tests/support/device_test.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdint>
 #include <string>
-#include <vector>
 
 namespace driftglow::d3dx9::testing {
 
-class DeviceTest : public ::testing::Test, protected test_support::OffscreenDevice {
+class EffectDrawingTest : public test_support::DeviceTest {
 protected:
     static constexpr UINT kWidth = 64;
     static constexpr UINT kHeight = 48;
 
-    void SetUp() override;
+    EffectDrawingTest() : DeviceTest(kWidth, kHeight, D3DFMT_X8R8G8B8) {}
 
-    // An effect from text; fails the test when it does not build.
-    LPD3DXEFFECT makeEffect(const std::string& text);
     // Clears the back buffer to the colour and depth 1.
     void clear(D3DCOLOR colour);
     // A quad from (left, top) to (right, bottom) in clip space with texture coordinates 0..1,
@@ -29,8 +23,6 @@ protected:
     void drawQuad(float left, float top, float right, float bottom);
     // Clears to black and draws one full-target quad with the effect's single pass.
     void drawFullQuad(LPD3DXEFFECT effect);
-
-    D3DPRESENT_PARAMETERS presentation_{};
 };
 
 using test_support::Picture;

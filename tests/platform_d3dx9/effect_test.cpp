@@ -1,7 +1,7 @@
 // Effects on a real device: sampler states reach the sampling, values set between two draws of
 // one pass reach the second draw only, bad names change nothing, broken files are refused with
 // their line, and the D3DX camera matrices project through a program onto the expected pixel.
-#include "device_fixture.h"
+#include "effect_drawing.h"
 
 #include "platform/d3d9/testing.h"
 
@@ -13,7 +13,7 @@
 namespace driftglow::d3dx9 {
 namespace {
 
-using testing::DeviceTest;
+using testing::EffectDrawingTest;
 using testing::Picture;
 using testing::Rgb;
 
@@ -51,7 +51,7 @@ void main() { colour = texture(Picture, uv + offset); }
 technique T0 { pass P0 { CullMode = None; ZEnable = false; VertexProgram = quad_vs; FragmentProgram = shifted_fs; } }
 )";
 
-TEST_F(DeviceTest, BorderAddressedSamplerReadsTheBorderColourOutsideTheTexture) {
+TEST_F(EffectDrawingTest, BorderAddressedSamplerReadsTheBorderColourOutsideTheTexture) {
     std::vector<DWORD> texels(16);
     for (DWORD i = 0; i < 16; ++i) {
         texels[i] = 0xFF000000u | (i * 16) << 16 | (255 - i * 16);
@@ -112,7 +112,7 @@ void main() { colour = texture(Picture, uv) * tint; }
 technique T0 { pass P0 { CullMode = None; ZEnable = false; VertexProgram = moved_vs; FragmentProgram = tinted_fs; } }
 )";
 
-TEST_F(DeviceTest, ValuesSetBetweenTwoDrawsOfOnePassChangeOnlyTheSecondDraw) {
+TEST_F(EffectDrawingTest, ValuesSetBetweenTwoDrawsOfOnePassChangeOnlyTheSecondDraw) {
     LPD3DXEFFECT effect = makeEffect(kPerDrawEffect);
     LPDIRECT3DTEXTURE9 white = makeTexture(1, 1, D3DFMT_X8R8G8B8, {0xFFFFFFFFu});
     LPDIRECT3DTEXTURE9 blue = makeTexture(1, 1, D3DFMT_X8R8G8B8, {0xFF0000FFu});
@@ -153,7 +153,7 @@ TEST_F(DeviceTest, ValuesSetBetweenTwoDrawsOfOnePassChangeOnlyTheSecondDraw) {
     blue->Release();
 }
 
-TEST_F(DeviceTest, UnknownNamesAndWrongTypesAreRefusedAndChangeNothing) {
+TEST_F(EffectDrawingTest, UnknownNamesAndWrongTypesAreRefusedAndChangeNothing) {
     LPD3DXEFFECT effect = makeEffect(kPerDrawEffect + "float level = 2;\n");
     ASSERT_TRUE(effect);
     LPDIRECT3DTEXTURE9 texture = makeTexture(1, 1, D3DFMT_X8R8G8B8, {0xFFFFFFFFu});
@@ -203,7 +203,7 @@ struct BrokenEffect {
     int line;
 };
 
-TEST_F(DeviceTest, BrokenEffectsAreRefusedWithTheirLine) {
+TEST_F(EffectDrawingTest, BrokenEffectsAreRefusedWithTheirLine) {
     const std::string goodTechnique =
         "technique T0 { pass P0 { VertexProgram = quad_vs; FragmentProgram = flat_fs; } }\n";
     const std::string flat =
@@ -265,7 +265,7 @@ technique T0 { pass P0 { CullMode = None; ZEnable = false; VertexProgram = quad_
 technique T1 { pass P0 { CullMode = None; ZEnable = false; VertexProgram = quad_vs; FragmentProgram = green_fs; } }
 )";
 
-TEST_F(DeviceTest, SetTechniqueChoosesThePassesThatDraw) {
+TEST_F(EffectDrawingTest, SetTechniqueChoosesThePassesThatDraw) {
     LPD3DXEFFECT effect = makeEffect(kTwoTechniques);
     ASSERT_TRUE(effect);
     EXPECT_STREQ(effect->GetCurrentTechnique(), "T0");
@@ -306,7 +306,7 @@ void main() { colour = vec4(1.0); }
 technique T0 { pass P0 { ZEnable = false; VertexProgram = point_vs; FragmentProgram = white_fs; } }
 )";
 
-TEST_F(DeviceTest, LookAtAndPerspectiveProjectAPointOntoTheExpectedPixel) {
+TEST_F(EffectDrawingTest, LookAtAndPerspectiveProjectAPointOntoTheExpectedPixel) {
     LPD3DXEFFECT effect = makeEffect(kPointEffect);
     ASSERT_TRUE(effect);
     const D3DXVECTOR3 eye(0, -30, -200), at(0, -50, 0), up(0, 1, 0);
@@ -350,7 +350,7 @@ TEST_F(DeviceTest, LookAtAndPerspectiveProjectAPointOntoTheExpectedPixel) {
     effect->Release();
 }
 
-TEST_F(DeviceTest, EndRestoresThePassStatesUnlessAskedNotTo) {
+TEST_F(EffectDrawingTest, EndRestoresThePassStatesUnlessAskedNotTo) {
     LPD3DXEFFECT effect = makeEffect(kBorderEffect);
     ASSERT_TRUE(effect);
     ASSERT_EQ(device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW), D3D_OK);
@@ -375,7 +375,7 @@ TEST_F(DeviceTest, EndRestoresThePassStatesUnlessAskedNotTo) {
 }
 
 // The effect lets go of render targets when the device is lost, so the reset can succeed.
-TEST_F(DeviceTest, LostDeviceDropsDefaultPoolTexturesSoTheResetSucceeds) {
+TEST_F(EffectDrawingTest, LostDeviceDropsDefaultPoolTexturesSoTheResetSucceeds) {
     LPD3DXEFFECT effect = makeEffect(kBorderEffect);
     LPDIRECT3DTEXTURE9 target = nullptr;
     ASSERT_EQ(D3DXCreateTexture(device_, kWidth, kHeight, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT,

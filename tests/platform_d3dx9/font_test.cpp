@@ -1,6 +1,6 @@
 // The font on a real device: DrawTextA lights pixels inside its rectangle in the given colour and
 // none above it, keeps the device state, measures with DT_CALCRECT and survives a device reset.
-#include "device_fixture.h"
+#include "effect_drawing.h"
 
 #include "platform/d3d9/testing.h"
 
@@ -9,14 +9,14 @@
 namespace driftglow::d3dx9 {
 namespace {
 
-using testing::DeviceTest;
+using testing::EffectDrawingTest;
 using testing::Picture;
 using testing::Rgb;
 
-class FontTest : public DeviceTest {
+class FontTest : public EffectDrawingTest {
 protected:
     void SetUp() override {
-        DeviceTest::SetUp();
+        EffectDrawingTest::SetUp();
         ASSERT_NE(device_, nullptr);
         // 11 points at 96 pixels per inch, as the overlay asks.
         ASSERT_EQ(D3DXCreateFontA(device_, -15, 0, FW_NORMAL, 0, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
@@ -27,7 +27,7 @@ protected:
         if (font_ != nullptr) {
             font_->Release();
         }
-        DeviceTest::TearDown();
+        EffectDrawingTest::TearDown();
     }
 
     INT draw(const char* text, RECT rect, D3DCOLOR colour) {

@@ -1,7 +1,7 @@
 // Textures from BMP files: texels, mip chain and format after loading, the picture as the GPU
 // samples it, refusal of malformed files, loading from disk, and empty textures.
 #include "bmp_builder.h"
-#include "device_fixture.h"
+#include "effect_drawing.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 
 using testing::BmpSpec;
 using testing::BuildBmp;
-using testing::DeviceTest;
+using testing::EffectDrawingTest;
 using testing::Picture;
 using testing::Rgb;
 
@@ -79,7 +79,7 @@ void main() { vec4 t = texture(Picture, uv); colour = vec4(t.rgb * t.a, 1.0); }
 technique T0 { pass P0 { CullMode = None; ZEnable = false; VertexProgram = quad_vs; FragmentProgram = copy_fs; } }
 )";
 
-TEST_F(DeviceTest, PalettisedBmpLoadsItsTexelsWithAFullBoxFilteredMipChain) {
+TEST_F(EffectDrawingTest, PalettisedBmpLoadsItsTexelsWithAFullBoxFilteredMipChain) {
     LPDIRECT3DTEXTURE9 texture = load(device_, BuildBmp(palettisedPicture(false)));
     ASSERT_NE(texture, nullptr);
     ASSERT_EQ(texture->GetLevelCount(), 3u);
@@ -121,7 +121,7 @@ struct LayoutCase {
     D3DFORMAT format;
 };
 
-TEST_F(DeviceTest, EveryBmpLayoutLoadsTopRowFirst) {
+TEST_F(EffectDrawingTest, EveryBmpLayoutLoadsTopRowFirst) {
     const std::vector<DWORD> picture = {0xFF102030u, 0xFF405060u, 0xFF708090u, 0xFFA0B0C0u,
                                         0xFFD0E0F0u, 0xFF010203u, 0xFF111213u, 0xFF212223u};
     auto direct = [&](int bitCount, bool topDown, bool bitfields) {
@@ -154,7 +154,7 @@ TEST_F(DeviceTest, EveryBmpLayoutLoadsTopRowFirst) {
     }
 }
 
-TEST_F(DeviceTest, MalformedBmpGivesInvalidDataAndNoTexture) {
+TEST_F(EffectDrawingTest, MalformedBmpGivesInvalidDataAndNoTexture) {
     std::vector<BYTE> truncated = BuildBmp(palettisedPicture(false));
     truncated.resize(truncated.size() - 3);
     std::vector<BYTE> oversized = BuildBmp(palettisedPicture(false));
@@ -170,7 +170,7 @@ TEST_F(DeviceTest, MalformedBmpGivesInvalidDataAndNoTexture) {
     EXPECT_EQ(D3DXCreateTextureFromFileInMemory(device_, nullptr, 10, nullptr), D3DERR_INVALIDCALL);
 }
 
-TEST_F(DeviceTest, BmpLoadsFromAFileOnDisk) {
+TEST_F(EffectDrawingTest, BmpLoadsFromAFileOnDisk) {
     const std::string path = ::testing::TempDir() + "driftglow_d3dx9_picture.bmp";
     const std::vector<BYTE> file = BuildBmp(palettisedPicture(false));
     std::ofstream(path, std::ios::binary)
@@ -184,7 +184,7 @@ TEST_F(DeviceTest, BmpLoadsFromAFileOnDisk) {
     EXPECT_EQ(texture, nullptr);
 }
 
-TEST_F(DeviceTest, CreateTextureMakesTheAskedLevelsFormatAndPool) {
+TEST_F(EffectDrawingTest, CreateTextureMakesTheAskedLevelsFormatAndPool) {
     LPDIRECT3DTEXTURE9 target = nullptr;
     ASSERT_EQ(D3DXCreateTexture(device_, 40, 30, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target),
               D3D_OK);

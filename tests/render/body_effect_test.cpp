@@ -3,8 +3,9 @@
 // share one blended normal and, through a world matrix that keeps only the model z, one world
 // position, so the program's colour is the same all over the tile and the CPU can give it
 // exactly. Tolerance: two 8-bit steps.
-#include "effect_device.h"
+#include "embedded_effect.h"
 #include "render/jellyfish_body.h"
+#include "tests/support/device_test.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,11 @@
 
 namespace {
 
-using driftglow::render_testing::Channel;
-using driftglow::render_testing::EffectDevice;
-using driftglow::render_testing::Picture;
-using driftglow::render_testing::Stored;
+using driftglow::render_testing::EffectText;
+using driftglow::test_support::Channel;
+using driftglow::test_support::Colour;
+using driftglow::test_support::Picture;
+using driftglow::test_support::Stored;
 
 constexpr UINT kWidth = 96, kHeight = 64;
 constexpr int kTolerance = 2;
@@ -102,46 +104,49 @@ Blend Blended(const Tile& tile, const std::array<float, 3>& w) {
     return {kDepthAxis * z + kOffset - kEye, w[0] * tile.normal[0] + w[1] * tile.normal[1] + w[2] * tile.normal[2]};
 }
 
-std::array<float, 4> RimLit(const Tile& tile, const std::array<float, 3>& w) {
+Colour RimLit(const Tile& tile, const std::array<float, 3>& w) {
     const Blend b = Blended(tile, w);
     const float cosine = dot(normalize(b.view), normalize(b.normal));
     const float rim = std::pow(1.0f - cosine * cosine, 8.0f);
     const float a = rim * std::exp2(-0.005f * length(b.view));
-    std::array<float, 4> out{};
+    Colour out{};
     for (int c = 0; c < 3; ++c) out[c] = a * kTextureRgb[c] + (1 - a) * kGreen[c] + 0.1f * rim;
     out[3] = a;
     return out;
 }
 
-std::array<float, 4> Bands(const Tile& tile, const std::array<float, 3>& w, float gtime) {
+Colour Bands(const Tile& tile, const std::array<float, 3>& w, float gtime) {
     const float a = std::exp2(-0.005f * length(Blended(tile, w).view));
     const float speeds[3] = {9.55f, 9.25f, 9.35f};
-    std::array<float, 4> out{};
+    Colour out{};
     for (int c = 0; c < 3; ++c) out[c] = a * (1 + std::sin(gtime * speeds[c] + 8 * tile.v)) / 2 + (1 - a) * kGreen[c];
     out[3] = a * a + (1 - a) * kGreen[3];
     return out;
 }
 
-class BodyEffect : public ::testing::Test {
+class BodyEffect : public driftglow::test_support::DeviceTest {
 protected:
+    BodyEffect() : DeviceTest(kWidth, kHeight) {}
+
     void SetUp() override {
-        ASSERT_NE(gpu.device(), nullptr);
-        body.bodyEffect = gpu.loadEffect(122);
+        DeviceTest::SetUp();
+        ASSERT_NE(device_, nullptr);
+        body.bodyEffect = keep(makeEffect(EffectText(122)));
         ASSERT_NE(body.bodyEffect, nullptr);
-        body.bodyDeclaration = gpu.declaration(kBodyVertexElements);
-        tiles = TileSet(gpu.device(), {std::begin(kTiles), std::end(kTiles)});
-        plain = TileSet(gpu.device(), {kPlainTile});
+        body.bodyDeclaration = keep(makeDeclaration(kBodyVertexElements));
+        tiles = TileSet(device_, {std::begin(kTiles), std::end(kTiles)});
+        plain = TileSet(device_, {kPlainTile});
         body.addPart(tiles.get(), 1);
         body.addPart(plain.get(), 0);
-        body.addPartTexture(gpu.solidTexture(kTexture));
-        body.addPartTexture(gpu.solidTexture(kTexture));
+        body.addPartTexture(keep(makeSolidTexture(kTexture, 4)));
+        body.addPartTexture(keep(makeSolidTexture(kTexture, 4)));
         // Clip position straight from model x and y; world position from model z alone.
         body.worldViewProjection = D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f, 1);
         body.world = D3DXMATRIX(0, 0, 0, 0, 0, 0, 0, 0, kDepthAxis.x, kDepthAxis.y, kDepthAxis.z, 0, kOffset.x,
                                 kOffset.y, kOffset.z, 1);
         body.eyePosition = {kEye.x, kEye.y, kEye.z, 1};
         body.keys = {0, 1, 2};
-        IDirect3DDevice9* device = gpu.device();
+        IDirect3DDevice9* device = device_;
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         device->SetRenderState(D3DRS_ZENABLE, FALSE);
         device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
@@ -149,12 +154,12 @@ protected:
 
     template <typename Draw>
     Picture Render(Draw draw) {
-        IDirect3DDevice9* device = gpu.device();
+        IDirect3DDevice9* device = device_;
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
         device->BeginScene();
         draw();
         device->EndScene();
-        return gpu.readBackBuffer();
+        return readBackBuffer();
     }
 
     static std::uint32_t At(const Picture& pixels, const Tile& tile) {
@@ -163,12 +168,11 @@ protected:
         return pixels.At(column, row);
     }
 
-    static void ExpectPixel(std::uint32_t pixel, const std::array<float, 4>& expected, const std::string& what) {
+    static void ExpectPixel(std::uint32_t pixel, const Colour& expected, const std::string& what) {
         for (int c = 0; c < 4; ++c)
             EXPECT_NEAR(Channel(pixel, c), Stored(expected[c]), kTolerance) << what << " channel " << c;
     }
 
-    EffectDevice gpu{kWidth, kHeight};
     JellyfishBody body{7, 10};
     std::unique_ptr<MeshSet> tiles, plain;
 };
@@ -178,7 +182,7 @@ const std::array<float, 3> kWeightings[] = {{1, 0, 0}, {0.25f, 0.5f, 0.25f}, {0.
 TEST_F(BodyEffect, T0LightsTheRimOverTheTextureAndFadesToGreen) {
     for (const auto& w : kWeightings) {
         body.weights = w;
-        const auto pixels = Render([&] { body.drawBody(gpu.device(), 12.5f); });
+        const auto pixels = Render([&] { body.drawBody(device_, 12.5f); });
         for (std::size_t t = 0; t < std::size(kTiles); ++t) {
             ExpectPixel(At(pixels, kTiles[t]), RimLit(kTiles[t], w),
                         "tile " + std::to_string(t) + " weight0 " + std::to_string(w[0]));
@@ -192,9 +196,9 @@ TEST_F(BodyEffect, GlowPartsDrawOnlyFlaggedPartsInBandsOrRimLit) {
     for (const auto& w : kWeightings) {
         body.weights = w;
         // drawBody sets "green" earlier in the frame; the glow draw keeps it.
-        Render([&] { body.drawBody(gpu.device(), 0.0f); });
-        const auto bands = Render([&] { body.drawGlowParts(gpu.device(), 1); });
-        const auto rimLit = Render([&] { body.drawGlowParts(gpu.device(), 0); });
+        Render([&] { body.drawBody(device_, 0.0f); });
+        const auto bands = Render([&] { body.drawGlowParts(device_, 1); });
+        const auto rimLit = Render([&] { body.drawGlowParts(device_, 0); });
         for (std::size_t t = 0; t < std::size(kTiles); ++t) {
             ExpectPixel(At(bands, kTiles[t]), Bands(kTiles[t], w, 0.74f), "T1 tile " + std::to_string(t));
             ExpectPixel(At(rimLit, kTiles[t]), RimLit(kTiles[t], w), "T0 tile " + std::to_string(t));

@@ -4,11 +4,12 @@
 // texture is a gradient, so a flipped or shifted texture coordinate shows. Tolerance: 2 8-bit
 // steps per channel, and at most 2 % of the lit pixels apart: where a sprite's edge lies within
 // float rounding of a pixel centre, one row or column of it may be drawn or not.
-#include "effect_device.h"
+#include "embedded_effect.h"
 #include "strand_setup.h"
 #include "render/jellyfish_body.h"
 #include "render/snow_renderer.h"
 #include "render/software/sprite_projection.h"
+#include "tests/support/device_test.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,10 @@
 namespace {
 
 using driftglow::render_testing::AimTestCamera;
-using driftglow::render_testing::Channel;
-using driftglow::render_testing::EffectDevice;
+using driftglow::render_testing::EffectText;
 using driftglow::render_testing::LayTurningChain;
-using driftglow::render_testing::Picture;
+using driftglow::test_support::Channel;
+using driftglow::test_support::Picture;
 
 constexpr UINT kWidth = 160, kHeight = 120;
 
@@ -90,25 +91,28 @@ SpriteTexture ReadTexture(IDirect3DTexture9* texture) {
     return SpriteTexture({level});
 }
 
-class SpriteRaster : public ::testing::TestWithParam<SpriteCase> {
+class SpriteRaster : public driftglow::test_support::DeviceTest, public ::testing::WithParamInterface<SpriteCase> {
 protected:
+    SpriteRaster() : DeviceTest(kWidth, kHeight) {}
+
     void SetUp() override {
-        ASSERT_NE(gpu.device(), nullptr);
-        body.strandEffect = gpu.loadEffect(123);
+        DeviceTest::SetUp();
+        ASSERT_NE(device_, nullptr);
+        body.strandEffect = keep(makeEffect(EffectText(123)));
         ASSERT_NE(body.strandEffect, nullptr);
-        body.strandDeclaration = gpu.declaration(kStrandVertexElements);
-        texture = GradientTexture(gpu.device(), 8);
+        body.strandDeclaration = keep(makeDeclaration(kStrandVertexElements));
+        texture = GradientTexture(device_, 8);
         body.strandTexture = texture;
         body.pointScale = GetParam().pointScale;
         AimTestCamera(body, kWidth, kHeight);
         for (const StrandPlacement& placement : GetParam().strands) {
             auto strand = std::make_unique<Strand>(256, 8, 1, 1, 170);
             LayTurningChain(*strand, placement.start, placement.heading, placement.link);
-            strand->createVertexBuffer(gpu.device());
+            strand->createVertexBuffer(device_);
             body.addStrand(strand.get());
             strands.push_back(std::move(strand));
         }
-        IDirect3DDevice9* device = gpu.device();
+        IDirect3DDevice9* device = device_;
         device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
         device->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
         device->SetRenderState(D3DRS_POINTSCALEENABLE, TRUE);
@@ -121,7 +125,7 @@ protected:
 
     // The strand draw of one frame's step: choice 0 the depth-tested mask, 1 the added glow.
     Picture DrawOnGpu(int choice) {
-        IDirect3DDevice9* device = gpu.device();
+        IDirect3DDevice9* device = device_;
         device->SetRenderState(D3DRS_ZENABLE, choice == 0 ? TRUE : FALSE);
         device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
         device->SetRenderState(D3DRS_DESTBLEND, choice == 0 ? D3DBLEND_ZERO : D3DBLEND_ONE);
@@ -129,10 +133,9 @@ protected:
         device->BeginScene();
         body.drawStrands(device, choice, 0.0f);
         device->EndScene();
-        return gpu.readBackBuffer();
+        return readBackBuffer();
     }
 
-    EffectDevice gpu{kWidth, kHeight};
     JellyfishBody body{7, 10};
     std::vector<std::unique_ptr<Strand>> strands;
     IDirect3DTexture9* texture = nullptr;

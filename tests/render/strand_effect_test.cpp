@@ -3,10 +3,11 @@
 // and shows the tinted sprite texture or the flat distance fade. A strand of six sprites keeps
 // the sprites apart on screen; the CPU evaluates the spline from the nodes with the B-spline
 // blending functions. Tolerance: two 8-bit steps for colours, one pixel for place and size.
-#include "effect_device.h"
+#include "embedded_effect.h"
 #include "strand_setup.h"
 #include "render/frame_look.h"
 #include "render/jellyfish_body.h"
+#include "tests/support/device_test.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,11 @@
 namespace {
 
 using driftglow::render_testing::AimTestCamera;
-using driftglow::render_testing::Channel;
-using driftglow::render_testing::EffectDevice;
+using driftglow::render_testing::EffectText;
 using driftglow::render_testing::LayTurningChain;
-using driftglow::render_testing::Picture;
-using driftglow::render_testing::Stored;
+using driftglow::test_support::Channel;
+using driftglow::test_support::Picture;
+using driftglow::test_support::Stored;
 
 constexpr UINT kWidth = 160, kHeight = 120;
 constexpr float kScale = 2.5f;
@@ -32,21 +33,24 @@ struct Expected {
     float fade;  // 2^(-0.0045 dist)
 };
 
-class StrandEffect : public ::testing::Test {
+class StrandEffect : public driftglow::test_support::DeviceTest {
 protected:
+    StrandEffect() : DeviceTest(kWidth, kHeight) {}
+
     void SetUp() override {
-        ASSERT_NE(gpu.device(), nullptr);
-        body.strandEffect = gpu.loadEffect(123);
+        DeviceTest::SetUp();
+        ASSERT_NE(device_, nullptr);
+        body.strandEffect = keep(makeEffect(EffectText(123)));
         ASSERT_NE(body.strandEffect, nullptr);
-        body.strandDeclaration = gpu.declaration(kStrandVertexElements);
-        body.strandTexture = gpu.solidTexture(kSprite, 16);
+        body.strandDeclaration = keep(makeDeclaration(kStrandVertexElements));
+        body.strandTexture = keep(makeSolidTexture(kSprite, 16));
         body.pointScale = kScale;
         AimTestCamera(body, kWidth, kHeight);
         LayTurningChain(strand, {-30, -40, 0}, {1, -0.4f, 0.3f}, 9);
-        strand.createVertexBuffer(gpu.device());
+        strand.createVertexBuffer(device_);
         body.addStrand(&strand);
 
-        IDirect3DDevice9* device = gpu.device();
+        IDirect3DDevice9* device = device_;
         device->SetRenderState(D3DRS_ZENABLE, FALSE);
         device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
         device->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
@@ -72,15 +76,14 @@ protected:
     }
 
     Picture Render(int choice) {
-        IDirect3DDevice9* device = gpu.device();
+        IDirect3DDevice9* device = device_;
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
         device->BeginScene();
         body.drawStrands(device, choice, 3.0f);
         device->EndScene();
-        return gpu.readBackBuffer();
+        return readBackBuffer();
     }
 
-    EffectDevice gpu{kWidth, kHeight};
     JellyfishBody body{7, 10};
     Strand strand{6, 8, 1, 1, 170};
 };

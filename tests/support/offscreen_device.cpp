@@ -22,12 +22,16 @@ bool OffscreenDevice::createDevice(D3DPRESENT_PARAMETERS presentation) {
 }
 
 void OffscreenDevice::releaseDevice() {
-    for (IUnknown* object : kept_) object->Release();
-    kept_.clear();
+    releaseKept();
     if (device_ != nullptr) device_->Release();
     device_ = nullptr;
     if (direct3d_ != nullptr) direct3d_->Release();
     direct3d_ = nullptr;
+}
+
+void OffscreenDevice::releaseKept() {
+    for (IUnknown* object : kept_) object->Release();
+    kept_.clear();
 }
 
 IDirect3DTexture9* OffscreenDevice::makeTexture(UINT width, UINT height, D3DFORMAT format,
@@ -43,6 +47,27 @@ IDirect3DTexture9* OffscreenDevice::makeTexture(UINT width, UINT height, D3DFORM
     }
     EXPECT_EQ(texture->UnlockRect(0), D3D_OK);
     return texture;
+}
+
+IDirect3DTexture9* OffscreenDevice::makeSolidTexture(D3DCOLOR colour, UINT size) {
+    return makeTexture(size, size, D3DFMT_X8R8G8B8, std::vector<std::uint32_t>(std::size_t{size} * size, colour));
+}
+
+IDirect3DVertexDeclaration9* OffscreenDevice::makeDeclaration(const D3DVERTEXELEMENT9* elements) {
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    EXPECT_EQ(device_->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    return declaration;
+}
+
+ID3DXEffect* OffscreenDevice::makeEffect(std::string_view text) {
+    ID3DXEffect* effect = nullptr;
+    ID3DXBuffer* errors = nullptr;
+    EXPECT_EQ(D3DXCreateEffect(device_, text.data(), static_cast<UINT>(text.size()), nullptr, nullptr, 0, nullptr,
+                               &effect, &errors),
+              D3D_OK)
+        << (errors != nullptr ? static_cast<const char*>(errors->GetBufferPointer()) : "");
+    if (errors != nullptr) errors->Release();
+    return effect;
 }
 
 Picture OffscreenDevice::readSurface(IDirect3DSurface9* surface) {

@@ -1,8 +1,10 @@
-// A picture read back from a device, and the channels of its pixels.
+// A picture read back from a device, the channels of its pixels, and colours as the formulas
+// that the tests hold pictures to compute them.
 #pragma once
 
 #include "platform/d3d9/d3d9.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -27,5 +29,17 @@ inline int Channel(std::uint32_t pixel, int c) {
 
 // Red, green and blue of a pixel, ignoring alpha.
 inline std::uint32_t Rgb(std::uint32_t pixel) { return pixel & 0x00FFFFFFu; }
+
+// A colour as a CPU reference computes it: channels as 0..1 floats, indexed by ChannelIndex.
+using Colour = std::array<float, 4>;
+
+// The pixel's channels as 0..1.
+Colour ToColour(std::uint32_t pixel);
+
+// What a value in [0, 1] written by a program is stored as in an 8-bit target.
+int Stored(float value);
+
+// Largest difference between the pixel and the expected colour (clamped to [0, 1]), in 8-bit steps.
+int StepsApart(std::uint32_t pixel, const Colour& expected);
 
 }  // namespace driftglow::test_support
