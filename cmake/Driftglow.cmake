@@ -66,11 +66,24 @@ function(driftglow_library name)
   driftglow_warnings(${name})
 endfunction()
 
+# driftglow_forbid_includes(FROM folder HEADERS header...)
+# Headers that the sources of a folder (and its subfolders) must not include, by their path from
+# the repository root: what would make an arrow between two parts of a library point back up.
+# The layer-boundary step refuses them.
+function(driftglow_forbid_includes)
+  cmake_parse_arguments(ARG "" "FROM" "HEADERS" ${ARGN})
+  foreach(header IN LISTS ARG_HEADERS)
+    set_property(GLOBAL APPEND PROPERTY DRIFTGLOW_FORBIDDEN_INCLUDES "${ARG_FROM}:${header}")
+  endforeach()
+endfunction()
+
 # driftglow_check_layer_boundaries()
 # A build step that refuses any include of a library's internals by their path from the root,
-# which would get round the private include path. Runs again whenever a source changes.
+# which would get round the private include path, and the includes driftglow_forbid_includes
+# names. Runs again whenever a source changes.
 function(driftglow_check_layer_boundaries)
   get_property(internal GLOBAL PROPERTY DRIFTGLOW_INTERNAL_FOLDERS)
+  get_property(forbidden GLOBAL PROPERTY DRIFTGLOW_FORBIDDEN_INCLUDES)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS LIST_DIRECTORIES false
        ${PROJECT_SOURCE_DIR}/*.cpp ${PROJECT_SOURCE_DIR}/*.h)
   list(FILTER sources EXCLUDE REGEX "^${PROJECT_BINARY_DIR}/|/build[^/]*/")
@@ -79,10 +92,11 @@ function(driftglow_check_layer_boundaries)
   file(GENERATE OUTPUT ${list_file} CONTENT "${listed}\n")
   set(stamp ${PROJECT_BINARY_DIR}/layer_boundaries.stamp)
   add_custom_command(OUTPUT ${stamp}
-    COMMAND ${CMAKE_COMMAND} -DSOURCES_FILE=${list_file} "-DINTERNAL_FOLDERS=${internal}" -DSTAMP=${stamp}
+    COMMAND ${CMAKE_COMMAND} -DSOURCES_FILE=${list_file} "-DINTERNAL_FOLDERS=${internal}"
+            "-DFORBIDDEN_INCLUDES=${forbidden}" -DSOURCE_ROOT=${PROJECT_SOURCE_DIR} -DSTAMP=${stamp}
             -P ${PROJECT_SOURCE_DIR}/cmake/check_layer_boundaries.cmake
     DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/cmake/check_layer_boundaries.cmake
-    COMMENT "Checking that no include reaches into a library's internals" VERBATIM)
+    COMMENT "Checking that no include reaches into a library's internals or back up" VERBATIM)
   add_custom_target(layer_boundaries ALL DEPENDS ${stamp})
 endfunction()
 
