@@ -1,9 +1,7 @@
 // The look's colours as effect parameters.
 #include "render/effect_look.h"
 
-D3DXVECTOR4 effectVector(const LookColour& colour) {
-    return {colour.red, colour.green, colour.blue, colour.alpha};
-}
+D3DXVECTOR4 effectVector(const LookColour& colour) { return {colour.red, colour.green, colour.blue, colour.alpha}; }
 
 void setPostProcessLook(ID3DXEffect* blend, ID3DXEffect* composite) {
     if (blend) {

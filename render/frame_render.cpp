@@ -70,8 +70,8 @@ private:
         fast.drawSprites(scene_);
         stepDone(RenderTarget::StrandMask);
         const bool read = fast.readBodies(device_, {resources_.renderTarget(RenderTarget::BodyFrontFaces),
-                                                   resources_.renderTarget(RenderTarget::BodyBackFaces),
-                                                   resources_.renderTarget(RenderTarget::GlowSource)});
+                                                    resources_.renderTarget(RenderTarget::BodyBackFaces),
+                                                    resources_.renderTarget(RenderTarget::GlowSource)});
         stepDone(RenderTarget::HorizontalBlurRight);
         // The states the literal frame leaves behind, for whatever is drawn over the frame.
         device_->SetRenderTarget(0, resources_.savedBackBuffer);

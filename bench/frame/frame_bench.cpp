@@ -178,9 +178,9 @@ constexpr Group kLiteralGroups[] = {
     {"merge", LayersPlusGlow, LayersPlusGlow}, {"snow", Particles, Particles},
     {"composite", BackBuffer, BackBuffer}};
 constexpr Group kFastGroups[] = {
-    {"sprites", StrandMask, StrandMask},       {"bodies", BodyFrontFaces, BodyBackFaces},
-    {"glow source", GlowSource, GlowSource},   {"read-back", HorizontalBlurLeft, HorizontalBlurRight},
-    {"blur sweep", HorizontalBlur, Glow},      {"compose", LayersPlusGlow, BackBuffer}};
+    {"sprites", StrandMask, StrandMask},     {"bodies", BodyFrontFaces, BodyBackFaces},
+    {"glow source", GlowSource, GlowSource}, {"read-back", HorizontalBlurLeft, HorizontalBlurRight},
+    {"blur sweep", HorizontalBlur, Glow},    {"compose", LayersPlusGlow, BackBuffer}};
 
 struct StepTimes {
     const Group* groups;

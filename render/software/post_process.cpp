@@ -84,8 +84,7 @@ void PostProcess::composeRows(const PostProcessLayers& layers, float light, std:
     }
     for (unsigned y = rowBegin; y < rowEnd; ++y) {
         const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
-        for (int c = 0; c < 4; ++c)
-            constants.gradient[c] = (v * kBottom[c] + (1.0f - v) * kTop[c]) * light;
+        for (int c = 0; c < 4; ++c) constants.gradient[c] = (v * kBottom[c] + (1.0f - v) * kTop[c]) * light;
         constants.particleWeight = v + 0.5f;
         ComposeRowInputs in{};
         for (int k = 0; k < 3; ++k) {

@@ -69,8 +69,9 @@ TEST_F(FrameTest, CompositeSaturatesAtSceneValueOneAndShowsTheGradientAtZero) {
         drawQuad(composite);
         const Picture screen = readBackBuffer();
         for (UINT y = 0; y < kHeight; y += 5) {
-            const Colour expected =
-                c.scene != 0 ? Colour{1, 1, 1, 1} : GradientTimesLight((static_cast<float>(y) + 0.5f) / kHeight, c.light);
+            const Colour expected = c.scene != 0
+                                        ? Colour{1, 1, 1, 1}
+                                        : GradientTimesLight((static_cast<float>(y) + 0.5f) / kHeight, c.light);
             EXPECT_LE(StepsApart(screen.At(kWidth / 2, y), expected), kTolerance) << "row " << y;
         }
     }

@@ -37,7 +37,7 @@ TEST_F(PostProcessTest, GlowIsThreeOneSidedTapsWithBorderAddressing) {
     // The four sides the frame render blurs towards.
     const float x = kGlowBlur.horizontalStep, y = kGlowBlur.verticalStep;
     const Offsets sides[] = {{-x, 0}, {x, 0}, {0, -y}, {0, y}};
-    const float (&weights)[3] = kGlowBlur.weights;
+    const float(&weights)[3] = kGlowBlur.weights;
     Picture source;
     ID3DXEffect* glow = resources_.glowEffect;
     glow->SetTexture("renderTexture0", randomTexture(source));
@@ -84,8 +84,7 @@ TEST_F(PostProcessTest, BlendLaysMaskedStrandsOverTheAveragedBodies) {
     expectEveryPixel([&](float u, float v) {
         Colour r[4];
         for (int i = 0; i < 4; ++i) r[i] = Sample(layers[i], u, v, false);
-        const float tint[4] = {kStrandGlowTint.red, kStrandGlowTint.green, kStrandGlowTint.blue,
-                               kStrandGlowTint.alpha};
+        const float tint[4] = {kStrandGlowTint.red, kStrandGlowTint.green, kStrandGlowTint.blue, kStrandGlowTint.alpha};
         Colour out{};
         for (int c = 0; c < 4; ++c) {
             const float bodies = (r[2][c] + r[3][c]) / 2;

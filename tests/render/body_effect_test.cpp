@@ -4,6 +4,7 @@
 // position, so the program's colour is the same all over the tile and the CPU can give it
 // exactly. Tolerance: two 8-bit steps.
 #include "embedded_effect.h"
+#include "render/frame_look.h"
 #include "render/jellyfish_body.h"
 #include "tests/support/device_test.h"
 
@@ -25,7 +26,7 @@ constexpr UINT kWidth = 96, kHeight = 64;
 constexpr int kTolerance = 2;
 constexpr D3DCOLOR kTexture = 0xFF8040C0u;
 const float kTextureRgb[3] = {128 / 255.0f, 64 / 255.0f, 192 / 255.0f};
-const float kGreen[4] = {0.265625f, 0.3984375f, 0.53125f, 1.0f};
+const float kGreen[4] = {kBodyFadeColour.red, kBodyFadeColour.green, kBodyFadeColour.blue, kBodyFadeColour.alpha};
 const Vector3 kEye{0, -30, -120};
 // World position of a tile: its blended model z times kDepthAxis plus kOffset.
 const Vector3 kDepthAxis{0, 0, 40}, kOffset{5, -40, 0};
