@@ -47,11 +47,8 @@ Surface::Surface(Device& device, Kind kind, const D3DSURFACE_DESC& desc, bool im
     context_->MakeCurrent();
     switch (kind_) {
     case Kind::Color:
+        // Its storage comes when it is first drawn on or read (TextureName).
         glGenTextures(1, &glName_);
-        context_->BindTexture(GlContext::kUploadUnit, glName_);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format->internalFormat), static_cast<GLsizei>(desc.Width),
-                     static_cast<GLsizei>(desc.Height), 0, format->uploadFormat, format->uploadType, nullptr);
         break;
     case Kind::Depth:
         glGenRenderbuffers(1, &glName_);
@@ -191,7 +188,20 @@ GLuint Surface::GlTexture() const {
     return TextureName();
 }
 
-GLuint Surface::TextureName() const { return texture_ ? texture_->GlName() : glName_; }
+// A back buffer that only ever shows frames from main memory never needs its texture's storage.
+GLuint Surface::TextureName() const {
+    if (texture_) return texture_->GlName();
+    if (kind_ == Kind::Color && !storage_) {
+        const FormatInfo* format = FindFormat(desc_.Format);
+        context_->MakeCurrent();
+        context_->BindTexture(GlContext::kUploadUnit, glName_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format->internalFormat), static_cast<GLsizei>(desc_.Width),
+                     static_cast<GLsizei>(desc_.Height), 0, format->uploadFormat, format->uploadType, nullptr);
+        storage_ = true;
+    }
+    return glName_;
+}
 
 bool Surface::ReadFrom(const Surface& source) {
     if (kind_ != Kind::SystemMemory || source.kind_ == Kind::Depth) return false;

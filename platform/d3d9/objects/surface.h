@@ -82,6 +82,7 @@ private:
     ULONG outstanding_ = 0;
     std::shared_ptr<GlContext> context_;
     GLuint glName_ = 0;         // texture for Color, renderbuffer for Depth
+    mutable bool storage_ = false;  // whether a Color texture has its storage yet
     std::vector<BYTE> memory_;  // SystemMemory pixels
     bool locked_ = false;
     // A colour buffer's pixels not yet uploaded, and on that source the buffer waiting for them;
