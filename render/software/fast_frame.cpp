@@ -16,6 +16,10 @@ namespace {
 // reach into two of them.
 constexpr unsigned kBandRows = 32;
 
+// Frames of at most this many pixels are drawn on one core: their bands are too short to be
+// worth waking another core for, whose threads then spin between the frame's steps.
+constexpr std::size_t kOneCorePixels = 320 * 240 * 2;
+
 // Every level of a managed texture; formats without alpha read as opaque. None when a level
 // cannot be read.
 SpriteTexture::Levels readLevels(IDirect3DTexture9* texture) {
@@ -69,6 +73,8 @@ bool FastFrame::prepare(IDirect3DDevice9* device, const D3DSURFACE_DESC& backBuf
     releaseSurfaces();
     width_ = backBuffer.Width;
     height_ = backBuffer.Height;
+    arena_.terminate();
+    arena_.initialize(std::size_t{width_} * height_ <= kOneCorePixels ? 1 : tbb::task_arena::automatic);
     format_ = backBuffer.Format;
     for (PixelTarget* target : {&strandMask_, &strandGlow_, &particles_, &bodies_[0], &bodies_[1], &bodies_[2]}) {
         target->resize(width_, height_);
@@ -84,6 +90,10 @@ bool FastFrame::prepare(IDirect3DDevice9* device, const D3DSURFACE_DESC& backBuf
 }
 
 void FastFrame::drawSprites(const JellyfishScene& scene) {
+    arena_.execute([&] { drawSpritesOnCores(scene); });
+}
+
+void FastFrame::drawSpritesOnCores(const JellyfishScene& scene) {
     // Each jellyfish, and each share of the snow, is projected and sorted into bands on its own
     // core; each band then draws the parts in order.
     constexpr std::size_t kSnowShares = 8;
@@ -154,6 +164,13 @@ bool FastFrame::readBodies(IDirect3DDevice9* device, const BodyLayers& layers) {
 
 bool FastFrame::compose(IDirect3DDevice9* device, float light, IDirect3DSurface9* backBuffer,
                         const std::function<void()>& blurred) {
+    bool composed = false;
+    arena_.execute([&] { composed = composeOnCores(device, light, backBuffer, blurred); });
+    return composed;
+}
+
+bool FastFrame::composeOnCores(IDirect3DDevice9* device, float light, IDirect3DSurface9* backBuffer,
+                               const std::function<void()>& blurred) {
     forEachBand(height_, kBandRows,
                 [&](unsigned, unsigned begin, unsigned end) { postProcess_.blurRows(bodies_[2], begin, end); });
     blurred();

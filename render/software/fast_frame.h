@@ -16,6 +16,8 @@
 #include "render/software/sprite_bins.h"
 #include "render/software/sprite_projection.h"
 
+#include <tbb/task_arena.h>
+
 #include <functional>
 #include <vector>
 
@@ -56,6 +58,9 @@ public:
 
 private:
     void releaseSurfaces();
+    void drawSpritesOnCores(const JellyfishScene& scene);
+    bool composeOnCores(IDirect3DDevice9* device, float light, IDirect3DSurface9* backBuffer,
+                        const std::function<void()>& blurred);
 
     unsigned width_ = 0, height_ = 0;
     D3DFORMAT format_ = D3DFMT_UNKNOWN;
@@ -69,6 +74,7 @@ private:
     std::vector<SpriteBins<StrandSprite>> strandBins_;    // the parts sorted into bands
     std::vector<SpriteBins<SnowSprite>> snowBins_;
     PostProcess postProcess_;
+    tbb::task_arena arena_;  // the cores the frame is drawn on, chosen by its size
     IDirect3DSurface9* readSurface_ = nullptr;
     // Composed frames alternate between two surfaces: the back buffer shows the last one from
     // main memory while the next is written into the other.
