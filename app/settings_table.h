@@ -10,7 +10,7 @@
 
 #include <cstddef>
 #include <optional>
-#include <span>
+#include <iterator>
 
 #include "app/settings_key.h"
 #include "resource_ids.h"
@@ -77,7 +77,7 @@ inline constexpr SettingRow kSettingRows[] = {
 
 static_assert(std::size(kSettingRows) == std::size(kSettingFields<unsigned>), "every setting has a field and a row");
 
-// The field that holds `row`'s value.
+// The field that holds `row`'s value; `row` is an element of kSettingRows.
 template <class Value>
 Value& SettingField(SettingFields<Value>& fields, const SettingRow& row) {
     return fields.*kSettingFields<Value>[static_cast<std::size_t>(&row - kSettingRows)];
