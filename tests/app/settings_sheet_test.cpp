@@ -12,17 +12,12 @@
 #include "app/settings_sheet.h"
 #include "platform/win32/dialog_testing.h"
 #include "tests/app/settings_registry.h"
+#include "tests/support/dialog_text.h"
 #include "resource_ids.h"
 
 namespace {
 
 namespace testing = driftglow::win32::testing;
-
-std::string Text(HWND dialog, int id) {
-    char text[64];
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
 
 LRESULT Position(HWND dialog, int id) { return SendDlgItemMessageA(dialog, id, TBM_GETPOS, 0, 0); }
 
@@ -72,7 +67,7 @@ TEST_F(SettingsSheetTest, PagesShowTheStoredSettings) {
         testing::ScriptModal([&](HWND sheet) {
             const HWND page = testing::SheetPage(sheet, 0);
             EXPECT_EQ(Position(page, resource_id::JellyfishTrackbar), c.shownPosition) << c.count;
-            EXPECT_EQ(Text(page, resource_id::JellyfishText), c.shownText);
+            EXPECT_EQ(DialogItemText(page, resource_id::JellyfishText), c.shownText);
             EXPECT_EQ(IsDlgButtonChecked(page, resource_id::GlowBox), BST_UNCHECKED);
             EXPECT_EQ(IsDlgButtonChecked(page, resource_id::ExitOnMouseBox), BST_CHECKED);
             const auto* trackbar = testing::InspectControl(page, resource_id::JellyfishTrackbar);
@@ -81,9 +76,9 @@ TEST_F(SettingsSheetTest, PagesShowTheStoredSettings) {
             testing::ShowSheetPage(sheet, 1);
             const HWND sea = testing::SheetPage(sheet, 1);
             EXPECT_EQ(Position(sea, resource_id::LightTrackbar), c.light);
-            EXPECT_EQ(Text(sea, resource_id::LightText), c.lightText);
+            EXPECT_EQ(DialogItemText(sea, resource_id::LightText), c.lightText);
             EXPECT_EQ(Position(sea, resource_id::ParticleTrackbar), c.particles);
-            EXPECT_EQ(Text(sea, resource_id::ParticleText), c.particleText);
+            EXPECT_EQ(DialogItemText(sea, resource_id::ParticleText), c.particleText);
             EXPECT_EQ(testing::InspectControl(sea, resource_id::LightTrackbar)->ticFrequency, 10);
             EXPECT_EQ(testing::InspectControl(sea, resource_id::ParticleTrackbar)->ticFrequency, 1000);
             testing::PressEscape(sheet);
@@ -96,16 +91,16 @@ TEST_F(SettingsSheetTest, MovingTrackbarsUpdatesTheirTexts) {
     testing::ScriptModal([](HWND sheet) {
         const HWND page = testing::SheetPage(sheet, 0);
         testing::MoveTrackbar(page, resource_id::JellyfishTrackbar, 6);
-        EXPECT_EQ(Text(page, resource_id::JellyfishText), "6");
+        EXPECT_EQ(DialogItemText(page, resource_id::JellyfishText), "6");
         testing::ShowSheetPage(sheet, 1);
         const HWND sea = testing::SheetPage(sheet, 1);
         testing::MoveTrackbar(sea, resource_id::LightTrackbar, 37);
-        EXPECT_EQ(Text(sea, resource_id::LightText), "37%");
+        EXPECT_EQ(DialogItemText(sea, resource_id::LightText), "37%");
         testing::MoveTrackbar(sea, resource_id::ParticleTrackbar, 7000);
-        EXPECT_EQ(Text(sea, resource_id::ParticleText), "7000");
-        EXPECT_EQ(Text(sea, resource_id::LightText), "37%");
+        EXPECT_EQ(DialogItemText(sea, resource_id::ParticleText), "7000");
+        EXPECT_EQ(DialogItemText(sea, resource_id::LightText), "37%");
         testing::MoveTrackbar(sea, resource_id::LightTrackbar, 250);
-        EXPECT_EQ(Text(sea, resource_id::LightText), "100%");
+        EXPECT_EQ(DialogItemText(sea, resource_id::LightText), "100%");
         testing::Click(sheet, IDOK);
     });
     OpenSettingsSheet(nullptr, 0);

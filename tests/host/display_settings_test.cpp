@@ -14,17 +14,12 @@
 #include "platform/testing/layer_reset.h"
 #include "platform/win32/dialog_testing.h"
 #include "platform/win32/testing.h"
+#include "tests/support/dialog_text.h"
 #include "resource_ids.h"
 
 namespace {
 
 namespace testing = driftglow::win32::testing;
-
-std::string Text(HWND dialog, int id) {
-    char text[300];
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
 
 bool Enabled(HWND dialog, int id) { return testing::InspectControl(dialog, id)->enabled; }
 
@@ -82,7 +77,7 @@ TEST_F(DisplaySettingsTest, OneAdapterOpensTheDialogWithoutTabsAndHidesTheHardwa
                   EXPECT_EQ(testing::InspectControl(dialog, resource_id::MonitorTabs), nullptr);
                   EXPECT_FALSE(testing::InspectControl(dialog, resource_id::DisableHardwareBox)->visible);
                   EXPECT_TRUE(Enabled(dialog, resource_id::ModeList));
-                  EXPECT_EQ(Text(dialog, resource_id::AdapterName), "Adapter 1");
+                  EXPECT_EQ(DialogItemText(dialog, resource_id::AdapterName), "Adapter 1");
                   testing::Click(dialog, IDOK);
               }),
               IDOK);
@@ -97,16 +92,17 @@ TEST_F(DisplaySettingsTest, SeveralAdaptersGetATabPerMonitor) {
         const auto* tabs = testing::InspectControl(dialog, resource_id::MonitorTabs);
         ASSERT_EQ(tabs->items.size(), 3u);
         EXPECT_EQ(tabs->items[1].text, "Monitor 2");
-        EXPECT_EQ(Text(dialog, resource_id::RenderingText),
+        EXPECT_EQ(DialogItemText(dialog, resource_id::RenderingText),
                   "The screen saver can use hardware 3D rendering on this monitor.");
         testing::SelectTab(dialog, resource_id::MonitorTabs, 1);
-        EXPECT_EQ(Text(dialog, resource_id::AdapterName), "Adapter 2");
-        EXPECT_EQ(Text(dialog, resource_id::RenderingText),
+        EXPECT_EQ(DialogItemText(dialog, resource_id::AdapterName), "Adapter 2");
+        EXPECT_EQ(DialogItemText(dialog, resource_id::RenderingText),
                   "The screen saver can use software 3D rendering on this monitor.");
         EXPECT_FALSE(Enabled(dialog, resource_id::DisableHardwareBox));
         testing::SelectTab(dialog, resource_id::MonitorTabs, 2);
-        EXPECT_EQ(Text(dialog, resource_id::AdapterName), "Unused");
-        EXPECT_EQ(Text(dialog, resource_id::RenderingText), "The screen saver cannot be displayed on this monitor.");
+        EXPECT_EQ(DialogItemText(dialog, resource_id::AdapterName), "Unused");
+        EXPECT_EQ(DialogItemText(dialog, resource_id::RenderingText),
+                  "The screen saver cannot be displayed on this monitor.");
         EXPECT_EQ(IsDlgButtonChecked(dialog, resource_id::DisplayNothingButton), BST_CHECKED);
         EXPECT_FALSE(Enabled(dialog, resource_id::DisplaySaverButton));
         EXPECT_FALSE(Enabled(dialog, resource_id::ModeList));
@@ -120,7 +116,7 @@ TEST_F(DisplaySettingsTest, BestMonitorOnlyShowsTheBestAdaptersMonitorInTheSmall
     host.bestMonitorOnly = TRUE;
     Show([](HWND dialog) {
         EXPECT_EQ(testing::InspectDialog(dialog)->layout.cx, 255);
-        EXPECT_EQ(Text(dialog, resource_id::AdapterName), "Adapter 2");
+        EXPECT_EQ(DialogItemText(dialog, resource_id::AdapterName), "Adapter 2");
         testing::Click(dialog, IDOK);
     });
 }
@@ -140,7 +136,7 @@ TEST_F(DisplaySettingsTest, DisplayNothingGreysTheModeGroupAndDisplaySaverEnable
         EXPECT_FALSE(host.adapters[0]->leaveBlack);
         testing::Click(dialog, resource_id::DisableHardwareBox);
         EXPECT_TRUE(host.adapters[0]->disableHardware);
-        EXPECT_EQ(Text(dialog, resource_id::RenderingText),
+        EXPECT_EQ(DialogItemText(dialog, resource_id::RenderingText),
                   "The screen saver can use software 3D rendering on this monitor.");
         testing::Click(dialog, resource_id::SameImageBox);
         EXPECT_TRUE(host.allScreensSame);
