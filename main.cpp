@@ -1,5 +1,5 @@
-// The program's entry point: WinMain constructs the application object and drives it through
-// the host's start-up and run.
+// The program's entry point: WinMain hands the layer the program's resources, constructs the
+// application object and drives it through the host's start-up and run.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -7,8 +7,11 @@
 #include "app/jellyfish_app.h"
 #include "app/run_options.h"
 #include "platform/win32/entry/win_main.h"
+#include "platform/win32/layer_extensions.h"
+#include "resources/program_resources.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    driftglow::win32::RegisterProgramResources(driftglow::win32::executableResources);
     const RunOptions options = ReadProcessRunOptions();
     if (options.action != RunOptions::Action::Run) return AnswerWithoutRunning(options);
     if (!options.note.empty()) std::fprintf(stderr, "driftglow: %s\n", options.note.c_str());

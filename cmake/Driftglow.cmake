@@ -100,14 +100,20 @@ function(driftglow_check_layer_boundaries)
   add_custom_target(layer_boundaries ALL DEPENDS ${stamp})
 endfunction()
 
-# driftglow_test_suite(name [INTERNALS dir] [LINK libs...])
+# driftglow_test_suite(name [PROGRAM_RESOURCES] [INTERNALS dir] [LINK libs...])
 # One GoogleTest executable from every .cpp of the calling folder, registered with CTest. A suite
-# that tests a library's internals names the library's INTERNALS folder too.
+# that tests a library's internals names the library's INTERNALS folder too. A suite that runs the
+# program's own code asks for PROGRAM_RESOURCES: it hands the layer the program's resources before
+# its tests, as the program's entry point does.
 function(driftglow_test_suite name)
-  cmake_parse_arguments(ARG "" "INTERNALS" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "PROGRAM_RESOURCES" "INTERNALS" "LINK" ${ARGN})
   find_package(GTest REQUIRED)
   include(GoogleTest)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(ARG_PROGRAM_RESOURCES)
+    list(APPEND sources ${PROJECT_SOURCE_DIR}/tests/support/program_resources/program_resources_environment.cpp)
+    list(APPEND ARG_LINK driftglow_resources)
+  endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gtest_main GTest::gmock)
   if(ARG_INTERNALS)

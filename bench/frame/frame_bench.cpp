@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "frame_capture.h"
+#include "platform/win32/layer_extensions.h"
 #include "raw_frame.h"
+#include "resources/program_resources.h"
 
 namespace {
 
@@ -289,6 +291,7 @@ bool ReadSummary(int argc, char** argv, Summary& summary) {
 
 int main(int argc, char** argv) {
     setenv("DRIFTGLOW_DISPLAY", "headless", 1);
+    driftglow::win32::RegisterProgramResources(driftglow::win32::executableResources);
     benchmark::Initialize(&argc, argv);
     Summary summary = Summary::All;
     if (!ReadSummary(argc, argv, summary)) return 2;

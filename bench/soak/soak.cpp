@@ -11,6 +11,8 @@
 // --no-growth-check is for runs under AddressSanitizer, whose quarantine of freed memory makes
 // the resident size grow anyway: the run then only has to end without errors or leaks.
 #include "bench/soak/process_usage.h"
+#include "platform/win32/layer_extensions.h"
+#include "resources/program_resources.h"
 #include "tools/snapshot/scene_runner.h"
 
 #include <cstdio>
@@ -72,6 +74,7 @@ Settings NthChange(unsigned change) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    driftglow::win32::RegisterProgramResources(driftglow::win32::executableResources);
     unsigned frames = 100'000;
     bool checkGrowth = true;
     if (!ParseArguments(argc, argv, frames, checkGrowth)) {

@@ -4,6 +4,7 @@
 #include "platform/d3d9/testing.h"
 #include "platform/display/testing.h"
 #include "platform/win32/dialog_testing.h"
+#include "platform/win32/layer_extensions.h"
 #include "platform/win32/testing.h"
 
 namespace driftglow::testing {
@@ -11,6 +12,7 @@ namespace driftglow::testing {
 void ResetLayer() {
     win32::testing::Reset();
     win32::testing::ResetDialogs();
+    win32::SetUpDialogs();
     display::testing::RestoreDefaultMonitors();
     display::testing::SetDesktopDpi(96);
     display::testing::SetForeignWindowsAbsent(false);

@@ -1,5 +1,5 @@
 // Additions of the layer with no Win32 counterpart: what a Linux program needs around the Win32
-// calls (its argument vector, Linux paths, quit signals), what a window manager needs to be told
+// calls (its argument vector, Linux paths, quit signals, its resources), what a window manager needs to be told
 // beforehand, and the queue as modal loops of another toolkit use it.
 #pragma once
 
@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win32/resource_table.h"
 #include "platform/win32/win_types.h"
 
 namespace driftglow::win32 {
@@ -40,10 +41,21 @@ void KeepClientAspect(HWND window, unsigned width, unsigned height);
 // and the modal loop should end.
 bool DispatchPendingMessages();
 
+// Gives the windowing the dialogs' popup menus, so that a window's menu pops up (GTK when a
+// desktop is there, a scripted choice headless). The layer's main() calls it before WinMain;
+// until then a window menu chooses nothing. Later calls change nothing.
+void SetUpDialogs();
+
 // From now on SIGTERM and SIGINT post WM_QUIT (read with the queue) instead of ending the
 // process at once; a process that has not ended half a second after the first of them exits
 // with code 0. Call it before any other thread is started: the layer's main() does, before
 // WinMain.
 void RouteQuitSignalsToQueue();
+
+// The resources of the executable module, which FindResourceA, LoadStringA and the dialog and
+// icon calls read: a Linux executable carries no resource section, so the program's entry point
+// hands the layer its compiled table before anything loads a resource. Until then the executable
+// has no resources. The table must outlive the process's use of the layer.
+void RegisterProgramResources(const ResourceTable& table);
 
 }  // namespace driftglow::win32

@@ -1,7 +1,7 @@
-// The shape of a compiled resource table. tools/rescomp writes one from the resource script
-// (resources/driftglow.rc.txt) and the embedded data files; the executable's table is
-// `executableResources` in the library driftglow_resources. Tests may build tables of their own
-// and put them in place with the test controls.
+// The shape of a compiled resource table. tools/rescomp writes one from a resource script and
+// embedded data files; the program's entry point hands its own table to the layer
+// (RegisterProgramResources). Tests may build tables of their own and put them in place with the
+// test controls.
 #pragma once
 
 #include "platform/win32/win_types.h"
@@ -31,7 +31,5 @@ struct ResourceTable {
     const StringEntry* strings;
     DWORD stringCount;
 };
-
-extern const ResourceTable executableResources;
 
 }  // namespace driftglow::win32

@@ -34,7 +34,8 @@ struct RecordedMessageBox {
 std::vector<RecordedMessageBox> RecordedMessageBoxes();
 void ClearMessageBoxes();
 
-// FindResourceA and LoadStringA read this table instead of the executable's; NULL restores it.
+// FindResourceA and LoadStringA read this table instead of the registered program's; NULL
+// restores those.
 void UseResourceTable(const ResourceTable* table);
 
 // The next registry write of this process stops dead (SIGKILL) after its new file is written and
@@ -49,7 +50,7 @@ void ScriptTickCount(DWORD ticks);
 std::size_t LiveHandleCount();
 
 // Back to the real command line, the NT platform, no modules, no recorded boxes and the
-// executable's resources.
+// resources the program registered.
 void Reset();
 
 }  // namespace driftglow::win32::testing

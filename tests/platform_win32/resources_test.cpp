@@ -6,8 +6,10 @@
 #include <string>
 
 #include "platform/win32/kernel.h"
+#include "platform/win32/layer_extensions.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/testing.h"
+#include "resources/program_resources.h"
 
 namespace driftglow::win32 {
 extern const ResourceTable testResources;
@@ -121,6 +123,35 @@ TEST(ExecutableResourcesTest, StringTableHoldsTheTextsAsWritten) {
         const bool listed = (id >= 2100 && id <= 2112) || (id >= 2200 && id <= 2212);
         EXPECT_EQ(LoadStringA(nullptr, id, buffer, sizeof buffer) > 0, listed) << id;
     }
+}
+
+// The registered table is the executable's; a test's table stands in for it until Reset, which
+// keeps the registration.
+TEST(ProgramResourcesTest, TheRegisteredTableIsReadUntilATestTableStandsInForIt) {
+    using driftglow::win32::executableResources;
+    using driftglow::win32::testResources;
+    const auto effectFound = [] { return FindResourceA(nullptr, MAKEINTRESOURCEA(7), "RESF") != nullptr; };
+    const auto stringFound = [] {
+        char buffer[128];
+        return LoadStringA(nullptr, 2112, buffer, sizeof buffer) > 0;
+    };
+    EXPECT_FALSE(effectFound());
+    EXPECT_TRUE(stringFound());
+
+    driftglow::win32::testing::UseResourceTable(&testResources);
+    EXPECT_TRUE(effectFound());
+    EXPECT_FALSE(stringFound());
+    driftglow::win32::testing::Reset();
+    EXPECT_FALSE(effectFound());
+    EXPECT_TRUE(stringFound());
+
+    driftglow::win32::RegisterProgramResources(testResources);
+    driftglow::win32::testing::Reset();
+    EXPECT_TRUE(effectFound());
+    EXPECT_FALSE(stringFound());
+    driftglow::win32::RegisterProgramResources(executableResources);
+    EXPECT_FALSE(effectFound());
+    EXPECT_TRUE(stringFound());
 }
 
 }  // namespace

@@ -21,6 +21,8 @@
 // 14) and the back buffer (backbuffer.png) into DIR.
 #include "app/run_options.h"
 #include "app/settings_table.h"
+#include "platform/win32/layer_extensions.h"
+#include "resources/program_resources.h"
 #include "tools/snapshot/mesh_set_array.h"
 #include "tools/snapshot/scene_runner.h"
 #include "tools/snapshot/snapshot_renderer.h"
@@ -172,6 +174,7 @@ int RunScene(int argc, char** argv) {
 int main(int argc, char** argv) {
     // A tool for machines without a display: never try X11.
     setenv("DRIFTGLOW_DISPLAY", "headless", 1);
+    driftglow::win32::RegisterProgramResources(driftglow::win32::executableResources);
     if (argc > 1 && std::strcmp(argv[1], "--scene") == 0) return RunScene(argc, argv);
 
     std::vector<unsigned> sets = {0, 1, 2, 3, 4, 5, 6};

@@ -8,6 +8,7 @@
 
 #include "dialogs/gtk/gtk_dialog_view.h"
 #include "dialogs/headless_dialog_view.h"
+#include "platform/win32/layer_extensions.h"
 
 namespace driftglow::win32::dialogs {
 namespace {
@@ -22,6 +23,15 @@ std::unique_ptr<DialogView> ChooseView() {
     return std::make_unique<HeadlessDialogView>();
 }
 
+// The windowing's popup menus, shown by the view. The view (GTK's start-up above all) is chosen
+// only when something is first shown, not when the process starts.
+class ViewPopupMenus final : public PopupMenus {
+public:
+    UINT ShowPopupMenu(HWND owner, const std::vector<MenuItem>& items, POINT where) override {
+        return CurrentView().ShowPopupMenu(owner, items, where);
+    }
+};
+
 }  // namespace
 
 DialogView& CurrentView() {
@@ -30,3 +40,12 @@ DialogView& CurrentView() {
 }
 
 }  // namespace driftglow::win32::dialogs
+
+namespace driftglow::win32 {
+
+void SetUpDialogs() {
+    static dialogs::ViewPopupMenus popups;
+    UsePopupMenus(&popups);
+}
+
+}  // namespace driftglow::win32

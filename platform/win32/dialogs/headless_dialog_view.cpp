@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "platform/win32/dialog_testing.h"
+#include "platform/win32/layer_extensions.h"
 #include "kernel/layer_state.h"
 #include "dialogs/message_box_buttons.h"
 
@@ -74,7 +75,11 @@ namespace testing {
 
 void ScriptModal(std::function<void(HWND dialog)> action) { scripts().modal.push_back(std::move(action)); }
 void AnswerMessageBox(int result) { scripts().answers.push_back(result); }
-void ChooseMenuItem(UINT id) { scripts().menuChoices.push_back(id); }
+void ChooseMenuItem(UINT id) {
+    // The choice is for the windowing's popup menus, which the dialogs may not have given it yet.
+    SetUpDialogs();
+    scripts().menuChoices.push_back(id);
+}
 size_t PendingScripts() { return scripts().modal.size() + scripts().answers.size() + scripts().menuChoices.size(); }
 
 void Click(HWND dialog, int id) {

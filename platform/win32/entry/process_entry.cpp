@@ -10,6 +10,7 @@
 
 int main(int argc, char** argv) {
     driftglow::win32::RouteQuitSignalsToQueue();
+    driftglow::win32::SetUpDialogs();
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     std::string commandLine = driftglow::win32::JoinCommandLine(arguments);
     return WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWDEFAULT);

@@ -1,5 +1,5 @@
 // State of the Win32 layer that the test controls may change: the command-line override, the
-// reported platform family, the loadable modules, the recorded message boxes, the resource table,
+// reported platform family, the loadable modules, the recorded message boxes, the resource tables,
 // the registry crash hook, a scripted tick count and a still performance counter. Production code
 // sees it only through the layer's functions.
 //
@@ -32,7 +32,10 @@ struct LayerState {
     // Records never move, so their addresses serve as module handles.
     std::vector<std::unique_ptr<LoadableModule>> modules;
     std::vector<testing::RecordedMessageBox> messageBoxes;
-    const ResourceTable* resourceTable = &executableResources;
+    // The executable's resources as its entry point registered them, and a test's table in their
+    // place; the first set of the two is read.
+    const ResourceTable* programResources = nullptr;
+    const ResourceTable* testResources = nullptr;
     bool killRegistryWriteBeforeRename = false;
     std::optional<DWORD> scriptedTickCount;
     // Where the performance counter stands still, in milliseconds.

@@ -1,4 +1,4 @@
-// FindResourceA & co. and LoadStringA over the resource table compiled into the executable.
+// FindResourceA & co. and LoadStringA over the resource table the program registered.
 #include "platform/win32/resources.h"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/win32/kernel.h"
+#include "platform/win32/layer_extensions.h"
 #include "kernel/layer_state.h"
 #include "kernel/modules.h"
 #include "kernel/text_case.h"
@@ -15,7 +16,12 @@
 namespace driftglow::win32 {
 namespace {
 
-const ResourceTable& ActiveTable() { return *layerState().resourceTable; }
+const ResourceTable& ActiveTable() {
+    static constexpr ResourceTable kNoResources{nullptr, 0, nullptr, 0};
+    const LayerState& state = layerState();
+    if (state.testResources) return *state.testResources;
+    return state.programResources ? *state.programResources : kNoResources;
+}
 
 // A type or id: a number (MAKEINTRESOURCEA or "#123") or an upper-case name.
 struct ResourceKey {
@@ -52,6 +58,9 @@ const ResourceEntry* EntryOf(HRSRC handle) {
 }
 
 }  // namespace
+
+void RegisterProgramResources(const ResourceTable& table) { layerState().programResources = &table; }
+
 }  // namespace driftglow::win32
 
 using namespace driftglow::win32;

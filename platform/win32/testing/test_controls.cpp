@@ -32,7 +32,7 @@ std::vector<RecordedMessageBox> RecordedMessageBoxes() { return layerState().mes
 
 void ClearMessageBoxes() { layerState().messageBoxes.clear(); }
 
-void UseResourceTable(const ResourceTable* table) { layerState().resourceTable = table ? table : &executableResources; }
+void UseResourceTable(const ResourceTable* table) { layerState().testResources = table; }
 
 void KillRegistryWriteBeforeRename() { layerState().killRegistryWriteBeforeRename = true; }
 
@@ -40,7 +40,12 @@ void ScriptTickCount(DWORD ticks) { layerState().scriptedTickCount = ticks; }
 
 std::size_t LiveHandleCount() { return OpenKernelHandleCount() + OpenRegistryKeyCount() + AllWindows().size(); }
 
-void Reset() { layerState() = LayerState{}; }
+void Reset() {
+    // The entry point's registration is the process's set-up, not something a test changed.
+    const ResourceTable* programResources = layerState().programResources;
+    layerState() = LayerState{};
+    layerState().programResources = programResources;
+}
 
 }  // namespace testing
 }  // namespace driftglow::win32

@@ -2,8 +2,8 @@
 #include <map>
 #include <memory>
 
-#include "dialogs/dialog_view.h"
 #include "platform/win32/menu.h"
+#include "user/popup_menus.h"
 #include "user/window_menu.h"
 #include "platform/win32/windowing.h"
 
@@ -14,11 +14,12 @@ constexpr UINT kCloseCommand = 0xF060;  // SC_CLOSE
 
 struct Menu {
     HWND window = nullptr;
-    std::vector<dialogs::MenuItem> items;
+    std::vector<MenuItem> items;
 };
 
 struct Menus {
     std::map<HWND, std::unique_ptr<Menu>> byWindow;
+    PopupMenus* popups = nullptr;
 };
 
 Menus& menus() {
@@ -26,7 +27,7 @@ Menus& menus() {
     return table;
 }
 
-std::vector<dialogs::MenuItem> DefaultItems() { return {{kCloseCommand, "&Close\tAlt+F4", false, false, false}}; }
+std::vector<MenuItem> DefaultItems() { return {{kCloseCommand, "&Close\tAlt+F4", false, false, false}}; }
 
 Menu* FindMenu(HMENU handle) {
     for (auto& [window, menu] : menus().byWindow) {
@@ -37,11 +38,11 @@ Menu* FindMenu(HMENU handle) {
     return nullptr;
 }
 
-dialogs::MenuItem* FindEntry(Menu& menu, UINT id, UINT flags) {
+MenuItem* FindEntry(Menu& menu, UINT id, UINT flags) {
     if (flags & MF_BYPOSITION) {
         return id < menu.items.size() ? &menu.items[id] : nullptr;
     }
-    for (dialogs::MenuItem& item : menu.items) {
+    for (MenuItem& item : menu.items) {
         if (!item.separator && item.id == id) {
             return &item;
         }
@@ -53,7 +54,8 @@ dialogs::MenuItem* FindEntry(Menu& menu, UINT id, UINT flags) {
 
 UINT ShowWindowMenu(HWND window, POINT where) {
     Menu* menu = FindMenu(GetSystemMenu(window, FALSE));
-    return menu ? dialogs::CurrentView().ShowPopupMenu(window, menu->items, where) : 0;
+    PopupMenus* popups = menus().popups;
+    return menu && popups ? popups->ShowPopupMenu(window, menu->items, where) : 0;
 }
 
 void TrackWindowMenu(HWND window, LPARAM where) {
@@ -69,6 +71,8 @@ void TrackWindowMenu(HWND window, LPARAM where) {
 }
 
 void ForgetWindowMenu(HWND window) { menus().byWindow.erase(window); }
+
+void UsePopupMenus(PopupMenus* popups) { menus().popups = popups; }
 
 }  // namespace driftglow::win32
 
@@ -92,7 +96,7 @@ BOOL WINAPI AppendMenuA(HMENU hMenu, UINT uFlags, UINT_PTR uIDNewItem, LPCSTR lp
     if (menu == nullptr) {
         return FALSE;
     }
-    dialogs::MenuItem item;
+    MenuItem item;
     item.separator = (uFlags & MF_SEPARATOR) != 0;
     item.id = item.separator ? 0 : static_cast<UINT>(uIDNewItem);
     item.text = item.separator || lpNewItem == nullptr ? "" : lpNewItem;
@@ -104,7 +108,7 @@ BOOL WINAPI AppendMenuA(HMENU hMenu, UINT uFlags, UINT_PTR uIDNewItem, LPCSTR lp
 
 DWORD WINAPI CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck) {
     Menu* menu = FindMenu(hMenu);
-    dialogs::MenuItem* item = menu ? FindEntry(*menu, uIDCheckItem, uCheck) : nullptr;
+    MenuItem* item = menu ? FindEntry(*menu, uIDCheckItem, uCheck) : nullptr;
     if (item == nullptr) {
         return static_cast<DWORD>(-1);
     }
@@ -115,7 +119,7 @@ DWORD WINAPI CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck) {
 
 UINT WINAPI GetMenuState(HMENU hMenu, UINT uId, UINT uFlags) {
     Menu* menu = FindMenu(hMenu);
-    const dialogs::MenuItem* item = menu ? FindEntry(*menu, uId, uFlags) : nullptr;
+    const MenuItem* item = menu ? FindEntry(*menu, uId, uFlags) : nullptr;
     if (item == nullptr) {
         return static_cast<UINT>(-1);
     }
