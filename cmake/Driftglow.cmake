@@ -35,11 +35,33 @@ function(driftglow_warnings target)
   endif()
 endfunction()
 
-# driftglow_library(name FOLDERS dir... [INTERNALS dir] [LINK libs...])
+# Internals are kept in areas: a library's own folder of private headers, or a folder
+# <part>/internal/<lender> of the headers one library lends to the libraries built on it, all
+# included from <part>/internal ("kernel/text_case.h"). A library or suite names the areas it may
+# read as its INTERNALS; the layer-boundary step refuses any include that reaches another area.
+function(driftglow_internal_paths target scope)
+  foreach(area IN LISTS ARGN)
+    if(area MATCHES "^(.*/internal)/[^/]+$")
+      target_include_directories(${target} ${scope} ${PROJECT_SOURCE_DIR}/${CMAKE_MATCH_1})
+    else()
+      target_include_directories(${target} ${scope} ${PROJECT_SOURCE_DIR}/${area})
+    endif()
+  endforeach()
+endfunction()
+
+# driftglow_internals_allowed(folder area...)
+# The sources of `folder` (relative to the repository root) may include from these areas.
+function(driftglow_internals_allowed folder)
+  set_property(GLOBAL APPEND PROPERTY DRIFTGLOW_INTERNAL_AREAS ${ARGN})
+  list(JOIN ARGN "," areas)
+  set_property(GLOBAL APPEND PROPERTY DRIFTGLOW_INTERNAL_RULES "${folder}=${areas}")
+endfunction()
+
+# driftglow_library(name FOLDERS dir... [INTERNALS area...] [LINK libs...])
 # A static library from every .cpp in the given folders (relative to the repository root). Its
-# internal headers are included relative to INTERNALS, a path only the library itself has.
+# internal headers are included from the INTERNALS areas, paths only the library itself has.
 function(driftglow_library name)
-  cmake_parse_arguments(ARG "" "INTERNALS" "FOLDERS;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "FOLDERS;INTERNALS;LINK" ${ARGN})
   set(sources)
   foreach(folder IN LISTS ARG_FOLDERS)
     file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
@@ -56,11 +78,19 @@ function(driftglow_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${ARG_LINK})
   if(ARG_INTERNALS)
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/${ARG_INTERNALS})
-    foreach(folder IN LISTS ARG_FOLDERS)
-      if(folder MATCHES "^${ARG_INTERNALS}/")
-        set_property(GLOBAL APPEND PROPERTY DRIFTGLOW_INTERNAL_FOLDERS ${folder})
-      endif()
+    driftglow_internal_paths(${name} PRIVATE ${ARG_INTERNALS})
+    # What the library lends (internal/<its folder's name>) reads what the library reads.
+    set(folders ${ARG_FOLDERS})
+    foreach(area IN LISTS ARG_INTERNALS)
+      foreach(folder IN LISTS ARG_FOLDERS)
+        get_filename_component(own ${folder} NAME)
+        if(area MATCHES "/internal/${own}$")
+          list(APPEND folders ${area})
+        endif()
+      endforeach()
+    endforeach()
+    foreach(folder IN LISTS folders)
+      driftglow_internals_allowed(${folder} ${ARG_INTERNALS})
     endforeach()
   endif()
   driftglow_warnings(${name})
@@ -78,11 +108,15 @@ function(driftglow_forbid_includes)
 endfunction()
 
 # driftglow_check_layer_boundaries()
-# A build step that refuses any include of a library's internals by their path from the root,
-# which would get round the private include path, and the includes driftglow_forbid_includes
-# names. Runs again whenever a source changes.
+# A build step that refuses any include that reaches internals its source may not read: by their
+# path from the root or from the source's folder (which would get round the private include
+# paths), or from an area that is not among its folder's INTERNALS (another library's private
+# headers, or what a library lends only to the ones built on it); and the includes
+# driftglow_forbid_includes names. Runs again whenever a source changes.
 function(driftglow_check_layer_boundaries)
-  get_property(internal GLOBAL PROPERTY DRIFTGLOW_INTERNAL_FOLDERS)
+  get_property(areas GLOBAL PROPERTY DRIFTGLOW_INTERNAL_AREAS)
+  list(REMOVE_DUPLICATES areas)
+  get_property(rules GLOBAL PROPERTY DRIFTGLOW_INTERNAL_RULES)
   get_property(forbidden GLOBAL PROPERTY DRIFTGLOW_FORBIDDEN_INCLUDES)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS LIST_DIRECTORIES false
        ${PROJECT_SOURCE_DIR}/*.cpp ${PROJECT_SOURCE_DIR}/*.h)
@@ -92,21 +126,21 @@ function(driftglow_check_layer_boundaries)
   file(GENERATE OUTPUT ${list_file} CONTENT "${listed}\n")
   set(stamp ${PROJECT_BINARY_DIR}/layer_boundaries.stamp)
   add_custom_command(OUTPUT ${stamp}
-    COMMAND ${CMAKE_COMMAND} -DSOURCES_FILE=${list_file} "-DINTERNAL_FOLDERS=${internal}"
-            "-DFORBIDDEN_INCLUDES=${forbidden}" -DSOURCE_ROOT=${PROJECT_SOURCE_DIR} -DSTAMP=${stamp}
+    COMMAND ${CMAKE_COMMAND} -DSOURCES_FILE=${list_file} -DROOT=${PROJECT_SOURCE_DIR} "-DAREAS=${areas}"
+            "-DRULES=${rules}" "-DFORBIDDEN_INCLUDES=${forbidden}" -DSTAMP=${stamp}
             -P ${PROJECT_SOURCE_DIR}/cmake/check_layer_boundaries.cmake
     DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/cmake/check_layer_boundaries.cmake
     COMMENT "Checking that no include reaches into a library's internals or back up" VERBATIM)
   add_custom_target(layer_boundaries ALL DEPENDS ${stamp})
 endfunction()
 
-# driftglow_test_suite(name [PROGRAM_RESOURCES] [INTERNALS dir] [LINK libs...])
+# driftglow_test_suite(name [PROGRAM_RESOURCES] [INTERNALS area...] [LINK libs...])
 # One GoogleTest executable from every .cpp of the calling folder, registered with CTest. A suite
-# that tests a library's internals names the library's INTERNALS folder too. A suite that runs the
+# that tests a library's internals names the areas it reads. A suite that runs the
 # program's own code asks for PROGRAM_RESOURCES: it hands the layer the program's resources before
 # its tests, as the program's entry point does.
 function(driftglow_test_suite name)
-  cmake_parse_arguments(ARG "PROGRAM_RESOURCES" "INTERNALS" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "PROGRAM_RESOURCES" "" "INTERNALS;LINK" ${ARGN})
   find_package(GTest REQUIRED)
   include(GoogleTest)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -117,7 +151,9 @@ function(driftglow_test_suite name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gtest_main GTest::gmock)
   if(ARG_INTERNALS)
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/${ARG_INTERNALS})
+    driftglow_internal_paths(${name} PRIVATE ${ARG_INTERNALS})
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    driftglow_internals_allowed(${folder} ${ARG_INTERNALS})
   endif()
   driftglow_warnings(${name})
   gtest_discover_tests(${name} TEST_PREFIX "${name}:" DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "DRIFTGLOW_DISPLAY=headless")

@@ -1,36 +1,113 @@
-# cmake -P check: no source includes a library's internals by their path from the repository
-# root. Internals are reached only through the library's own private include path. Nor does a
-# source include a header that its folder is forbidden (an arrow pointing back up).
-#   -DSOURCES_FILE=<file listing the sources>  -DINTERNAL_FOLDERS=<folders, ';'-separated>
-#   -DFORBIDDEN_INCLUDES=<folder:header, ';'-separated>  -DSOURCE_ROOT=<the repository root>
-#   -DSTAMP=<file touched when all is well>
+# cmake -P check: no source includes internals it may not read. Internals are kept in areas (a
+# library's private folder, "<folder>/*" for the subfolders of one, or "<part>/internal/<lender>"
+# for what a library lends to the ones built on it); each folder may read only the areas its
+# rule names. An include is refused when it reaches another area, whether by its path from the
+# repository root, from the including file's own folder, or from another area's include path;
+# a source of the layer (platform/) may include nothing from above it; nor does a source include
+# a header that its folder is forbidden (an arrow pointing back up).
+#   -DSOURCES_FILE=<file listing the sources>  -DROOT=<repository root>
+#   -DAREAS=<every area, ';'-separated>  -DRULES=<folder=area,area;...>
+#   -DFORBIDDEN_INCLUDES=<folder:header, ';'-separated>  -DSTAMP=<file touched when all is well>
+cmake_minimum_required(VERSION 3.25)
 file(STRINGS "${SOURCES_FILE}" sources)
+
+# The folder an include is read from for an area, and whether a file lies in the area.
+function(include_root area out)
+  if(area MATCHES "^(.*)/\\*$")
+    set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+  elseif(area MATCHES "^(.*/internal)/[^/]+$")
+    set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+  else()
+    set(${out} "${area}" PARENT_SCOPE)
+  endif()
+endfunction()
+function(area_of file out)
+  set(found "")
+  foreach(area IN LISTS AREAS)
+    if(area MATCHES "^(.*)/\\*$")
+      set(folder "${CMAKE_MATCH_1}")
+      get_filename_component(directory "${file}" DIRECTORY)
+      if(file MATCHES "^${folder}/" AND NOT directory STREQUAL folder)
+        set(found "${area}")
+      endif()
+    elseif(file MATCHES "^${area}/")
+      set(found "${area}")
+    endif()
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+set(roots)
+foreach(area IN LISTS AREAS)
+  include_root("${area}" root)
+  list(APPEND roots "${root}")
+endforeach()
+list(REMOVE_DUPLICATES roots)
+
 set(violations)
 foreach(source IN LISTS sources)
+  file(RELATIVE_PATH relative "${ROOT}" "${source}")
+  get_filename_component(folder "${relative}" DIRECTORY)
+  set(allowed)
+  foreach(rule IN LISTS RULES)
+    if(rule MATCHES "^([^=]*)=(.*)$" AND CMAKE_MATCH_1 STREQUAL folder)
+      string(REPLACE "," ";" areas "${CMAKE_MATCH_2}")
+      list(APPEND allowed ${areas})
+    endif()
+  endforeach()
+  set(own_roots)
+  foreach(area IN LISTS allowed)
+    include_root("${area}" root)
+    list(APPEND own_roots "${root}")
+  endforeach()
   file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
   foreach(line IN LISTS includes)
-    # Angle brackets, or ../ climbing back to the repository root, reach the same files.
+    # Angle brackets reach the same files as quotes.
     string(REGEX REPLACE "^[^\"<]*[\"<]([^\">]*).*" "\\1" path "${line}")
-    string(REGEX REPLACE "^(\\.\\.?/)+" "" path "${path}")
-    foreach(folder IN LISTS INTERNAL_FOLDERS)
-      if(path MATCHES "^${folder}/")
-        list(APPEND violations "${source}: ${line}")
+    # The file the compiler takes: from the source's folder, its own paths, then the root.
+    set(taken "")
+    foreach(base IN ITEMS "${folder}" ${own_roots} ".")
+      if(NOT taken)
+        get_filename_component(candidate "${ROOT}/${base}/${path}" ABSOLUTE)
+        if(EXISTS "${candidate}" AND NOT IS_DIRECTORY "${candidate}")
+          file(RELATIVE_PATH taken "${ROOT}" "${candidate}")
+        endif()
       endif()
     endforeach()
+    # Otherwise what it would reach with another area's path.
+    if(NOT taken)
+      foreach(base IN LISTS roots)
+        get_filename_component(candidate "${ROOT}/${base}/${path}" ABSOLUTE)
+        if(NOT taken AND EXISTS "${candidate}" AND NOT IS_DIRECTORY "${candidate}")
+          file(RELATIVE_PATH taken "${ROOT}" "${candidate}")
+        endif()
+      endforeach()
+    endif()
     foreach(rule IN LISTS FORBIDDEN_INCLUDES)
       string(FIND "${rule}" ":" colon)
-      string(SUBSTRING "${rule}" 0 ${colon} folder)
+      string(SUBSTRING "${rule}" 0 ${colon} forbiddenFrom)
       math(EXPR after "${colon} + 1")
       string(SUBSTRING "${rule}" ${after} -1 header)
-      if(source MATCHES "^${SOURCE_ROOT}/${folder}/" AND path STREQUAL header)
-        list(APPEND violations "${source}: ${line} (${folder} is below ${header})")
+      if(relative MATCHES "^${forbiddenFrom}/" AND (path STREQUAL header OR taken STREQUAL header))
+        list(APPEND violations "${relative}: ${line} (${forbiddenFrom} is below ${header})")
       endif()
     endforeach()
+    if(taken)
+      area_of("${taken}" area)
+      if(area AND NOT area IN_LIST allowed)
+        list(APPEND violations "${relative}: ${line} (reaches ${taken})")
+      elseif(relative MATCHES "^platform/" AND NOT taken MATCHES "^platform/")
+        # The layer stands below the program: it reads nothing of the program's (its resources
+        # come through RegisterProgramResources).
+        list(APPEND violations "${relative}: ${line} (reaches ${taken}, above the layer)")
+      endif()
+    endif()
   endforeach()
 endforeach()
 if(violations)
   list(JOIN violations "\n  " listed)
-  message(FATAL_ERROR "These includes reach into a library's internals (include its public headers instead) "
-                      "or back up to what depends on them:\n  ${listed}")
+  message(FATAL_ERROR "These includes reach into internals their source may not read (include public headers "
+                      "instead, or name the area in the folder's INTERNALS if it is built on the library that "
+                      "lends it) or back up to what depends on them:\n  ${listed}")
 endif()
 file(TOUCH "${STAMP}")

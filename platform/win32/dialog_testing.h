@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "dialogs/dialog_model.h"
+#include "platform/win32/dialog_state.h"
 
 namespace driftglow::win32::testing {
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,10 @@ void KillRegistryWriteBeforeRename();
 // GetTickCount reports `ticks`, then one more at each call, until Reset: whatever seeds from it
 // repeats run by run, and successive seeds still differ.
 void ScriptTickCount(DWORD ticks);
+
+// Whether `text` is a whole registry file as the layer writes it (header, keys, values and the
+// end line), read by the layer's own hive reader: a file cut off mid-write is not.
+bool IsWholeRegistryFile(std::string_view text);
 
 // Handles of the layer open now: kernel handles, registry keys and windows.
 std::size_t LiveHandleCount();

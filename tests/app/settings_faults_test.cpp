@@ -22,7 +22,7 @@
 #include "app/jellyfish_app.h"
 #include "app/settings_sheet.h"
 #include "platform/win32/dialog_testing.h"
-#include "registry/registry_hive.h"
+#include "platform/win32/testing.h"
 #include "tests/app/settings_registry.h"
 #include "resource_ids.h"
 
@@ -213,7 +213,7 @@ TEST_F(SettingsFaultsTest, AKillAnywhereInTheSheetsWritesLeavesAWholeFileOfOldOr
         cutInsideAWrite += fs::exists(File().string() + ".tmp");
         const std::string text = ReadFile(File());
         ASSERT_FALSE(text.empty()) << "run " << run;
-        ASSERT_TRUE(driftglow::win32::ParseRegistryHive(text)) << "run " << run << ": a torn file\n" << text;
+        ASSERT_TRUE(testing::IsWholeRegistryFile(text)) << "run " << run << ": a torn file\n" << text;
         auto reader = std::make_unique<JellyfishApp>();
         reader->LoadSettings();
         const Values stored = Stored(*reader);

@@ -4,7 +4,7 @@
 
 #include "platform/win32/dialog_testing.h"
 #include "platform/win32/menu.h"
-#include "user/window_menu.h"
+#include "window_menu.h"
 #include "tests/platform_win32/window_test_support.h"
 
 namespace driftglow::win32::testing {

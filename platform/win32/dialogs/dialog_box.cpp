@@ -1,7 +1,7 @@
 // DialogBoxParamA and the dialog-item functions over the dialog model.
 #include <cstring>
 
-#include "dialogs/dialog_model.h"
+#include "dialog_model.h"
 #include "platform/win32/dialogs.h"
 
 using namespace driftglow::win32::dialogs;

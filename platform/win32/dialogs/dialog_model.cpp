@@ -1,11 +1,11 @@
 // The dialog model: building dialogs from templates, the controls' messages and the user actions.
-#include "dialogs/dialog_model.h"
+#include "dialog_model.h"
 
 #include <algorithm>
 #include <cstring>
 #include <map>
 
-#include "dialogs/dialog_view.h"
+#include "dialog_view.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/resources.h"
 #include "kernel/text_case.h"

@@ -1,13 +1,13 @@
 // The process's dialog view: GTK when a desktop is there, headless otherwise or when
 // DRIFTGLOW_DISPLAY=headless asks for it.
-#include "dialogs/dialog_view.h"
+#include "dialog_view.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "dialogs/gtk/gtk_dialog_view.h"
-#include "dialogs/headless_dialog_view.h"
+#include "gtk/gtk_dialog_view.h"
+#include "headless_dialog_view.h"
 #include "platform/win32/layer_extensions.h"
 
 namespace driftglow::win32::dialogs {

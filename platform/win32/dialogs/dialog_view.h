@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dialog_model.h"
+#include "dialog_model.h"
 #include "user/popup_menus.h"
 
 namespace driftglow::win32::dialogs {

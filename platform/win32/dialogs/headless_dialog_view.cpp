@@ -1,5 +1,5 @@
 // Dialogs without a display, and the test controls that act on them.
-#include "dialogs/headless_dialog_view.h"
+#include "headless_dialog_view.h"
 
 #include <cstdio>
 #include <deque>
@@ -7,7 +7,7 @@
 #include "platform/win32/dialog_testing.h"
 #include "platform/win32/layer_extensions.h"
 #include "kernel/layer_state.h"
-#include "dialogs/message_box_buttons.h"
+#include "message_box_buttons.h"
 
 namespace driftglow::win32 {
 namespace {

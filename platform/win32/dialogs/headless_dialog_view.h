@@ -2,7 +2,7 @@
 // of the test controls (dialog_testing.h), message boxes and menus take scripted answers.
 #pragma once
 
-#include "dialogs/dialog_view.h"
+#include "dialog_view.h"
 
 namespace driftglow::win32::dialogs {
 

@@ -2,7 +2,7 @@
 // test controls when headless).
 #include "platform/win32/message_box.h"
 
-#include "dialogs/dialog_view.h"
+#include "dialog_view.h"
 
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     // Windows shows "Error" when no caption is given.

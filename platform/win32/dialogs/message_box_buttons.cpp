@@ -1,5 +1,5 @@
 // Message-box buttons by type.
-#include "dialogs/message_box_buttons.h"
+#include "message_box_buttons.h"
 
 #include <algorithm>
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <map>
 
-#include "dialogs/dialog_model.h"
+#include "dialog_model.h"
 #include "platform/win32/dialog_testing.h"
-#include "dialogs/dialog_view.h"
+#include "dialog_view.h"
 #include "platform/win32/resources.h"
 
 using namespace driftglow::win32::dialogs;

@@ -7,7 +7,7 @@
 
 #include "platform/display/monitors.h"
 #include "platform/display/surfaces.h"
-#include "gdi/gdi_context.h"
+#include "gdi_context.h"
 #include "platform/win32/kernel.h"
 #include "user/message_queue.h"
 #include "platform/win32/monitors.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/display/monitors.h"
-#include "gdi/gdi_context.h"
+#include "gdi_context.h"
 
 #include <pango/pangocairo.h>
 // GLib's own TRUE and FALSE macros would shadow the layer's constants.

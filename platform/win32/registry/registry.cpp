@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "kernel/handle_table.h"
-#include "registry/registry_store.h"
+#include "registry_store.h"
 #include "kernel/text_case.h"
 
 namespace driftglow::win32 {

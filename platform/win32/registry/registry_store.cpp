@@ -2,7 +2,7 @@
 // replacing them atomically (temporary file, fsync, rename, fsync of the folder) under an
 // flock'ed lock file, so that concurrent writers in other processes lose nothing. A save counts
 // as done only once it is durable: a folder that cannot be synced fails it.
-#include "registry/registry_store.h"
+#include "registry_store.h"
 
 #include <fcntl.h>
 #include <pwd.h>

@@ -4,6 +4,7 @@
 #include "kernel/handle_table.h"
 #include "kernel/layer_state.h"
 #include "kernel/modules.h"
+#include "registry/registry_hive.h"
 #include "user/window_table.h"
 
 namespace driftglow::win32 {
@@ -37,6 +38,8 @@ void UseResourceTable(const ResourceTable* table) { layerState().testResources =
 void KillRegistryWriteBeforeRename() { layerState().killRegistryWriteBeforeRename = true; }
 
 void ScriptTickCount(DWORD ticks) { layerState().scriptedTickCount = ticks; }
+
+bool IsWholeRegistryFile(std::string_view text) { return ParseRegistryHive(text).has_value(); }
 
 std::size_t LiveHandleCount() { return OpenKernelHandleCount() + OpenRegistryKeyCount() + AllWindows().size(); }
 

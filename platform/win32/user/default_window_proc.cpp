@@ -1,7 +1,7 @@
 // DefWindowProcA: what Windows does with the messages a window procedure leaves to it.
 #include "platform/win32/gdi.h"
 #include "platform/win32/kernel.h"
-#include "user/window_menu.h"
+#include "window_menu.h"
 #include "user/window_table.h"
 #include "platform/win32/windowing.h"
 

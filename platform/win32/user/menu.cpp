@@ -4,7 +4,7 @@
 
 #include "platform/win32/menu.h"
 #include "user/popup_menus.h"
-#include "user/window_menu.h"
+#include "window_menu.h"
 #include "platform/win32/windowing.h"
 
 namespace driftglow::win32 {

@@ -11,8 +11,8 @@
 #include "platform/win32/kernel.h"
 #include "platform/win32/layer_extensions.h"
 #include "kernel/quit_signals.h"
-#include "user/size_move_loop.h"
-#include "user/window_operations.h"
+#include "size_move_loop.h"
+#include "window_operations.h"
 
 namespace driftglow::win32 {
 namespace {

@@ -1,10 +1,10 @@
 // The window manager's drags as Windows' move and size loop.
-#include "user/size_move_loop.h"
+#include "size_move_loop.h"
 
 #include <algorithm>
 #include <set>
 
-#include "user/window_operations.h"
+#include "window_operations.h"
 
 namespace driftglow::win32 {
 namespace {

@@ -1,12 +1,12 @@
 // Moving, sizing, showing and destroying windows, with the messages Windows sends for each.
-#include "user/window_operations.h"
+#include "window_operations.h"
 
 #include <algorithm>
 
 #include "platform/display/monitors.h"
 #include "platform/display/native_windows.h"
 #include "user/message_queue.h"
-#include "user/window_menu.h"
+#include "window_menu.h"
 
 namespace driftglow::win32 {
 namespace {

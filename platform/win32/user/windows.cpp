@@ -8,7 +8,7 @@
 #include "resources/icon_images.h"
 #include "platform/win32/kernel.h"
 #include "user/message_queue.h"
-#include "user/window_operations.h"
+#include "window_operations.h"
 #include "user/window_table.h"
 
 using namespace driftglow::win32;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dialogs/gtk/gtk_dialog_parts.h"
+#include "gtk/gtk_dialog_parts.h"
 
 namespace driftglow::win32::gtk_parts {
 namespace {

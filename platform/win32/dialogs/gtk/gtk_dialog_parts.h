@@ -6,7 +6,7 @@
 #include <string>
 
 // Our Win32 declarations first: GLib then defines TRUE and FALSE as macros of the same values.
-#include "dialogs/dialog_model.h"
+#include "dialog_model.h"
 
 #include <gtk/gtk.h>
 

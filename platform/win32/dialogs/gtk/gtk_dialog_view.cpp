@@ -1,13 +1,13 @@
 // Dialogs, message boxes and menus as GTK 3 windows.
-#include "dialogs/gtk/gtk_dialog_view.h"
+#include "gtk/gtk_dialog_view.h"
 
 #include <algorithm>
 #include <functional>
 
 #include "platform/display/native_windows.h"
-#include "dialogs/gtk/gtk_dialog_parts.h"
+#include "gtk/gtk_dialog_parts.h"
 #include "platform/win32/message_box.h"
-#include "dialogs/message_box_buttons.h"
+#include "message_box_buttons.h"
 #include "platform/win32/layer_extensions.h"
 
 #include <gdk/gdkx.h>

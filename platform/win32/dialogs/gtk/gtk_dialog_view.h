@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "dialogs/dialog_view.h"
+#include "dialog_view.h"
 
 namespace driftglow::win32::dialogs {
 

@@ -2,7 +2,7 @@
 // .ico file whose images are PNGs).
 #include <vector>
 
-#include "dialogs/gtk/gtk_dialog_parts.h"
+#include "gtk/gtk_dialog_parts.h"
 #include "resources/icon_images.h"
 
 namespace driftglow::win32::gtk_parts {

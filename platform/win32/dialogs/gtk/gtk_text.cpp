@@ -1,5 +1,5 @@
 // Texts for GTK: UTF-8 and mnemonic labels.
-#include "dialogs/gtk/gtk_dialog_parts.h"
+#include "gtk/gtk_dialog_parts.h"
 
 namespace driftglow::win32::gtk_parts {
 
