@@ -35,13 +35,16 @@ function(driftglow_warnings target)
   endif()
 endfunction()
 
-# Internals are kept in areas: a library's own folder of private headers, or a folder
+# Internals are kept in areas: a library's own folder of private headers, "<folder>/*" for the
+# subfolders of a folder that holds public headers itself (included from <folder>), or a folder
 # <part>/internal/<lender> of the headers one library lends to the libraries built on it, all
 # included from <part>/internal ("kernel/text_case.h"). A library or suite names the areas it may
 # read as its INTERNALS; the layer-boundary step refuses any include that reaches another area.
 function(driftglow_internal_paths target scope)
   foreach(area IN LISTS ARGN)
-    if(area MATCHES "^(.*/internal)/[^/]+$")
+    if(area MATCHES "^(.*)/\\*$")
+      target_include_directories(${target} ${scope} ${PROJECT_SOURCE_DIR}/${CMAKE_MATCH_1})
+    elseif(area MATCHES "^(.*/internal)/[^/]+$")
       target_include_directories(${target} ${scope} ${PROJECT_SOURCE_DIR}/${CMAKE_MATCH_1})
     else()
       target_include_directories(${target} ${scope} ${PROJECT_SOURCE_DIR}/${area})

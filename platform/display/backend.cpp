@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/context/layer_context.h"
 #include "platform/display/backend.h"
 #include "headless/headless_backend.h"
 #include "wayland/wayland_backend.h"
@@ -41,12 +42,15 @@ std::unique_ptr<Backend> ChooseBackend() {
     return std::make_unique<HeadlessBackend>();
 }
 
+// The backend is the process's set-up: a test's reset keeps it; the context's shut-down closes it.
+struct ChosenBackend {
+    static constexpr bool kKeptByReset = true;
+    std::unique_ptr<Backend> backend = ChooseBackend();
+};
+
 }  // namespace
 
-Backend& CurrentBackend() {
-    static const std::unique_ptr<Backend> backend = ChooseBackend();
-    return *backend;
-}
+Backend& CurrentBackend() { return *driftglow::layer::Context::Current().Get<ChosenBackend>().backend; }
 
 MonitorSource& CurrentMonitors() { return CurrentBackend(); }
 NativeWindows& CurrentWindows() { return CurrentBackend(); }

@@ -1,18 +1,16 @@
 // The layer's one reset, made of each part's own.
 #include "platform/testing/layer_reset.h"
 
+#include "platform/context/layer_context.h"
 #include "platform/d3d9/testing.h"
 #include "platform/display/testing.h"
-#include "platform/win32/dialog_testing.h"
-#include "platform/win32/layer_extensions.h"
-#include "platform/win32/testing.h"
 
 namespace driftglow::testing {
 
 void ResetLayer() {
-    win32::testing::Reset();
-    win32::testing::ResetDialogs();
-    win32::SetUpDialogs();
+    // Every part of the layer's context but the process's set-up (display backend, EGL display,
+    // dialog view, registered resources and popup menus, quit signals).
+    layer::Context::Current().Reset();
     display::testing::RestoreDefaultMonitors();
     display::testing::SetDesktopDpi(96);
     display::testing::SetForeignWindowsAbsent(false);

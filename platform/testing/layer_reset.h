@@ -1,6 +1,8 @@
-// One reset for everything the test controls can change in the layer: the Win32 state record and
-// scripted dialogs, the display's monitors, DPI, OpenGL availability and picture way, and the
-// device-creation refusals. A test that starts from it starts from a process as it was launched.
+// One reset for everything in the layer: every part of its context (the Win32 state record, the
+// queue, windows and classes, focus, capture, cursor, menus, accelerators, GDI objects, dialogs
+// and their scripts, handles and registry keys) but the process's set-up, then the display's
+// monitors, DPI, OpenGL availability and picture way, and the device-creation refusals. A test
+// that starts from it starts from a process as its entry point set it up.
 #pragma once
 
 namespace driftglow::testing {

@@ -3,35 +3,51 @@
 
 #include <epoxy/egl.h>
 
+#include "platform/context/layer_context.h"
 #include "platform/display/backend.h"
 #include "egl/gl_availability.h"
 
 namespace driftglow::display {
 namespace {
 
-// The EGL display lives as long as the process: terminating it under live contexts of other
-// devices would pull the ground from under them.
-EGLDisplay OpenDisplay(std::string& error) {
-    static EGLDisplay display = EGL_NO_DISPLAY;
-    static bool tried = false;
-    static std::string openError;
-    if (!tried) {
-        tried = true;
+// The EGL display, opened on the backend's display at first use. It lives as long as the
+// layer's context (a test's reset keeps it): terminating it under live contexts of other devices
+// would pull the ground from under them. It is terminated before the backend that it draws on
+// closes, which the context shuts down after it.
+struct OpenedDisplay {
+    static constexpr bool kKeptByReset = true;
+    OpenedDisplay() {
         Backend& backend = CurrentBackend();
         EGLDisplay candidate = PlatformEglDisplay(backend.EglPlatform(), backend.EglNativeDisplay());
         EGLint major = 0;
         EGLint minor = 0;
         if (candidate == EGL_NO_DISPLAY || !eglInitialize(candidate, &major, &minor)) {
-            openError = "EGL display of the " + std::string(backend.Name()) + " backend cannot be opened";
+            error = "EGL display of the " + std::string(backend.Name()) + " backend cannot be opened";
+            if (candidate != EGL_NO_DISPLAY) eglTerminate(candidate);
         } else if (!epoxy_has_egl_extension(candidate, "EGL_KHR_surfaceless_context") ||
                    !epoxy_has_egl_extension(candidate, "EGL_KHR_no_config_context")) {
-            openError = "EGL lacks surfaceless or config-less contexts";
+            error = "EGL lacks surfaceless or config-less contexts";
+            eglTerminate(candidate);
         } else {
             display = candidate;
         }
     }
-    error = openError;
-    return display;
+    ~OpenedDisplay() {
+        if (display == EGL_NO_DISPLAY) return;
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglTerminate(display);
+    }
+    OpenedDisplay(const OpenedDisplay&) = delete;
+    OpenedDisplay& operator=(const OpenedDisplay&) = delete;
+
+    EGLDisplay display = EGL_NO_DISPLAY;
+    std::string error;
+};
+
+EGLDisplay OpenDisplay(std::string& error) {
+    const OpenedDisplay& opened = driftglow::layer::Context::Current().Get<OpenedDisplay>();
+    error = opened.error;
+    return opened.display;
 }
 
 }  // namespace

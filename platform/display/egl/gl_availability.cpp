@@ -3,13 +3,21 @@
 
 #include <epoxy/egl.h>
 
+#include "platform/context/layer_context.h"
+
 namespace driftglow::display {
 namespace {
-bool forcedUnavailable = false;
-}
 
-bool GlForcedUnavailable() { return forcedUnavailable; }
-void ForceGlUnavailable(bool unavailable) { forcedUnavailable = unavailable; }
+struct GlSwitch {
+    bool forcedUnavailable = false;
+};
+
+GlSwitch& glSwitch() { return driftglow::layer::Context::Current().Get<GlSwitch>(); }
+
+}  // namespace
+
+bool GlForcedUnavailable() { return glSwitch().forcedUnavailable; }
+void ForceGlUnavailable(bool unavailable) { glSwitch().forcedUnavailable = unavailable; }
 
 void* PlatformEglDisplay(unsigned platform, void* nativeDisplay) {
     if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_EXT_platform_base")) return EGL_NO_DISPLAY;

@@ -5,14 +5,23 @@
 
 #include <cstdio>
 
+#include "platform/context/layer_context.h"
+
 namespace driftglow::display::x11 {
 namespace {
 
-int trapDepth = 0;
-bool trapped = false;
+// Xlib's error handler is the process's, and reaches the traps through the current context.
+struct Traps {
+    static constexpr bool kKeptByReset = true;
+    int depth = 0;
+    bool trapped = false;
+};
+
+Traps& traps() { return driftglow::layer::Context::Current().Get<Traps>(); }
 
 int OnProtocolError(Display*, XErrorEvent*) {
-    if (trapDepth > 0) trapped = true;
+    Traps& state = traps();
+    if (state.depth > 0) state.trapped = true;
     return 0;
 }
 
@@ -30,7 +39,8 @@ int OnConnectionLost(Display*) {
 
 ErrorTrap::ErrorTrap(Display* display) : display_(display) {
     XSync(display_, kFalse);
-    if (trapDepth++ == 0) trapped = false;
+    Traps& state = traps();
+    if (state.depth++ == 0) state.trapped = false;
 }
 
 std::vector<unsigned long> ReadProperty(Display* display, ::Window window, Atom property, Atom type, long most) {
@@ -55,12 +65,12 @@ std::vector<unsigned long> ReadProperty(Display* display, ::Window window, Atom 
 
 ErrorTrap::~ErrorTrap() {
     XSync(display_, kFalse);
-    --trapDepth;
+    --traps().depth;
 }
 
 bool ErrorTrap::Failed() {
     XSync(display_, kFalse);
-    return trapped;
+    return traps().trapped;
 }
 
 void InstallErrorHandlers() {

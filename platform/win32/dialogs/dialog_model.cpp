@@ -6,6 +6,7 @@
 #include <map>
 
 #include "dialog_view.h"
+#include "platform/context/layer_context.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/resources.h"
 #include "kernel/text_case.h"
@@ -23,10 +24,7 @@ struct Handles {
     std::map<HWND, Control*> controls;
 };
 
-Handles& handles() {
-    static Handles table;
-    return table;
-}
+Handles& handles() { return driftglow::layer::Context::Current().Get<Handles>(); }
 
 // Messages that reach a dialog or control through the window functions (SendMessageA,
 // EnableWindow, ShowWindow ...) go to the model.

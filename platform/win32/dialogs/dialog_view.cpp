@@ -8,6 +8,7 @@
 
 #include "gtk/gtk_dialog_view.h"
 #include "headless_dialog_view.h"
+#include "platform/context/layer_context.h"
 #include "platform/win32/layer_extensions.h"
 
 namespace driftglow::win32::dialogs {
@@ -34,18 +35,23 @@ public:
 
 }  // namespace
 
-DialogView& CurrentView() {
-    static const std::unique_ptr<DialogView> view = ChooseView();
-    return *view;
-}
+// The view and the popup menus are the process's set-up: a test's reset keeps them.
+struct ChosenView {
+    static constexpr bool kKeptByReset = true;
+    std::unique_ptr<DialogView> view = ChooseView();
+};
+
+struct DialogPopups {
+    static constexpr bool kKeptByReset = true;
+    ViewPopupMenus menus;
+};
+
+DialogView& CurrentView() { return *driftglow::layer::Context::Current().Get<ChosenView>().view; }
 
 }  // namespace driftglow::win32::dialogs
 
 namespace driftglow::win32 {
 
-void SetUpDialogs() {
-    static dialogs::ViewPopupMenus popups;
-    UsePopupMenus(&popups);
-}
+void SetUpDialogs() { UsePopupMenus(&driftglow::layer::Context::Current().Get<dialogs::DialogPopups>().menus); }
 
 }  // namespace driftglow::win32

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <deque>
 
+#include "platform/context/layer_context.h"
 #include "platform/win32/dialog_testing.h"
 #include "platform/win32/layer_extensions.h"
 #include "kernel/layer_state.h"
@@ -18,10 +19,7 @@ struct Scripts {
     std::deque<UINT> menuChoices;
 };
 
-Scripts& scripts() {
-    static Scripts state;
-    return state;
-}
+Scripts& scripts() { return driftglow::layer::Context::Current().Get<Scripts>(); }
 
 dialogs::Control* LiveItem(HWND dialog, int id) {
     const dialogs::Dialog* found = dialogs::FindDialog(dialog);

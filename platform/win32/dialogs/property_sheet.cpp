@@ -6,6 +6,7 @@
 #include <map>
 
 #include "dialog_model.h"
+#include "platform/context/layer_context.h"
 #include "platform/win32/dialog_testing.h"
 #include "dialog_view.h"
 #include "platform/win32/resources.h"
@@ -32,10 +33,11 @@ struct Sheet {
     int current = -1;
 };
 
-std::map<HWND, Sheet*>& sheets() {
-    static std::map<HWND, Sheet*> live;
-    return live;
-}
+struct LiveSheets {
+    std::map<HWND, Sheet*> byHandle;
+};
+
+std::map<HWND, Sheet*>& sheets() { return driftglow::layer::Context::Current().Get<LiveSheets>().byHandle; }
 
 std::string TextOrString(HINSTANCE instance, LPCSTR text) {
     if (text == nullptr) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/context/layer_context.h"
 #include "platform/display/monitors.h"
 #include "platform/display/surfaces.h"
 #include "gdi_context.h"
@@ -43,6 +44,30 @@ constexpr ULONG_PTR kStockBase = 0x60000;
 constexpr ULONG_PTR kSystemBrushBase = 0x61000;
 
 struct Objects {
+    // The stock objects and the system colours' brushes, there from the start.
+    Objects() {
+        const auto brush = [](COLORREF color, bool hollow = false) {
+            return GdiObject{GdiObject::Kind::Brush, color, hollow, 1, true};
+        };
+        const auto pen = [](COLORREF color, bool hollow = false) {
+            return GdiObject{GdiObject::Kind::Pen, color, hollow, 1, true};
+        };
+        stock[kStockBase + WHITE_BRUSH] = brush(RGB(255, 255, 255));
+        stock[kStockBase + LTGRAY_BRUSH] = brush(RGB(192, 192, 192));
+        stock[kStockBase + GRAY_BRUSH] = brush(RGB(128, 128, 128));
+        stock[kStockBase + DKGRAY_BRUSH] = brush(RGB(64, 64, 64));
+        stock[kStockBase + BLACK_BRUSH] = brush(RGB(0, 0, 0));
+        stock[kStockBase + NULL_BRUSH] = brush(0, true);
+        stock[kStockBase + WHITE_PEN] = pen(RGB(255, 255, 255));
+        stock[kStockBase + BLACK_PEN] = pen(RGB(0, 0, 0));
+        stock[kStockBase + NULL_PEN] = pen(0, true);
+        stock[kStockBase + SYSTEM_FONT] = GdiObject{GdiObject::Kind::Font, 0, false, 16, true};
+        stock[kStockBase + DEFAULT_GUI_FONT] = GdiObject{GdiObject::Kind::Font, 0, false, 11, true};
+        for (int index = 0; index < kSystemColorCount; ++index) {
+            stock[kSystemBrushBase + static_cast<ULONG_PTR>(index)] = brush(SystemColor(index));
+        }
+    }
+
     std::map<ULONG_PTR, GdiObject> stock;
     std::map<ULONG_PTR, GdiObject> created;
     ULONG_PTR nextObject = 0x62000;
@@ -50,33 +75,7 @@ struct Objects {
     ULONG_PTR nextContext = 0x70000;
 };
 
-Objects& objects() {
-    static Objects instance = [] {
-        Objects made;
-        const auto brush = [](COLORREF color, bool hollow = false) {
-            return GdiObject{GdiObject::Kind::Brush, color, hollow, 1, true};
-        };
-        const auto pen = [](COLORREF color, bool hollow = false) {
-            return GdiObject{GdiObject::Kind::Pen, color, hollow, 1, true};
-        };
-        made.stock[kStockBase + WHITE_BRUSH] = brush(RGB(255, 255, 255));
-        made.stock[kStockBase + LTGRAY_BRUSH] = brush(RGB(192, 192, 192));
-        made.stock[kStockBase + GRAY_BRUSH] = brush(RGB(128, 128, 128));
-        made.stock[kStockBase + DKGRAY_BRUSH] = brush(RGB(64, 64, 64));
-        made.stock[kStockBase + BLACK_BRUSH] = brush(RGB(0, 0, 0));
-        made.stock[kStockBase + NULL_BRUSH] = brush(0, true);
-        made.stock[kStockBase + WHITE_PEN] = pen(RGB(255, 255, 255));
-        made.stock[kStockBase + BLACK_PEN] = pen(RGB(0, 0, 0));
-        made.stock[kStockBase + NULL_PEN] = pen(0, true);
-        made.stock[kStockBase + SYSTEM_FONT] = GdiObject{GdiObject::Kind::Font, 0, false, 16, true};
-        made.stock[kStockBase + DEFAULT_GUI_FONT] = GdiObject{GdiObject::Kind::Font, 0, false, 11, true};
-        for (int index = 0; index < kSystemColorCount; ++index) {
-            made.stock[kSystemBrushBase + static_cast<ULONG_PTR>(index)] = brush(SystemColor(index));
-        }
-        return made;
-    }();
-    return instance;
-}
+Objects& objects() { return driftglow::layer::Context::Current().Get<Objects>(); }
 
 HDC AddContext(std::unique_ptr<DeviceContext> context) {
     Objects& all = objects();

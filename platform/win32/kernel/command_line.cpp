@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/context/layer_context.h"
 #include "platform/win32/kernel.h"
 #include "kernel/layer_state.h"
 
@@ -63,17 +64,24 @@ std::string JoinCommandLine(const std::vector<std::string>& arguments) {
     return line;
 }
 
+namespace {
+
+struct CommandLineText {
+    std::string process = JoinCommandLine(ProcessArguments());
+    std::string current;
+};
+
+}  // namespace
 }  // namespace driftglow::win32
 
 LPSTR WINAPI GetCommandLineA() {
     using namespace driftglow::win32;
-    // Callers keep the pointer, as on Windows: the text lives as long as the process and
+    // Callers keep the pointer, as on Windows: the text lives as long as the layer's context and
     // changes only through the test controls.
-    static std::string processLine = JoinCommandLine(ProcessArguments());
-    static std::string current;
-    const std::string& wanted = layerState().commandLineOverride ? *layerState().commandLineOverride : processLine;
-    if (current != wanted) {
-        current = wanted;
+    CommandLineText& text = driftglow::layer::Context::Current().Get<CommandLineText>();
+    const std::string& wanted = layerState().commandLineOverride ? *layerState().commandLineOverride : text.process;
+    if (text.current != wanted) {
+        text.current = wanted;
     }
-    return current.data();
+    return text.current.data();
 }

@@ -1,15 +1,17 @@
 // Kernel-object handles and CloseHandle.
 #include "kernel/handle_table.h"
 
+#include "platform/context/layer_context.h"
 #include "platform/win32/kernel.h"
 
 namespace driftglow::win32 {
 namespace {
 
-HandleTable<std::shared_ptr<KernelObject>>& kernelHandles() {
-    static HandleTable<std::shared_ptr<KernelObject>> table(4);
-    return table;
-}
+struct KernelHandles {
+    HandleTable<std::shared_ptr<KernelObject>> table{4};
+};
+
+HandleTable<std::shared_ptr<KernelObject>>& kernelHandles() { return driftglow::layer::Context::Current().Get<KernelHandles>().table; }
 
 }  // namespace
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/context/layer_context.h"
+
 namespace driftglow::win32 {
 namespace {
 
@@ -23,11 +25,15 @@ LayerState StateFromEnvironment() {
     return state;
 }
 
+// The state record as a part of the layer's context, read from the environment when made.
+struct KernelState {
+    LayerState state = StateFromEnvironment();
+};
+
 }  // namespace
 
-LayerState& layerState() {
-    static LayerState state = StateFromEnvironment();
-    return state;
-}
+LayerState& layerState() { return driftglow::layer::Context::Current().Get<KernelState>().state; }
+
+ProgramSetUp& programSetUp() { return driftglow::layer::Context::Current().Get<ProgramSetUp>(); }
 
 }  // namespace driftglow::win32

@@ -14,7 +14,8 @@
 namespace driftglow::win32 {
 namespace {
 
-char executableModuleTag;
+// Its address is the executable's module handle.
+const char executableModuleTag = 0;
 
 LoadableModule* FindModule(HMODULE handle) {
     for (auto& module : layerState().modules) {
@@ -46,7 +47,7 @@ std::string ExecutablePath() {
 
 }  // namespace
 
-HMODULE ExecutableModule() { return reinterpret_cast<HMODULE>(&executableModuleTag); }
+HMODULE ExecutableModule() { return reinterpret_cast<HMODULE>(const_cast<char*>(&executableModuleTag)); }
 
 bool IsExecutableModule(HMODULE module) { return module == nullptr || module == ExecutableModule(); }
 

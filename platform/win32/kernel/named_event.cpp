@@ -16,6 +16,7 @@
 #include <string>
 
 #include "kernel/handle_table.h"
+#include "platform/context/layer_context.h"
 #include "platform/win32/kernel.h"
 
 namespace driftglow::win32 {
@@ -36,10 +37,7 @@ struct HeldNames {
     std::map<std::string, std::weak_ptr<NameLock>> locks;
 };
 
-HeldNames& heldNames() {
-    static HeldNames names;
-    return names;
-}
+HeldNames& heldNames() { return driftglow::layer::Context::Current().Get<HeldNames>(); }
 
 // A folder that only this user can change: no symbolic link, owned by us, not writable by others.
 bool IsPrivateFolder(const std::string& path) {

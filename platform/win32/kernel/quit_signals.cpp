@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/context/layer_context.h"
 #include "platform/win32/layer_extensions.h"
 
 namespace driftglow::win32 {
@@ -25,12 +26,24 @@ namespace {
 constexpr long kQuitDeadlineNanoseconds = 500'000'000;
 constexpr int kQuitDeadlineSteps = 10;
 
-int quitPipe[2] = {-1, -1};
-sigset_t quitSignals;
-int startPriority = 0;
+// The routing, once per process: signals are the process's, so a test's reset keeps it. The
+// watcher thread outlives any context; it has its own copy of what it needs, and the pipe stays
+// open until the process ends so that its one write never lands on a reused descriptor.
+struct QuitRouting {
+    static constexpr bool kKeptByReset = true;
+    int pipe[2] = {-1, -1};
+};
+
+struct Watcher {
+    sigset_t signals;
+    int pipe;
+    int startPriority;
+};
+
+QuitRouting& routing() { return driftglow::layer::Context::Current().Get<QuitRouting>(); }
 
 // Every thread of the process back at the priority it started with, where the system allows it.
-void RestoreStartPriority() {
+void RestoreStartPriority(int startPriority) {
     DIR* tasks = opendir("/proc/self/task");
     if (tasks == nullptr) return;
     while (const dirent* entry = readdir(tasks)) {
@@ -42,16 +55,18 @@ void RestoreStartPriority() {
     closedir(tasks);
 }
 
-void* WatchQuitSignals(void*) {
+void* WatchQuitSignals(void* argument) {
+    const Watcher watcher = *static_cast<Watcher*>(argument);
+    delete static_cast<Watcher*>(argument);
     int signal = 0;
-    while (sigwait(&quitSignals, &signal) != 0) {}
+    while (sigwait(&watcher.signals, &signal) != 0) {}
     const char byte = 1;
-    if (write(quitPipe[1], &byte, 1) < 0) {
+    if (write(watcher.pipe, &byte, 1) < 0) {
         // The queue cannot be told; the deadline below still ends the process.
     }
     // Start-up may still lower the priority or start threads meanwhile: hand it back again.
     for (int step = 0; step < kQuitDeadlineSteps; ++step) {
-        RestoreStartPriority();
+        RestoreStartPriority(watcher.startPriority);
         const timespec pause{0, kQuitDeadlineNanoseconds / kQuitDeadlineSteps};
         while (nanosleep(&pause, nullptr) != 0) {}
     }
@@ -61,30 +76,35 @@ void* WatchQuitSignals(void*) {
 }  // namespace
 
 void RouteQuitSignalsToQueue() {
-    if (quitPipe[0] >= 0) return;
-    if (pipe2(quitPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    sigemptyset(&quitSignals);
-    sigaddset(&quitSignals, SIGTERM);
-    sigaddset(&quitSignals, SIGINT);
-    startPriority = getpriority(PRIO_PROCESS, 0);
+    QuitRouting& quit = routing();
+    if (quit.pipe[0] >= 0) return;
+    if (pipe2(quit.pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    auto* watcher = new Watcher{};
+    sigemptyset(&watcher->signals);
+    sigaddset(&watcher->signals, SIGTERM);
+    sigaddset(&watcher->signals, SIGINT);
+    watcher->pipe = quit.pipe[1];
+    watcher->startPriority = getpriority(PRIO_PROCESS, 0);
     // Blocked here, and so in every thread started later: only the watcher takes them.
     sigset_t previous;
-    pthread_sigmask(SIG_BLOCK, &quitSignals, &previous);
-    pthread_t watcher{};
-    if (pthread_create(&watcher, nullptr, WatchQuitSignals, nullptr) != 0) {
+    pthread_sigmask(SIG_BLOCK, &watcher->signals, &previous);
+    pthread_t thread{};
+    if (pthread_create(&thread, nullptr, WatchQuitSignals, watcher) != 0) {
+        delete watcher;
         pthread_sigmask(SIG_SETMASK, &previous, nullptr);
         return;
     }
-    pthread_detach(watcher);
+    pthread_detach(thread);
 }
 
-int QuitSignalDescriptor() { return quitPipe[0]; }
+int QuitSignalDescriptor() { return routing().pipe[0]; }
 
 bool TakeQuitSignals() {
-    if (quitPipe[0] < 0) return false;
+    const int descriptor = routing().pipe[0];
+    if (descriptor < 0) return false;
     char bytes[16];
     bool any = false;
-    while (read(quitPipe[0], bytes, sizeof bytes) > 0) any = true;
+    while (read(descriptor, bytes, sizeof bytes) > 0) any = true;
     return any;
 }
 

@@ -11,6 +11,7 @@
 #include "kernel/handle_table.h"
 #include "registry_store.h"
 #include "kernel/text_case.h"
+#include "platform/context/layer_context.h"
 
 namespace driftglow::win32 {
 namespace {
@@ -40,10 +41,11 @@ struct OpenKey {
     std::shared_ptr<Transaction> transaction;  // none: changes are written at once
 };
 
-HandleTable<OpenKey>& keyTable() {
-    static HandleTable<OpenKey> table(0x1000);
-    return table;
-}
+struct OpenKeys {
+    HandleTable<OpenKey> table{0x1000};
+};
+
+HandleTable<OpenKey>& keyTable() { return driftglow::layer::Context::Current().Get<OpenKeys>().table; }
 
 std::optional<OpenKey> Resolve(HKEY key) {
     if (key == HKEY_CURRENT_USER) {

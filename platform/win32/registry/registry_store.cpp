@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "kernel/layer_state.h"
+#include "platform/context/layer_context.h"
 
 namespace driftglow::win32 {
 namespace {
@@ -170,12 +171,18 @@ std::string Timestamp() {
     return text;
 }
 
+// What was said: once per process, so a test's reset keeps it.
+struct Said {
+    static constexpr bool kKeptByReset = true;
+    std::mutex mutex;
+    std::set<std::string> lines;
+};
+
 // Says a line on stderr once per process.
 void SayOnce(const std::string& line) {
-    static std::mutex mutex;
-    static std::set<std::string> said;
-    std::lock_guard lock(mutex);
-    if (said.insert(line).second) std::fprintf(stderr, "driftglow: %s\n", line.c_str());
+    Said& said = driftglow::layer::Context::Current().Get<Said>();
+    std::lock_guard lock(said.mutex);
+    if (said.lines.insert(line).second) std::fprintf(stderr, "driftglow: %s\n", line.c_str());
 }
 
 // Says once per process that a hive file could not be used and what became of it.

@@ -18,9 +18,9 @@ namespace {
 
 const ResourceTable& ActiveTable() {
     static constexpr ResourceTable kNoResources{nullptr, 0, nullptr, 0};
-    const LayerState& state = layerState();
-    if (state.testResources) return *state.testResources;
-    return state.programResources ? *state.programResources : kNoResources;
+    if (const ResourceTable* test = layerState().testResources) return *test;
+    const ResourceTable* program = programSetUp().programResources;
+    return program ? *program : kNoResources;
 }
 
 // A type or id: a number (MAKEINTRESOURCEA or "#123") or an upper-case name.
@@ -59,7 +59,7 @@ const ResourceEntry* EntryOf(HRSRC handle) {
 
 }  // namespace
 
-void RegisterProgramResources(const ResourceTable& table) { layerState().programResources = &table; }
+void RegisterProgramResources(const ResourceTable& table) { programSetUp().programResources = &table; }
 
 }  // namespace driftglow::win32
 

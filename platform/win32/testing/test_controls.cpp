@@ -43,12 +43,7 @@ bool IsWholeRegistryFile(std::string_view text) { return ParseRegistryHive(text)
 
 std::size_t LiveHandleCount() { return OpenKernelHandleCount() + OpenRegistryKeyCount() + AllWindows().size(); }
 
-void Reset() {
-    // The entry point's registration is the process's set-up, not something a test changed.
-    const ResourceTable* programResources = layerState().programResources;
-    layerState() = LayerState{};
-    layerState().programResources = programResources;
-}
+void Reset() { layerState() = LayerState{}; }
 
 }  // namespace testing
 }  // namespace driftglow::win32

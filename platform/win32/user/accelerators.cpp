@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/context/layer_context.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/windowing.h"
@@ -13,15 +14,18 @@ namespace {
 
 constexpr WORD kLastEntry = 0x80;
 
-std::map<ULONG_PTR, std::vector<ACCEL>>& tables() {
-    static std::map<ULONG_PTR, std::vector<ACCEL>> instance;
-    return instance;
-}
+struct AcceleratorTables {
+    std::map<ULONG_PTR, std::vector<ACCEL>> byHandle;
+    ULONG_PTR next = 0x80000;
+};
+
+AcceleratorTables& accelerators() { return driftglow::layer::Context::Current().Get<AcceleratorTables>(); }
+
+std::map<ULONG_PTR, std::vector<ACCEL>>& tables() { return accelerators().byHandle; }
 
 HACCEL AddTable(std::vector<ACCEL> entries) {
-    static ULONG_PTR next = 0x80000;
-    const ULONG_PTR value = next;
-    next += 4;
+    const ULONG_PTR value = accelerators().next;
+    accelerators().next += 4;
     tables()[value] = std::move(entries);
     return reinterpret_cast<HACCEL>(value);
 }

@@ -2,7 +2,9 @@
 #include <map>
 #include <memory>
 
+#include "platform/context/layer_context.h"
 #include "platform/win32/menu.h"
+#include "kernel/layer_state.h"
 #include "user/popup_menus.h"
 #include "window_menu.h"
 #include "platform/win32/windowing.h"
@@ -19,13 +21,9 @@ struct Menu {
 
 struct Menus {
     std::map<HWND, std::unique_ptr<Menu>> byWindow;
-    PopupMenus* popups = nullptr;
 };
 
-Menus& menus() {
-    static Menus table;
-    return table;
-}
+Menus& menus() { return driftglow::layer::Context::Current().Get<Menus>(); }
 
 std::vector<MenuItem> DefaultItems() { return {{kCloseCommand, "&Close\tAlt+F4", false, false, false}}; }
 
@@ -54,7 +52,7 @@ MenuItem* FindEntry(Menu& menu, UINT id, UINT flags) {
 
 UINT ShowWindowMenu(HWND window, POINT where) {
     Menu* menu = FindMenu(GetSystemMenu(window, FALSE));
-    PopupMenus* popups = menus().popups;
+    PopupMenus* popups = programSetUp().popupMenus;
     return menu && popups ? popups->ShowPopupMenu(window, menu->items, where) : 0;
 }
 
@@ -72,7 +70,7 @@ void TrackWindowMenu(HWND window, LPARAM where) {
 
 void ForgetWindowMenu(HWND window) { menus().byWindow.erase(window); }
 
-void UsePopupMenus(PopupMenus* popups) { menus().popups = popups; }
+void UsePopupMenus(PopupMenus* popups) { programSetUp().popupMenus = popups; }
 
 }  // namespace driftglow::win32
 

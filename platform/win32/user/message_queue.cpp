@@ -8,6 +8,7 @@
 #include <deque>
 #include <optional>
 
+#include "platform/context/layer_context.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/layer_extensions.h"
 #include "kernel/quit_signals.h"
@@ -64,10 +65,7 @@ struct Queue {
     POINT cursor{};
 };
 
-Queue& queue() {
-    static Queue instance;
-    return instance;
-}
+Queue& queue() { return driftglow::layer::Context::Current().Get<Queue>(); }
 
 // True when `due` has come, with wrap-around of the millisecond clock.
 bool Due(DWORD due, DWORD now) { return static_cast<std::int32_t>(now - due) >= 0; }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "window_operations.h"
+#include "platform/context/layer_context.h"
 
 namespace driftglow::win32 {
 namespace {
@@ -18,10 +19,7 @@ struct Loops {
     UINT_PTR wakeTimer = 0;
 };
 
-Loops& loops() {
-    static Loops instance;
-    return instance;
-}
+Loops& loops() { return driftglow::layer::Context::Current().Get<Loops>(); }
 
 void CALLBACK WakeDuringLoops(HWND, UINT, UINT_PTR, DWORD) {
     Loops& state = loops();

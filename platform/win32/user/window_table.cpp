@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/context/layer_context.h"
 #include "platform/display/native_windows.h"
 #include "kernel/text_case.h"
 
@@ -18,10 +19,7 @@ struct Tables {
     ULONG_PTR nextHandle = 0x20010000;
 };
 
-Tables& tables() {
-    static Tables instance;
-    return instance;
-}
+Tables& tables() { return driftglow::layer::Context::Current().Get<Tables>(); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/context/layer_context.h"
 #include "platform/display/monitors.h"
 #include "platform/display/native_windows.h"
 #include "resources/icon_images.h"
@@ -15,6 +16,11 @@ using namespace driftglow::win32;
 namespace display = driftglow::display;
 
 namespace {
+
+// RegisterClassA's atoms, each new class the next.
+struct ClassAtoms {
+    ATOM next = 0xC000;
+};
 
 constexpr int kDefaultX = 32;
 constexpr int kDefaultY = 32;
@@ -79,8 +85,7 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* lpWndClass) {
         SetLastError(ERROR_CLASS_ALREADY_EXISTS);
         return 0;
     }
-    static ATOM nextAtom = 0xC000;
-    return nextAtom++;
+    return driftglow::layer::Context::Current().Get<ClassAtoms>().next++;
 }
 
 BOOL WINAPI UnregisterClassA(LPCSTR lpClassName, HINSTANCE) {
@@ -435,21 +440,27 @@ BOOL WINAPI IsWindowEnabled(HWND hWnd) {
 }
 
 namespace {
-HWND focusWindow = nullptr;
-HWND captureWindow = nullptr;
+
+struct FocusAndCapture {
+    HWND focus = nullptr;
+    HWND capture = nullptr;
+};
+
+FocusAndCapture& focusAndCapture() { return driftglow::layer::Context::Current().Get<FocusAndCapture>(); }
+
 }  // namespace
 
 HWND WINAPI SetFocus(HWND hWnd) {
-    const HWND previous = focusWindow;
+    const HWND previous = focusAndCapture().focus;
     if (hWnd != nullptr && FindWindowRecord(hWnd) == nullptr) return nullptr;
     if (previous == hWnd) return previous;
-    focusWindow = hWnd;
+    focusAndCapture().focus = hWnd;
     if (previous != nullptr) CallProcedure(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
     if (hWnd != nullptr) CallProcedure(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
     return previous;
 }
 
-HWND WINAPI GetFocus() { return FindWindowRecord(focusWindow) ? focusWindow : nullptr; }
+HWND WINAPI GetFocus() { return FindWindowRecord(focusAndCapture().focus) ? focusAndCapture().focus : nullptr; }
 
 HWND WINAPI GetForegroundWindow() {
     HWND window = GetFocus();
@@ -467,14 +478,14 @@ BOOL WINAPI SetForegroundWindow(HWND hWnd) {
 }
 
 HWND WINAPI SetCapture(HWND hWnd) {
-    const HWND previous = captureWindow;
-    captureWindow = hWnd;
+    const HWND previous = focusAndCapture().capture;
+    focusAndCapture().capture = hWnd;
     return previous;
 }
 
 BOOL WINAPI ReleaseCapture() {
-    const HWND previous = captureWindow;
-    captureWindow = nullptr;
+    const HWND previous = focusAndCapture().capture;
+    focusAndCapture().capture = nullptr;
     if (previous != nullptr) CallProcedure(previous, WM_CAPTURECHANGED, 0, 0);
     return TRUE;
 }

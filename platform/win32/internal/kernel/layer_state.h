@@ -1,7 +1,8 @@
 // State of the Win32 layer that the test controls may change: the command-line override, the
-// reported platform family, the loadable modules, the recorded message boxes, the resource tables,
-// the registry crash hook, a scripted tick count and a still performance counter. Production code
-// sees it only through the layer's functions.
+// reported platform family, the loadable modules, the recorded message boxes, a test's resource
+// table, the registry crash hook, a scripted tick count and a still performance counter; and
+// what was registered at set-up. Both are parts of the layer's context. Production code sees
+// them only through the layer's functions.
 //
 // A whole process (a test script running the executable) sets the clocks with
 // DRIFTGLOW_FIXED_CLOCK=MILLISECONDS: the tick count starts there and counts on by one per call,
@@ -32,9 +33,7 @@ struct LayerState {
     // Records never move, so their addresses serve as module handles.
     std::vector<std::unique_ptr<LoadableModule>> modules;
     std::vector<testing::RecordedMessageBox> messageBoxes;
-    // The executable's resources as its entry point registered them, and a test's table in their
-    // place; the first set of the two is read.
-    const ResourceTable* programResources = nullptr;
+    // A test's table in place of the program's resources.
     const ResourceTable* testResources = nullptr;
     bool killRegistryWriteBeforeRename = false;
     std::optional<DWORD> scriptedTickCount;
@@ -43,5 +42,18 @@ struct LayerState {
 };
 
 LayerState& layerState();
+
+class PopupMenus;
+
+// What the program and the layer's own subsystems registered at set-up: a test's reset keeps it.
+struct ProgramSetUp {
+    static constexpr bool kKeptByReset = true;
+    // The executable's resources as its entry point registered them.
+    const ResourceTable* programResources = nullptr;
+    // What pops a window's menu up, as the dialogs gave it to the windowing.
+    PopupMenus* popupMenus = nullptr;
+};
+
+ProgramSetUp& programSetUp();
 
 }  // namespace driftglow::win32

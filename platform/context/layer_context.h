@@ -1,0 +1,73 @@
+// The platform layer's state: the display backend, the message queue, the window table, focus,
+// capture, cursor, menus, GDI objects, dialogs and the rest each subsystem keeps. It lives in one
+// context object rather than in statics, so that it has one set-up, one shut-down and one reset.
+//
+// The layer's main() makes the context before WinMain and shuts it down after. Each subsystem
+// keeps its state as a part of the current context, made when the subsystem first needs it and
+// shut down in the reverse order. A process that made no context (a test suite, a tool) gets
+// one when the layer is first used, which lasts until the process ends, as the layer's state
+// always did. Parts of the current context are reached from any thread; a part guards its own
+// contents where threads share them.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+namespace driftglow::layer {
+
+class Context {
+public:
+    // Sets up: the new context becomes the current one until it is shut down.
+    Context();
+    // Shuts down: every part, the last made first; the context made before it (if any) is
+    // current again.
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    // The current context.
+    static Context& Current();
+
+    // The part of type Part, made (default-constructed) at first use.
+    template <class Part>
+    Part& Get() {
+        return *static_cast<Part*>(Find(typeid(Part), [] { return Holder(std::make_unique<Held<Part>>()); }));
+    }
+
+    // Shuts every part down but those that are the process's set-up (a Part with
+    // `static constexpr bool kKeptByReset = true`): what tests start from.
+    void Reset();
+
+private:
+    struct HeldBase {
+        virtual ~HeldBase() = default;
+        virtual void* Object() = 0;
+        virtual bool KeptByReset() const = 0;
+    };
+    template <class Part>
+    struct Held final : HeldBase {
+        Part part;
+        void* Object() override { return &part; }
+        bool KeptByReset() const override {
+            if constexpr (requires { Part::kKeptByReset; }) {
+                return Part::kKeptByReset;
+            } else {
+                return false;
+            }
+        }
+    };
+    using Holder = std::unique_ptr<HeldBase>;
+    using Maker = Holder (*)();
+
+    void* Find(std::type_index type, Maker make);
+    void ShutDown(bool keepSetUp);
+
+    std::recursive_mutex mutex_;
+    std::vector<std::pair<std::type_index, Holder>> parts_;
+    Context* previous_ = nullptr;
+};
+
+}  // namespace driftglow::layer
