@@ -54,7 +54,6 @@ FastFrame::~FastFrame() { releaseSurfaces(); }
 bool FastFrame::Supports(D3DFORMAT format) { return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8; }
 
 void FastFrame::releaseSurfaces() {
-    releaseAndClear(readSurface_);
     for (IDirect3DSurface9*& surface : composeSurfaces_) releaseAndClear(surface);
 }
 
@@ -66,7 +65,7 @@ bool FastFrame::prepare(IDirect3DDevice9* device, const D3DSURFACE_DESC& backBuf
         for (IDirect3DTexture9* speck : scene.snowRenderer->snowTextures) specks.push_back(readLevels(speck));
         snowTextures_ = SpriteTexture(specks);
     }
-    if (readSurface_ != nullptr && width_ == backBuffer.Width && height_ == backBuffer.Height &&
+    if (composeSurfaces_[0] != nullptr && width_ == backBuffer.Width && height_ == backBuffer.Height &&
         format_ == backBuffer.Format) {
         return true;
     }
@@ -80,7 +79,7 @@ bool FastFrame::prepare(IDirect3DDevice9* device, const D3DSURFACE_DESC& backBuf
         target->resize(width_, height_);
     }
     postProcess_.resize(width_, height_);
-    for (IDirect3DSurface9** surface : {&readSurface_, &composeSurfaces_[0], &composeSurfaces_[1]}) {
+    for (IDirect3DSurface9** surface : {&composeSurfaces_[0], &composeSurfaces_[1]}) {
         if (FAILED(device->CreateOffscreenPlainSurface(width_, height_, format_, D3DPOOL_SYSTEMMEM, surface, nullptr))) {
             releaseSurfaces();
             return false;
@@ -145,19 +144,21 @@ void FastFrame::drawSpritesOnCores(const JellyfishScene& scene) {
 bool FastFrame::readBodies(IDirect3DDevice9* device, const BodyLayers& layers) {
     // In the order of bodies_.
     IDirect3DTexture9* const textures[3] = {layers.bodyFrontFaces, layers.bodyBackFaces, layers.glowSource};
+    // Read through the surface the frame is composed into next, which nothing shows yet.
+    IDirect3DSurface9* readSurface = composeSurfaces_[composed_ ^ 1];
     for (unsigned k = 0; k < 3; ++k) {
         IDirect3DSurface9* target = nullptr;
         if (FAILED(textures[k]->GetSurfaceLevel(0, &target))) return false;
-        const HRESULT read = device->GetRenderTargetData(target, readSurface_);
+        const HRESULT read = device->GetRenderTargetData(target, readSurface);
         target->Release();
         D3DLOCKED_RECT locked{};
-        if (FAILED(read) || FAILED(readSurface_->LockRect(&locked, nullptr, D3DLOCK_READONLY))) return false;
+        if (FAILED(read) || FAILED(readSurface->LockRect(&locked, nullptr, D3DLOCK_READONLY))) return false;
         for (unsigned y = 0; y < height_; ++y) {
             std::memcpy(bodies_[k].row(y),
                         static_cast<const BYTE*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch,
                         std::size_t{width_} * 4);
         }
-        readSurface_->UnlockRect();
+        readSurface->UnlockRect();
     }
     return true;
 }

@@ -75,9 +75,9 @@ private:
     std::vector<SpriteBins<SnowSprite>> snowBins_;
     PostProcess postProcess_;
     tbb::task_arena arena_;  // the cores the frame is drawn on, chosen by its size
-    IDirect3DSurface9* readSurface_ = nullptr;
     // Composed frames alternate between two surfaces: the back buffer shows the last one from
-    // main memory while the next is written into the other.
+    // main memory while the GL layers are read through the other and the next frame is written
+    // into it.
     IDirect3DSurface9* composeSurfaces_[2] = {};
     unsigned composed_ = 0;
 };
