@@ -5,7 +5,6 @@
 #include "render/caps_check.h"
 #include "render/frame_render.h"
 #include "render/scene_update.h"
-#include "scene/swimmer_population.h"
 
 namespace {
 
@@ -50,8 +49,8 @@ HRESULT JellyfishApp::RestoreDeviceResources() {
 
 HRESULT JellyfishApp::AdvanceScene() {
     if (!active) return S_OK;
-    advanceScene(scene, swimmerPopulation(), appTime, elapsedTime);
-    for (const auto& other : otherScreens) followScene(other->scene, swimmerPopulation(), appTime, elapsedTime);
+    advanceScene(scene, sea.swimmers, appTime, elapsedTime);
+    for (const auto& other : otherScreens) followScene(other->scene, sea.swimmers, appTime, elapsedTime);
     return S_OK;
 }
 

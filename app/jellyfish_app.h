@@ -13,6 +13,7 @@
 #include "host/saver_host.h"
 #include "render/device_resources.h"
 #include "render/jellyfish_scene.h"
+#include "scene/sea.h"
 
 #include <memory>
 #include <vector>
@@ -99,6 +100,8 @@ public:
     bool firstOutline = true;
     bool applyOutline = false;
 
+    // The scene's random sequence and swimmers, shared by every screen's copy of the scene.
+    Sea sea;
     // The scene and device objects of screen device 0.
     JellyfishScene scene;
     DeviceResources resources;

@@ -2,8 +2,6 @@
 // the end of the scene.
 #include "app/jellyfish_app.h"
 #include "render/scene_update.h"
-#include "scene/random.h"
-#include "scene/swimmer_population.h"
 
 void JellyfishApp::ChooseFullScreenMode() {
     const AdapterRecord* first = adapterCount > 0 ? adapters[0] : nullptr;
@@ -27,15 +25,15 @@ HRESULT JellyfishApp::SetUpScene() {
     ChooseFullScreenMode();
 
     BuildSnow(scene);
-    seedRandom(GetTickCount());
-    swimmerPopulation().populate(static_cast<std::int32_t>(jellyfishCount));
+    sea.random.seedRandom(GetTickCount());
+    sea.swimmers.populate(static_cast<std::int32_t>(jellyfishCount));
     BuildJellyfish(scene);
     startSceneClocks(scene, startTime);
     return S_OK;
 }
 
 void JellyfishApp::BuildSnow(JellyfishScene& built) {
-    built.snow = std::make_unique<MarineSnow>(particleCount);
+    built.snow = std::make_unique<MarineSnow>(particleCount, sea.random);
     built.snow->setVolumeCentre({0, -50, 0});
     built.snow->setVolumeRadius(72);
     built.currents = addSceneCurrents(*built.snow);
@@ -44,7 +42,7 @@ void JellyfishApp::BuildSnow(JellyfishScene& built) {
 
 void JellyfishApp::BuildJellyfish(JellyfishScene& built) {
     built.backgroundQuad = kBackgroundQuad;
-    for (unsigned i = 0; i < jellyfishCount; ++i) built.jellyfish.push_back(std::make_unique<Jellyfish>());
+    for (unsigned i = 0; i < jellyfishCount; ++i) built.jellyfish.push_back(std::make_unique<Jellyfish>(sea.random));
     for (unsigned i = 0; i < kMeshSetCount; ++i) {
         const MeshSetShape& shape = kMeshSetShapes[i];
         built.meshSets[i] = std::make_unique<MeshSet>(shape.keyframeCount, shape.jointCount, shape.anchorCount);
@@ -68,10 +66,10 @@ DeviceResources& JellyfishApp::CurrentResources() {
 
 void JellyfishApp::SetJellyfishCount(unsigned oldCount, unsigned newCount) {
     if (newCount > oldCount) {
-        seedRandom(GetTickCount());
+        sea.random.seedRandom(GetTickCount());
         for (unsigned i = oldCount; i < newCount; ++i) {
-            swimmerPopulation().addSwimmer();
-            auto jellyfish = std::make_unique<Jellyfish>();
+            sea.swimmers.addSwimmer();
+            auto jellyfish = std::make_unique<Jellyfish>(sea.random);
             // Without a device the next CreateDeviceResources wires it with the others.
             if (currentDevice != nullptr) {
                 wireJellyfish(currentDevice, resources, scene, *jellyfish);
@@ -81,13 +79,13 @@ void JellyfishApp::SetJellyfishCount(unsigned oldCount, unsigned newCount) {
         }
     } else {
         for (unsigned i = newCount; i < oldCount; ++i) {
-            swimmerPopulation().removeSwimmer();
+            sea.swimmers.removeSwimmer();
             if (!scene.jellyfish.empty()) scene.jellyfish.pop_back();
         }
     }
 }
 
 HRESULT JellyfishApp::TearDownScene() {
-    swimmerPopulation().removeAll();
+    sea.swimmers.removeAll();
     return S_OK;
 }

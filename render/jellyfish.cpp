@@ -3,15 +3,14 @@
 #include "render/jellyfish.h"
 
 #include "platform/win32/kernel.h"
-#include "scene/random.h"
 
-Jellyfish::Jellyfish() {
-    seedRandom(GetTickCount());
-    speed = 3.5f + 1.5f * static_cast<float>(randomInteger()) * (1.0f / static_cast<float>(randomMaximum));
-    phase = static_cast<float>(randomInteger());
+Jellyfish::Jellyfish(RandomSequence& random) {
+    random.seedRandom(GetTickCount());
+    speed = 3.5f + 1.5f * static_cast<float>(random.randomInteger()) * (1.0f / static_cast<float>(randomMaximum));
+    phase = static_cast<float>(random.randomInteger());
     body = std::make_unique<JellyfishBody>(7, 10);
-    for (auto& strand : rimStrands) strand = std::make_unique<Strand>(256, 8, 0.5f, 1.25f, 170.0f);
-    for (auto& strand : coreStrands) strand = std::make_unique<Strand>(256, 8, 3.0f, 5.0f, 170.0f);
+    for (auto& strand : rimStrands) strand = std::make_unique<Strand>(256, 8, 0.5f, 1.25f, 170.0f, random);
+    for (auto& strand : coreStrands) strand = std::make_unique<Strand>(256, 8, 3.0f, 5.0f, 170.0f, random);
     for (auto& strand : rimStrands) body->addStrand(strand.get());
     for (auto& strand : coreStrands) body->addStrand(strand.get());
 }

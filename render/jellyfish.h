@@ -16,7 +16,8 @@ public:
     static constexpr unsigned kRimStrandCount = 32;
     static constexpr unsigned kCoreStrandCount = 12;
 
-    Jellyfish();
+    // Reseeds random from the tick count, then draws speed, phase and the strands' link lengths.
+    explicit Jellyfish(RandomSequence& random);
     // The body first, then the rim strands, then the core strands.
     ~Jellyfish();
     Jellyfish(const Jellyfish&) = delete;

@@ -1,6 +1,6 @@
 // JellyfishScene: the objects the application builds at scene set-up and draws every frame — the
 // marine snow with its currents and its device side, the jellyfish, the seven shared mesh sets
-// and the background quad. Swimmer i of the process-wide population carries jellyfish i.
+// and the background quad. Swimmer i of the sea the scene shows (scene/sea.h) carries jellyfish i.
 #pragma once
 
 #include "render/background_quad.h"

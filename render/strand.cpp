@@ -1,8 +1,6 @@
 // Strand construction, simulation, spline matrices and the point-list draw.
 #include "render/strand.h"
 
-#include "scene/random.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -17,7 +15,8 @@ constexpr float kBasis[4][4] = {{-1, 3, -3, 1}, {3, -6, 3, 0}, {-3, 0, 3, 0}, {1
 
 }  // namespace
 
-Strand::Strand(unsigned sprites, unsigned nodeCountIn, float minLinkLength, float maxLinkLength, float maxBendDegrees)
+Strand::Strand(unsigned sprites, unsigned nodeCountIn, float minLinkLength, float maxLinkLength, float maxBendDegrees,
+               RandomSequence& random)
     : spriteCount(sprites),
       nodeCount(nodeCountIn),
       splineMatrices(nodeCountIn + 1),
@@ -47,7 +46,7 @@ Strand::Strand(unsigned sprites, unsigned nodeCountIn, float minLinkLength, floa
     }
     for (unsigned i = 0; i < nodeCount; ++i) {
         velocities[i] = zeroVector;
-        linkLengths[i] = minLinkLength + (maxLinkLength - minLinkLength) * static_cast<float>(randomInteger()) *
+        linkLengths[i] = minLinkLength + (maxLinkLength - minLinkLength) * static_cast<float>(random.randomInteger()) *
                                              (1.0f / static_cast<float>(randomMaximum));
         nodes[i] = {0.0f, -0.2f * static_cast<float>(i) - 0.5f, 0.0f};
         minBendAngles[i] = (maxBendDegrees - 7.5f * static_cast<float>(i)) * kDegreesToRadians;

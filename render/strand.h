@@ -9,6 +9,7 @@
 
 #include "platform/d3dx9/d3dx9.h"
 #include "render/strand_constraints.h"
+#include "scene/random.h"
 #include "scene/vector3.h"
 
 #include <span>
@@ -38,7 +39,8 @@ class Strand {
 public:
     // Draws nodeCount numbers from the scene's random sequence for the link lengths, one per node
     // in node order. The static sprite data exists only for 8 nodes (nine spline segments).
-    Strand(unsigned spriteCount, unsigned nodeCount, float minLinkLength, float maxLinkLength, float maxBendDegrees);
+    Strand(unsigned spriteCount, unsigned nodeCount, float minLinkLength, float maxLinkLength, float maxBendDegrees,
+           RandomSequence& random);
     ~Strand();
     Strand(const Strand&) = delete;
     Strand& operator=(const Strand&) = delete;

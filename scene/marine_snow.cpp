@@ -3,9 +3,8 @@
 
 #include <algorithm>
 
-#include "scene/random.h"
-
-MarineSnow::MarineSnow(std::uint32_t n) : count_(n), currentBlock_(std::make_unique<CurrentBlock>()) {
+MarineSnow::MarineSnow(std::uint32_t n, RandomSequence& random)
+    : count_(n), random_(random), currentBlock_(std::make_unique<CurrentBlock>()) {
     placeParticles();
 }
 
@@ -16,13 +15,13 @@ void MarineSnow::placeParticles() {
     for (std::uint32_t i = 0; i < count_; ++i) {
         SnowParticle& particle = particles_[i];
         respawn(particle);
-        particle.life = 20.0f * unitRandom();
+        particle.life = 20.0f * random_.unitRandom();
         vertices_[i] = {particle.x, particle.y, particle.z, static_cast<float>(i) / static_cast<float>(count_)};
     }
 }
 
 void MarineSnow::respawn(SnowParticle& particle) {
-    const Vector3 p = volumeCentre_ + volumeRadius_ * randomInUnitBall();
+    const Vector3 p = volumeCentre_ + volumeRadius_ * random_.randomInUnitBall();
     particle.x = p.x;
     particle.y = p.y;
     particle.z = p.z;
@@ -46,7 +45,7 @@ void MarineSnow::update(float dt) {
             particle.life -= dt;
             if (particle.life <= 0.0f) {
                 respawn(particle);
-                particle.life = 20.0f * unitRandom();
+                particle.life = 20.0f * random_.unitRandom();
                 continue;
             }
             const Vector3 velocity{block.vx[i], block.vy[i], block.vz[i]};

@@ -6,7 +6,8 @@
 // 16-byte SnowVertex records (x, y, z, phase u) ready for a vertex buffer; the renderer owns the
 // buffer, the textures and the effect, uploads `vertices` after every advance and re-creates its
 // buffer when setParticleCount reports a change. The phase u of vertex i is i ÷ count from the
-// moment the arrays exist. Random draws come from the process-wide sequence (scene/random.h).
+// moment the arrays exist. Random draws come from the sequence given at construction, which must
+// outlive the snow (scene/random.h).
 #pragma once
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "scene/current_field.h"
+#include "scene/random.h"
 #include "scene/vector3.h"
 
 struct SnowParticle {
@@ -34,7 +36,7 @@ static_assert(sizeof(SnowVertex) == 16);
 class MarineSnow {
 public:
     // Places n particles in the initial volume (centre (0, 0, 0), radius 50).
-    explicit MarineSnow(std::uint32_t n);
+    MarineSnow(std::uint32_t n, RandomSequence& random);
     MarineSnow(const MarineSnow&) = delete;
     MarineSnow& operator=(const MarineSnow&) = delete;
 
@@ -78,6 +80,7 @@ private:
     std::vector<SnowVertex> vertices_;
     Vector3 volumeCentre_{0.0f, 0.0f, 0.0f};
     std::uint32_t count_;
+    RandomSequence& random_;
     float volumeRadius_ = 50.0f;
     double time_ = 0.0;  // accumulated seconds
     CurrentList currentList_;

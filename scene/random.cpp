@@ -2,24 +2,18 @@
 // increment 2531011, bits 16..30 of the state): small, fast and the same on every platform.
 #include "scene/random.h"
 
-namespace {
-
-std::uint32_t randomState = 1;
-
-}  // namespace
-
-void seedRandom(std::uint32_t seed) { randomState = seed; }
-
-int randomInteger() {
-    randomState = randomState * 214013u + 2531011u;
-    return static_cast<int>((randomState >> 16) & 0x7fffu);
+int RandomSequence::randomInteger() {
+    state_ = state_ * 214013u + 2531011u;
+    return static_cast<int>((state_ >> 16) & 0x7fffu);
 }
 
-float unitRandom() { return static_cast<float>(randomInteger()) * (1.0f / static_cast<float>(randomMaximum)); }
+float RandomSequence::unitRandom() {
+    return static_cast<float>(randomInteger()) * (1.0f / static_cast<float>(randomMaximum));
+}
 
-float signedRandom() { return 2.0f * unitRandom() - 1.0f; }
+float RandomSequence::signedRandom() { return 2.0f * unitRandom() - 1.0f; }
 
-Vector3 randomInUnitBall() {
+Vector3 RandomSequence::randomInUnitBall() {
     for (;;) {
         const float r1 = unitRandom();
         const float r2 = unitRandom();

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "scene/random.h"
-
 SteeringMover::SteeringMover() {
     resetFrame();
     resetMover();
@@ -75,10 +73,10 @@ void SteeringMover::stepUnderForce(Vector3 force, float dt) {
     orientToVelocity(newVelocity, dt);
 }
 
-Vector3 SteeringMover::wanderForce(float dt) {
+Vector3 SteeringMover::wanderForce(float dt, RandomSequence& random) {
     const float step = 12.0f * dt;
-    wanderLateral_ = std::clamp(wanderLateral_ + signedRandom() * step, -1.0f, 1.0f);
-    wanderVertical_ = std::clamp(wanderVertical_ + signedRandom() * step, -1.0f, 1.0f);
+    wanderLateral_ = std::clamp(wanderLateral_ + random.signedRandom() * step, -1.0f, 1.0f);
+    wanderVertical_ = std::clamp(wanderVertical_ + random.signedRandom() * step, -1.0f, 1.0f);
     return wanderLateral_ * side() + wanderVertical_ * up();
 }
 

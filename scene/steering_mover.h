@@ -3,13 +3,14 @@
 // that produce forces (wander, seek, separation, alignment, cohesion).
 //
 // Use: construct (the mover is reset), compute a steering force from the behaviours each frame and
-// pass it to stepUnderForce with the frame's elapsed seconds. Wander draws from the process-wide
-// random sequence (scene/random.h).
+// pass it to stepUnderForce with the frame's elapsed seconds. Wander draws from the random sequence
+// it is given (scene/random.h).
 #pragma once
 
 #include <vector>
 
 #include "scene/mover.h"
+#include "scene/random.h"
 
 // An ordered list of other movers, as a proximity query reports them.
 using MoverList = std::vector<const Mover*>;
@@ -36,7 +37,7 @@ public:
 
     void resetMover();
     void stepUnderForce(Vector3 force, float dt);
-    Vector3 wanderForce(float dt);
+    Vector3 wanderForce(float dt, RandomSequence& random);
     Vector3 seekForce(Vector3 target) const;
     bool isNeighbour(const Mover& other, float minDistance, float maxDistance, float cosMaxAngle) const;
     Vector3 separationForce(float maxDistance, float cosMaxAngle, const MoverList& neighbours) const;

@@ -2,10 +2,8 @@
 // banking orientation.
 #include "scene/swimmer.h"
 
-#include "scene/random.h"
-
-Swimmer::Swimmer(NeighbourIndex& index, MoverList& neighbours)
-    : indexTicket_(index.issueTicket(*this)), neighbours_(neighbours) {
+Swimmer::Swimmer(NeighbourIndex& index, MoverList& neighbours, RandomSequence& random)
+    : indexTicket_(index.issueTicket(*this)), neighbours_(neighbours), random_(random) {
     resetSwimmer();
 }
 
@@ -14,8 +12,8 @@ void Swimmer::resetSwimmer() {
     setMaxForce(3.5f);
     setMaxSpeed(8.0f);
     setSpeed(0.3f * maxSpeed());
-    orientToForward(normalize(randomInUnitBall()));
-    const Vector3 start = tankRadius * randomInUnitBall() + tankCentre;
+    orientToForward(normalize(random_.randomInUnitBall()));
+    const Vector3 start = tankRadius * random_.randomInUnitBall() + tankCentre;
     setPosition(start.x, start.y, start.z);
     indexTicket_->updatePosition(position());
 }
@@ -40,7 +38,7 @@ Vector3 Swimmer::flockingForce() {
 }
 
 void Swimmer::swim(float, float dt) {
-    const Vector3 w = wanderForce(dt) * (0.5f * length(velocity()));
+    const Vector3 w = wanderForce(dt, random_) * (0.5f * length(velocity()));
     const Vector3 b = containmentForce() * 0.75f;
     const Vector3 f = flockingForce();
     stepUnderForce(w + b + f, dt);

@@ -14,15 +14,15 @@ inline constexpr float tankRadius = 50.0f;
 class Swimmer final : public SteeringMover {
 public:
     // neighbours is the scratch list shared by all swimmers of a population; every flocking
-    // computation clears and refills it.
-    Swimmer(NeighbourIndex& index, MoverList& neighbours);
+    // computation clears and refills it. random is the scene's sequence, drawn from at every reset
+    // and swim.
+    Swimmer(NeighbourIndex& index, MoverList& neighbours, RandomSequence& random);
     Swimmer(const Swimmer&) = delete;
     Swimmer& operator=(const Swimmer&) = delete;
 
     void orientToVelocity(Vector3 newVelocity, float dt) override;
 
-    // Starts at a random point of the tank with a random heading and speed 2.4; draws from the
-    // process-wide random sequence.
+    // Starts at a random point of the tank with a random heading and speed 2.4.
     void resetSwimmer();
     Vector3 containmentForce() const;
     Vector3 flockingForce();
@@ -36,4 +36,5 @@ public:
 private:
     std::unique_ptr<IndexTicket> indexTicket_;
     MoverList& neighbours_;
+    RandomSequence& random_;
 };

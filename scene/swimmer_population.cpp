@@ -1,4 +1,4 @@
-// The swimmer population and the process-wide instance.
+// The swimmer population.
 #include "scene/swimmer_population.h"
 
 SwimmerPopulation::~SwimmerPopulation() {
@@ -33,7 +33,7 @@ void SwimmerPopulation::addSwimmer() {
         rebuildGrid();
     }
     count_ += 1;
-    swimmers_.push_back(std::make_unique<Swimmer>(*neighbourIndex_, neighbours_));
+    swimmers_.push_back(std::make_unique<Swimmer>(*neighbourIndex_, neighbours_, random_));
 }
 
 void SwimmerPopulation::removeSwimmer() {
@@ -59,9 +59,4 @@ void SwimmerPopulation::swimAll(float time, float dt) {
     for (auto& swimmer : swimmers_) {
         swimmer->swim(time, dt);
     }
-}
-
-SwimmerPopulation& swimmerPopulation() {
-    static SwimmerPopulation population;
-    return population;
 }

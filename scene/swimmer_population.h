@@ -2,9 +2,9 @@
 // the scratch neighbour list they share; adds and removes swimmers as the jellyfish count changes
 // and advances them all once per frame.
 //
-// Use: seed the random sequence, populate (n); then swimAll each frame with the elapsed time
-// (callers cap it at 1 s); addSwimmer / removeSwimmer when the count changes; removeAll at the end.
-// The program has one process-wide population, swimmerPopulation().
+// Use: seed the random sequence the population draws from, populate (n); then swimAll each frame
+// with the elapsed time (callers cap it at 1 s); addSwimmer / removeSwimmer when the count changes;
+// removeAll at the end. The scene that owns the population owns its random sequence (scene/sea.h).
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,8 @@
 
 class SwimmerPopulation {
 public:
-    SwimmerPopulation() = default;
+    // The swimmers draw from random for as long as the population lives.
+    explicit SwimmerPopulation(RandomSequence& random) : random_(random) {}
     SwimmerPopulation(const SwimmerPopulation&) = delete;
     SwimmerPopulation& operator=(const SwimmerPopulation&) = delete;
     ~SwimmerPopulation();
@@ -44,6 +45,5 @@ private:
     std::unique_ptr<NeighbourIndex> neighbourIndex_;
     std::int32_t count_ = 0;
     MoverList neighbours_;
+    RandomSequence& random_;
 };
-
-SwimmerPopulation& swimmerPopulation();

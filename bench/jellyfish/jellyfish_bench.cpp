@@ -30,7 +30,7 @@ void RingJoints(MeshSet& set, float r0, float h0, float r1, float h1) {
 }
 
 struct School {
-    School() : snow(0) {
+    School() : snow(0, random) {
         snow.setVolumeCentre({0, -50, 0});
         snow.setVolumeRadius(72);
         currents = addSceneCurrents(snow);
@@ -40,7 +40,7 @@ struct School {
         RingJoints(*sets[0], 6.8f, 0.7f, 6.2f, 1.37f);
         RingJoints(*sets[1], 0.7f, 2.0f, 0.7f, 2.0f);
         for (int i = 0; i < 8; ++i) {
-            jellyfish.push_back(std::make_unique<Jellyfish>());
+            jellyfish.push_back(std::make_unique<Jellyfish>(random));
             for (unsigned p = 0; p < sets.size(); ++p) jellyfish.back()->body->addPart(sets[p].get(), p >= 2 ? 1 : 0);
         }
     }
@@ -65,6 +65,7 @@ struct School {
         }
     }
 
+    RandomSequence random;
     MarineSnow snow;
     SceneCurrents currents{};
     std::vector<std::unique_ptr<MeshSet>> sets;
@@ -83,7 +84,8 @@ void EightJellyfishUpdate(benchmark::State& state) {
 BENCHMARK(EightJellyfishUpdate)->Unit(benchmark::kMicrosecond);
 
 void OneStrandUpdate(benchmark::State& state) {
-    Strand strand(256, 8, 3.0f, 5.0f, 170.0f);
+    RandomSequence random;
+    Strand strand(256, 8, 3.0f, 5.0f, 170.0f, random);
     float t = 0;
     for (auto _ : state) {
         t += 1.0f / 60.0f;

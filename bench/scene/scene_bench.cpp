@@ -16,8 +16,8 @@ constexpr float frameTime = 1.0f / 60.0f;
 // The saver's scene as set up at start: snow in its final volume with the six currents, and a
 // population of swimmers.
 struct Scene {
-    Scene(std::uint32_t particles, std::int32_t swimmers) : snow(particles) {
-        seedRandom(1);
+    Scene(std::uint32_t particles, std::int32_t swimmers) : snow(particles, random) {
+        random.seedRandom(1);
         snow.setVolumeCentre({0, -50, 0});
         snow.setVolumeRadius(72);
         currents = addSceneCurrents(snow);
@@ -33,9 +33,10 @@ struct Scene {
         population.swimAll(appTime, frameTime);
     }
 
+    RandomSequence random;
     MarineSnow snow;
     SceneCurrents currents{};
-    SwimmerPopulation population;
+    SwimmerPopulation population{random};
     float appTime = 0.0f;
 };
 

@@ -13,7 +13,6 @@
 #include "platform/display/testing.h"
 #include "platform/win32/dialog_testing.h"
 #include "platform/win32/layer_extensions.h"
-#include "scene/swimmer_population.h"
 #include "tests/support/message_pump.h"
 #include "tests/app/settings_registry.h"
 #include "tools/snapshot/scene_runner.h"
@@ -83,7 +82,7 @@ TEST_F(SettingsCommandTest, ChangedCountsReachTheSceneAndTheSavedModeIsTakenBack
     EXPECT_EQ(modeDuringSheet, RunMode::Windowed);
     EXPECT_NE(app.jellyfishCount, 2u);
     EXPECT_EQ(app.scene.jellyfish.size(), app.jellyfishCount);
-    EXPECT_EQ(swimmerPopulation().count(), static_cast<std::int32_t>(app.jellyfishCount));
+    EXPECT_EQ(app.sea.swimmers.count(), static_cast<std::int32_t>(app.jellyfishCount));
     EXPECT_EQ(app.particleCount, 3000u);
     EXPECT_EQ(app.scene.snow->count(), 3000u);
     EXPECT_EQ(app.runMode, RunMode::FullScreen);

@@ -4,8 +4,6 @@
 // and count changes in between stays sound (this suite also runs under the sanitizers).
 #include "tools/snapshot/scene_runner.h"
 
-#include "scene/swimmer_population.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,8 +36,8 @@ std::vector<float> SceneState(JellyfishApp& app) {
             for (const Vector3& node : strand->nodes) state.insert(state.end(), {node.x, node.y, node.z});
         }
     }
-    for (std::int32_t i = 0; i < swimmerPopulation().count(); ++i) {
-        const Vector3 p = swimmerPopulation().swimmer(i).position();
+    for (std::int32_t i = 0; i < app.sea.swimmers.count(); ++i) {
+        const Vector3 p = app.sea.swimmers.swimmer(i).position();
         state.insert(state.end(), {p.x, p.y, p.z});
     }
     if (app.scene.snow) {
@@ -115,7 +113,7 @@ TEST(SceneLifecycleTest, CountChangesKeepJellyfishAndSwimmersPaired) {
         app.SetJellyfishCount(c.from, c.to);
         app.jellyfishCount = c.to;
         ASSERT_EQ(app.scene.jellyfish.size(), c.to);
-        ASSERT_EQ(swimmerPopulation().count(), static_cast<std::int32_t>(c.to));
+        ASSERT_EQ(app.sea.swimmers.count(), static_cast<std::int32_t>(c.to));
         for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(app.scene.jellyfish[i].get(), kept[i]) << i;
         for (const auto& jellyfish : app.scene.jellyfish) {
             const JellyfishBody& body = *jellyfish->body;
@@ -140,8 +138,8 @@ TEST(SceneLifecycleTest, ThreeSecondsMoveSwimmersOneSecondButClocksThree) {
         runner.RunUntil(0.5f);
         runner.App().appTime = 3.5f - lastElapsed;
         runner.Frame(lastElapsed);
-        for (std::int32_t i = 0; i < swimmerPopulation().count(); ++i) {
-            swimmers.push_back(swimmerPopulation().swimmer(i).position());
+        for (std::int32_t i = 0; i < runner.App().sea.swimmers.count(); ++i) {
+            swimmers.push_back(runner.App().sea.swimmers.swimmer(i).position());
         }
         for (const auto& jellyfish : runner.App().scene.jellyfish) {
             clocks.push_back(jellyfish->body->clock);
@@ -233,7 +231,7 @@ TEST(SceneLifecycleTest, SixHundredFramesWithResetsAndCountChanges) {
         app.jellyfishCount = jellyfishCounts[block];
         app.scene.snowRenderer->setParticleCount(app.currentDevice, particleCounts[block]);
         app.particleCount = particleCounts[block];
-        ASSERT_EQ(app.scene.jellyfish.size(), swimmerPopulation().count() + 0u);
+        ASSERT_EQ(app.scene.jellyfish.size(), app.sea.swimmers.count() + 0u);
         ASSERT_EQ(app.scene.snow->count(), particleCounts[block]);
     }
     Image picture;

@@ -28,6 +28,7 @@ protected:
 };
 
 TEST_F(SnowProgramTest, SpritesShrinkAndFadeWithDistanceAndCycleThroughTheBitmaps) {
+    RandomSequence random;
     struct Case {
         float distance;
         float time;   // 16 x time is the phase; one particle, so its own offset u is 0
@@ -41,7 +42,7 @@ TEST_F(SnowProgramTest, SpritesShrinkAndFadeWithDistanceAndCycleThroughTheBitmap
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "distance " << c.distance << ", time " << c.time);
-        MarineSnow snow(1);
+        MarineSnow snow(1, random);
         snow.particles()[0] = SnowParticle{0.0f, 0.0f, 0.5f, 10.0f};
         snow.advance(c.time);
         snow.setScale(4.0f);

@@ -19,9 +19,10 @@ std::vector<float> LinkLengths(const Jellyfish& jellyfish) {
 }
 
 TEST(JellyfishConstruction, JellyfishBuiltWithinOneTickAreTwins) {
+    RandomSequence random;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const DWORD before = GetTickCount();
-        Jellyfish first, second;
+        Jellyfish first(random), second(random);
         if (GetTickCount() != before) continue;
         EXPECT_EQ(first.speed, second.speed);
         EXPECT_EQ(first.phase, second.phase);
@@ -32,7 +33,8 @@ TEST(JellyfishConstruction, JellyfishBuiltWithinOneTickAreTwins) {
 }
 
 TEST(JellyfishConstruction, SpeedPhaseAndStrandsLieInTheirRanges) {
-    Jellyfish jellyfish;
+    RandomSequence random;
+    Jellyfish jellyfish(random);
     EXPECT_GE(jellyfish.speed, 3.5f);
     EXPECT_LE(jellyfish.speed, 5.0f);
     EXPECT_EQ(jellyfish.phase, std::floor(jellyfish.phase));

@@ -71,7 +71,8 @@ struct WiredJellyfish {
         for (std::size_t i = 0; i < sets.size(); ++i) jellyfish.body->addPart(sets[i].get(), i >= 2 ? 1 : 0);
     }
     std::vector<std::unique_ptr<MeshSet>> sets;
-    Jellyfish jellyfish;
+    RandomSequence random;
+    Jellyfish jellyfish{random};
 };
 
 std::vector<Strand*> StrandList(const Jellyfish& jellyfish) {

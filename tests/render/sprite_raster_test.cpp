@@ -106,7 +106,7 @@ protected:
         body.pointScale = GetParam().pointScale;
         AimTestCamera(body, kWidth, kHeight);
         for (const StrandPlacement& placement : GetParam().strands) {
-            auto strand = std::make_unique<Strand>(256, 8, 1, 1, 170);
+            auto strand = std::make_unique<Strand>(256, 8, 1, 1, 170, random);
             LayTurningChain(*strand, placement.start, placement.heading, placement.link);
             strand->createVertexBuffer(device_);
             body.addStrand(strand.get());
@@ -137,6 +137,7 @@ protected:
     }
 
     JellyfishBody body{7, 10};
+    RandomSequence random;
     std::vector<std::unique_ptr<Strand>> strands;
     IDirect3DTexture9* texture = nullptr;
 };

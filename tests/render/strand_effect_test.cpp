@@ -85,7 +85,8 @@ protected:
     }
 
     JellyfishBody body{7, 10};
-    Strand strand{6, 8, 1, 1, 170};
+    RandomSequence random;
+    Strand strand{6, 8, 1, 1, 170, random};
 };
 
 TEST_F(StrandEffect, SpritesSitOnTheSplineWithTheirSizeAndColour) {
@@ -132,7 +133,7 @@ TEST_F(StrandEffect, SpritesSitOnTheSplineWithTheirSizeAndColour) {
 
 TEST_F(StrandEffect, EveryStrandOfTheBodyDrawsWithItsOwnMatrices) {
     // A second strand, moved 12 units against the way the first one runs, draws from its buffer.
-    Strand moved{6, 8, 1, 1, 170};
+    Strand moved{6, 8, 1, 1, 170, random};
     moved.nodes = strand.nodes;
     moved.linkLengths = strand.linkLengths;
     for (Vector3& node : moved.nodes) node.x -= 12;

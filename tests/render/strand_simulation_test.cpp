@@ -28,7 +28,8 @@ void ExpectNear(Vector3 actual, Vector3 expected, float tolerance, const char* w
 }
 
 TEST(StrandSprites, EachSpriteSelectsItsSegmentAndFraction) {
-    const Strand strand(256, 8, 1.0f, 1.0f, 170.0f);
+    RandomSequence random;
+    const Strand strand(256, 8, 1.0f, 1.0f, 170.0f, random);
     struct Case {
         unsigned sprite;
         int segment;  // -1: no segment selected
@@ -49,7 +50,8 @@ TEST(StrandSprites, EachSpriteSelectsItsSegmentAndFraction) {
 }
 
 TEST(StrandSprites, NodesRestOnAVerticalLineWithBendLimitsFalling) {
-    const Strand strand(256, 8, 1.0f, 1.0f, 170.0f);
+    RandomSequence random;
+    const Strand strand(256, 8, 1.0f, 1.0f, 170.0f, random);
     for (unsigned i = 0; i < 8; ++i) {
         EXPECT_EQ(strand.nodes[i], (Vector3{0, -0.2f * static_cast<float>(i) - 0.5f, 0}));
         EXPECT_EQ(strand.drawNodes[i], strand.nodes[i]);  // defined before the first update
@@ -66,14 +68,15 @@ std::uint32_t SeedGiving(int value) {
 }
 
 TEST(StrandSprites, LinkLengthsReachBothEndsOfTheirRange) {
+    RandomSequence random;
     struct Case {
         int drawn;
         float minimum, maximum, expected;
     } const cases[] = {
         {32767, 0.5f, 1.25f, 1.25f}, {0, 0.5f, 1.25f, 0.5f}, {32767, 3.0f, 5.0f, 5.0f}, {0, 3.0f, 5.0f, 3.0f}};
     for (const Case& c : cases) {
-        seedRandom(SeedGiving(c.drawn));
-        const Strand strand(256, 1, c.minimum, c.maximum, 170.0f);
+        random.seedRandom(SeedGiving(c.drawn));
+        const Strand strand(256, 1, c.minimum, c.maximum, 170.0f, random);
         EXPECT_EQ(strand.linkLengths[0], c.expected) << c.drawn;
     }
 }
@@ -120,7 +123,8 @@ TEST(StrandConstraints, BendsBelowTheLimitOpenToItExactlyAndOthersStay) {
 // A chain whose links have their rest lengths, leaving the anchor along -direction and turning
 // by `turnDegrees` at every node, so each bend is 180 - turn degrees.
 std::unique_ptr<Strand> ChainAt(Vector3 anchor, Vector3 direction, float turnDegrees) {
-    auto chain = std::make_unique<Strand>(256, 8, 0.5f, 1.25f, 170.0f);
+    RandomSequence random;
+    auto chain = std::make_unique<Strand>(256, 8, 0.5f, 1.25f, 170.0f, random);
     Strand& strand = *chain;
     Vector3 heading = -normalize(direction);
     const Vector3 axis = normalize(cross(heading, Vector3{1, 0, 0}));
@@ -179,12 +183,13 @@ struct Scenario {
 };
 
 TEST(StrandSettling, ChainsKeepTheirLinksAndStayInReach) {
+    RandomSequence random;
     const Scenario scenarios[] = {
         {"still water", {0, 0, 0}, 0}, {"steady current", {0.05f, 0.02f, 0}, 0}, {"swinging anchor", {0, 0, 0}, 4}};
     const Vector3 centre{0, -50, 0}, direction = normalize(Vector3{0.3f, 1, -0.2f});
     for (const Scenario& s : scenarios) {
-        seedRandom(7);
-        Strand strand(256, 8, 3.0f, 5.0f, 170.0f);
+        random.seedRandom(7);
+        Strand strand(256, 8, 3.0f, 5.0f, 170.0f, random);
         float reach = 0;
         for (float l : strand.linkLengths) reach += l;
         std::vector<Vector3> previous;
@@ -223,16 +228,17 @@ namespace {
 // in a group (same node count) or alone (a node count that differs from its neighbours', or a
 // remainder after the last group).
 TEST(StrandUpdate, TogetherEqualsOneByOneBitForBit) {
+    RandomSequence random;
     const unsigned nodeCounts[] = {8, 8, 8, 8, 8, 8, 5, 8, 8, 8, 8, 8, 3};
     constexpr std::size_t kStrands = std::size(nodeCounts);
     std::vector<std::unique_ptr<Strand>> together, alone;
     std::vector<Vector3> pushes(kStrands);
     std::vector<StrandAnchor> anchors;
     for (std::size_t i = 0; i < kStrands; ++i) {
-        seedRandom(static_cast<std::uint32_t>(30 + i));
-        together.push_back(std::make_unique<Strand>(256, nodeCounts[i], 0.5f, 4.0f, 170.0f));
-        seedRandom(static_cast<std::uint32_t>(30 + i));
-        alone.push_back(std::make_unique<Strand>(256, nodeCounts[i], 0.5f, 4.0f, 170.0f));
+        random.seedRandom(static_cast<std::uint32_t>(30 + i));
+        together.push_back(std::make_unique<Strand>(256, nodeCounts[i], 0.5f, 4.0f, 170.0f, random));
+        random.seedRandom(static_cast<std::uint32_t>(30 + i));
+        alone.push_back(std::make_unique<Strand>(256, nodeCounts[i], 0.5f, 4.0f, 170.0f, random));
         pushes[i] = {0.03f * static_cast<float>(i % 4), -0.02f, 0.05f - 0.01f * static_cast<float>(i % 3)};
     }
     for (int frame = 0; frame < 90; ++frame) {

@@ -82,8 +82,9 @@ TEST(CurrentList, InsertsAtTheHeadSumsAndOwnsTheChain) {
 // The block evaluation must give exactly the floats of the point-by-point one, including the
 // zero contributions at a radial centre and on a swirl axis.
 TEST(CurrentList, BlockEvaluationEqualsPointEvaluationBitForBit) {
+    RandomSequence random;
     int destroyed = 0;
-    MarineSnow snow(0);
+    MarineSnow snow(0, random);
     const SceneCurrents currents = addSceneCurrents(snow);
     moveSceneCurrents(currents, 17.25f);
     CurrentList list;
@@ -126,7 +127,8 @@ TEST(CurrentList, BlockEvaluationEqualsPointEvaluationBitForBit) {
 }
 
 TEST(SceneCurrents, SixCurrentsNewestFirstAlongTheirPaths) {
-    MarineSnow snow(0);
+    RandomSequence random;
+    MarineSnow snow(0, random);
     const SceneCurrents currents = addSceneCurrents(snow);
     const CurrentField* expectedOrder[] = {currents.radial6,  currents.swirl5, currents.swirl4,
                                            currents.uniform3, currents.swirl2, currents.swirl1};

@@ -81,7 +81,8 @@ TEST(CurrentLanes, AddTheFormulasVelocities) {
 // The scene's six currents on a full block and on a partial one, on every target the kernels are
 // built for, against the same formulas summed in double precision.
 TEST(CurrentLanes, EverySimdTargetGivesTheFormulasVelocities) {
-    MarineSnow snow(0);
+    RandomSequence random;
+    MarineSnow snow(0, random);
     const SceneCurrents currents = addSceneCurrents(snow);
     moveSceneCurrents(currents, 17.25f);
     const Case scene[] = {

@@ -35,12 +35,13 @@ private:
 
 // Runs the scene's frame sequence (currents, snow, swimmers) and hashes everything that moves.
 std::uint64_t runScene(std::uint32_t seed, int frames) {
-    seedRandom(seed);
-    MarineSnow snow(2000);
+    RandomSequence random;
+    random.seedRandom(seed);
+    MarineSnow snow(2000, random);
     snow.setVolumeCentre({0, -50, 0});
     snow.setVolumeRadius(72);
     const SceneCurrents currents = addSceneCurrents(snow);
-    SwimmerPopulation population;
+    SwimmerPopulation population(random);
     population.populate(8);
     float appTime = 0.0f;
     for (int frame = 0; frame < frames; ++frame) {
@@ -69,7 +70,7 @@ std::uint64_t runScene(std::uint32_t seed, int frames) {
         hash.add(swimmer.speed());
         hash.add(swimmer.filteredAcceleration());
     }
-    hash.add(static_cast<float>(randomInteger()));
+    hash.add(static_cast<float>(random.randomInteger()));
     return hash.value();
 }
 

@@ -17,7 +17,7 @@ Vector3 positionOf(const SnowParticle& particle) { return {particle.x, particle.
 
 // The saver's snow: the final volume and the six currents.
 struct SceneSnow {
-    explicit SceneSnow(std::uint32_t n) : snow(n) {
+    SceneSnow(std::uint32_t n, RandomSequence& random) : snow(n, random) {
         snow.setVolumeCentre({0, -50, 0});
         snow.setVolumeRadius(72);
         currents = addSceneCurrents(snow);
@@ -27,7 +27,8 @@ struct SceneSnow {
 };
 
 TEST(MarineSnow, ZeroParticlesAllocateNothing) {
-    MarineSnow snow(0);
+    RandomSequence random;
+    MarineSnow snow(0, random);
     EXPECT_EQ(snow.count(), 0u);
     EXPECT_TRUE(snow.particles().empty());
     EXPECT_TRUE(snow.vertices().empty());
@@ -37,11 +38,12 @@ TEST(MarineSnow, ZeroParticlesAllocateNothing) {
 
 // Position first (three draws per candidate), then the life; in the initial volume.
 TEST(MarineSnow, ConstructionPlacesParticlesInTheInitialBall) {
-    seedRandom(77);
-    const Vector3 firstPosition = 50.0f * randomInUnitBall();
-    const float firstLife = 20.0f * unitRandom();
-    seedRandom(77);
-    MarineSnow snow(500);
+    RandomSequence random;
+    random.seedRandom(77);
+    const Vector3 firstPosition = 50.0f * random.randomInUnitBall();
+    const float firstLife = 20.0f * random.unitRandom();
+    random.seedRandom(77);
+    MarineSnow snow(500, random);
     EXPECT_EQ(snow.volumeCentre(), zeroVector);
     EXPECT_EQ(snow.volumeRadius(), 50.0f);
     EXPECT_EQ(snow.scale(), 1.0f);
@@ -57,8 +59,9 @@ TEST(MarineSnow, ConstructionPlacesParticlesInTheInitialBall) {
 }
 
 TEST(MarineSnow, FirstUpdateMovesOutlyingParticlesIntoTheFinalVolumeKeepingTheirLives) {
-    seedRandom(78);
-    MarineSnow snow(2000);
+    RandomSequence random;
+    random.seedRandom(78);
+    MarineSnow snow(2000, random);
     const std::vector<SnowParticle> before(snow.particles().begin(), snow.particles().end());
     snow.setVolumeCentre({0, -50, 0});
     snow.setVolumeRadius(72);
@@ -83,6 +86,7 @@ TEST(MarineSnow, FirstUpdateMovesOutlyingParticlesIntoTheFinalVolumeKeepingTheir
 }
 
 TEST(MarineSnow, RespawnRules) {
+    RandomSequence random;
     struct Case {
         const char* name;
         SnowParticle particle;
@@ -98,18 +102,18 @@ TEST(MarineSnow, RespawnRules) {
         {"staying inside just drifts", {0, 9.0f, 0, 5.0f}, 0.25f, false, false},
     };
     for (const Case& c : cases) {
-        seedRandom(9);
-        MarineSnow snow(1);
+        random.seedRandom(9);
+        MarineSnow snow(1, random);
         snow.setVolumeRadius(10.0f);
         auto uniform = std::make_unique<UniformCurrent>();
         uniform->setDirection({0, 1, 0});
         snow.addCurrent(std::move(uniform));
         snow.particles()[0] = c.particle;
 
-        seedRandom(10);
-        const Vector3 respawnPosition = 10.0f * randomInUnitBall();
-        const float respawnLife = 20.0f * unitRandom();
-        seedRandom(10);
+        random.seedRandom(10);
+        const Vector3 respawnPosition = 10.0f * random.randomInUnitBall();
+        const float respawnLife = 20.0f * random.unitRandom();
+        random.seedRandom(10);
         snow.update(c.dt);
         const SnowParticle& particle = snow.particles()[0];
         const Vector3 drifted{c.particle.x, c.particle.y + 2.0f * c.dt, c.particle.z};
@@ -119,8 +123,9 @@ TEST(MarineSnow, RespawnRules) {
 }
 
 TEST(MarineSnow, WithoutCurrentsParticlesStayUntilTheirLivesEnd) {
-    seedRandom(11);
-    MarineSnow snow(300);
+    RandomSequence random;
+    random.seedRandom(11);
+    MarineSnow snow(300, random);
     const std::vector<SnowParticle> before(snow.particles().begin(), snow.particles().end());
     for (int frame = 0; frame < 10; ++frame) {
         snow.update(0.1f);
@@ -133,8 +138,9 @@ TEST(MarineSnow, WithoutCurrentsParticlesStayUntilTheirLivesEnd) {
 }
 
 TEST(MarineSnow, AdvanceAccumulatesTimeAndCopiesPositionsKeepingThePhase) {
-    seedRandom(12);
-    SceneSnow scene(64);
+    RandomSequence random;
+    random.seedRandom(12);
+    SceneSnow scene(64, random);
     scene.snow.advance(0.25f);
     scene.snow.advance(0.5f);
     EXPECT_EQ(scene.snow.time(), 0.75f);
@@ -146,8 +152,9 @@ TEST(MarineSnow, AdvanceAccumulatesTimeAndCopiesPositionsKeepingThePhase) {
 }
 
 TEST(MarineSnow, SetParticleCount) {
-    seedRandom(13);
-    SceneSnow scene(100);
+    RandomSequence random;
+    random.seedRandom(13);
+    SceneSnow scene(100, random);
     const std::vector<SnowParticle> before(scene.snow.particles().begin(), scene.snow.particles().end());
     EXPECT_FALSE(scene.snow.setParticleCount(100));
     ASSERT_EQ(scene.snow.particles().size(), 100u);
@@ -171,23 +178,24 @@ TEST(MarineSnow, SetParticleCount) {
 // The step as defined particle by particle: the block evaluation of the currents must not change
 // a single bit, nor the order of the respawn draws.
 TEST(MarineSnow, UpdateMatchesTheParticleByParticleStep) {
-    seedRandom(15);
-    SceneSnow scene(1000);
+    RandomSequence random;
+    random.seedRandom(15);
+    SceneSnow scene(1000, random);
     std::vector<SnowParticle> reference(scene.snow.particles().begin(), scene.snow.particles().end());
     float t = 0.0f;
     for (int frame = 0; frame < 600; ++frame) {
         const float dt = frame % 50 == 0 ? 2.5f : 1.0f / 60.0f;
         t += dt;
         moveSceneCurrents(scene.currents, t);
-        seedRandom(1000u + static_cast<std::uint32_t>(frame));
+        random.seedRandom(1000u + static_cast<std::uint32_t>(frame));
         scene.snow.update(dt);
         // The same step on the copy, drawing the same random numbers.
-        seedRandom(1000u + static_cast<std::uint32_t>(frame));
+        random.seedRandom(1000u + static_cast<std::uint32_t>(frame));
         for (SnowParticle& particle : reference) {
             particle.life -= dt;
             if (particle.life <= 0.0f) {
-                const Vector3 p = Vector3{0, -50, 0} + 72.0f * randomInUnitBall();
-                particle = {p.x, p.y, p.z, 20.0f * unitRandom()};
+                const Vector3 p = Vector3{0, -50, 0} + 72.0f * random.randomInUnitBall();
+                particle = {p.x, p.y, p.z, 20.0f * random.unitRandom()};
                 continue;
             }
             const Vector3 moved = positionOf(particle) + scene.snow.currentList().velocityAt(positionOf(particle)) * dt;
@@ -195,7 +203,7 @@ TEST(MarineSnow, UpdateMatchesTheParticleByParticleStep) {
             particle.y = moved.y;
             particle.z = moved.z;
             if (!(length(moved - Vector3{0, -50, 0}) < 72.0f)) {
-                const Vector3 p = Vector3{0, -50, 0} + 72.0f * randomInUnitBall();
+                const Vector3 p = Vector3{0, -50, 0} + 72.0f * random.randomInUnitBall();
                 particle.x = p.x;
                 particle.y = p.y;
                 particle.z = p.z;
@@ -209,8 +217,9 @@ TEST(MarineSnow, UpdateMatchesTheParticleByParticleStep) {
 
 // The saver's set-up run for two simulated minutes, including a pause of several seconds.
 TEST(MarineSnow, EveryParticleStaysInsideItsVolume) {
-    seedRandom(14);
-    SceneSnow scene(3000);
+    RandomSequence random;
+    random.seedRandom(14);
+    SceneSnow scene(3000, random);
     float t = 0.0f;
     for (int frame = 0; frame < 2 * 60 * 60; ++frame) {
         const float dt = frame == 1000 ? 4.0f : 1.0f / 60.0f;

@@ -1,4 +1,4 @@
-// The process-wide random sequence: range, reproducibility from a seed, the scaling of the helpers
+// The random sequence: range, reproducibility from a seed, the scaling of the helpers
 // and the draw order of the unit-ball rejection.
 #include <gtest/gtest.h>
 
@@ -11,12 +11,13 @@
 namespace {
 
 TEST(Random, SequenceCoversZeroTo32767AndRepeatsFromASeed) {
-    seedRandom(12345);
+    RandomSequence random;
+    random.seedRandom(12345);
     int lowest = randomMaximum;
     int highest = 0;
     std::uint64_t sum = 0;
     for (int i = 0; i < 200000; ++i) {
-        const int value = randomInteger();
+        const int value = random.randomInteger();
         ASSERT_GE(value, 0);
         ASSERT_LE(value, randomMaximum);
         lowest = std::min(lowest, value);
@@ -27,25 +28,26 @@ TEST(Random, SequenceCoversZeroTo32767AndRepeatsFromASeed) {
     EXPECT_EQ(highest, randomMaximum);
     EXPECT_NEAR(static_cast<double>(sum) / 200000.0, randomMaximum / 2.0, 100.0);
 
-    seedRandom(777);
-    const int first[3] = {randomInteger(), randomInteger(), randomInteger()};
-    seedRandom(778);
-    const int other = randomInteger();
-    seedRandom(777);
-    EXPECT_EQ(randomInteger(), first[0]);
-    EXPECT_EQ(randomInteger(), first[1]);
-    EXPECT_EQ(randomInteger(), first[2]);
+    random.seedRandom(777);
+    const int first[3] = {random.randomInteger(), random.randomInteger(), random.randomInteger()};
+    random.seedRandom(778);
+    const int other = random.randomInteger();
+    random.seedRandom(777);
+    EXPECT_EQ(random.randomInteger(), first[0]);
+    EXPECT_EQ(random.randomInteger(), first[1]);
+    EXPECT_EQ(random.randomInteger(), first[2]);
     EXPECT_NE(other, first[0]);
 }
 
 TEST(Random, HelpersScaleOneDrawEach) {
+    RandomSequence random;
     for (std::uint32_t seed : {1u, 99u, 4096u}) {
-        seedRandom(seed);
-        const int a = randomInteger();
-        const int b = randomInteger();
-        seedRandom(seed);
-        EXPECT_EQ(unitRandom(), static_cast<float>(a) * (1.0f / 32767.0f));
-        EXPECT_EQ(signedRandom(), 2.0f * (static_cast<float>(b) * (1.0f / 32767.0f)) - 1.0f);
+        random.seedRandom(seed);
+        const int a = random.randomInteger();
+        const int b = random.randomInteger();
+        random.seedRandom(seed);
+        EXPECT_EQ(random.unitRandom(), static_cast<float>(a) * (1.0f / 32767.0f));
+        EXPECT_EQ(random.signedRandom(), 2.0f * (static_cast<float>(b) * (1.0f / 32767.0f)) - 1.0f);
     }
     EXPECT_EQ(1.0f / 32767.0f, 3.0518509e-05f);
 }
@@ -53,20 +55,21 @@ TEST(Random, HelpersScaleOneDrawEach) {
 // The candidate is (2·r2 − 1, 2·r1 − 1, 2·r3 − 1) from draws r1, r2, r3 in that order, and a
 // candidate on or beyond the unit sphere is drawn again.
 TEST(Random, UnitBallUsesDrawOrderAndRejectsCandidatesOutside) {
-    auto candidate = [] {
-        const float r1 = unitRandom();
-        const float r2 = unitRandom();
-        const float r3 = unitRandom();
+    RandomSequence random;
+    auto candidate = [&random] {
+        const float r1 = random.unitRandom();
+        const float r2 = random.unitRandom();
+        const float r3 = random.unitRandom();
         return Vector3{2.0f * r2 - 1.0f, 2.0f * r1 - 1.0f, 2.0f * r3 - 1.0f};
     };
     bool sawAccepted = false;
     bool sawRejected = false;
     for (std::uint32_t seed = 1; seed < 200 && !(sawAccepted && sawRejected); ++seed) {
-        seedRandom(seed);
+        random.seedRandom(seed);
         const Vector3 first = candidate();
         const Vector3 second = candidate();
-        seedRandom(seed);
-        const Vector3 drawn = randomInUnitBall();
+        random.seedRandom(seed);
+        const Vector3 drawn = random.randomInUnitBall();
         if (length(first) < 1.0f) {
             sawAccepted = true;
             EXPECT_EQ(drawn, first);
@@ -80,12 +83,13 @@ TEST(Random, UnitBallUsesDrawOrderAndRejectsCandidatesOutside) {
 }
 
 TEST(Random, UnitBallPointsLieStrictlyInsideAndFillTheBall) {
-    seedRandom(2024);
+    RandomSequence random;
+    random.seedRandom(2024);
     Vector3 mean{};
     int outerShell = 0;
     constexpr int draws = 20000;
     for (int i = 0; i < draws; ++i) {
-        const Vector3 p = randomInUnitBall();
+        const Vector3 p = random.randomInUnitBall();
         ASSERT_LT(length(p), 1.0f);
         mean += p;
         if (length(p) > 0.5f) {

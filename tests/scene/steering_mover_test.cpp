@@ -118,18 +118,19 @@ TEST(SteeringMover, SpeedNeverExceedsTheCap) {
 }
 
 TEST(SteeringMover, WanderDrawsLateralFirstAndStaysClamped) {
-    seedRandom(42);
-    const float lateralDraw = signedRandom();
-    const float verticalDraw = signedRandom();
-    seedRandom(42);
+    RandomSequence random;
+    random.seedRandom(42);
+    const float lateralDraw = random.signedRandom();
+    const float verticalDraw = random.signedRandom();
+    random.seedRandom(42);
     SteeringMover mover = moverAt(zeroVector, {1, 0, 0});
-    const Vector3 force = mover.wanderForce(0.05f);
+    const Vector3 force = mover.wanderForce(0.05f, random);
     EXPECT_EQ(mover.wanderLateral(), lateralDraw * 0.6f);
     EXPECT_EQ(mover.wanderVertical(), verticalDraw * 0.6f);
     EXPECT_EQ(force, mover.wanderLateral() * mover.side() + mover.wanderVertical() * mover.up());
 
     for (int i = 0; i < 200; ++i) {
-        const Vector3 f = mover.wanderForce(0.5f);
+        const Vector3 f = mover.wanderForce(0.5f, random);
         EXPECT_LE(std::fabs(mover.wanderLateral()), 1.0f);
         EXPECT_LE(std::fabs(mover.wanderVertical()), 1.0f);
         EXPECT_NEAR(dot(f, mover.forward()), 0.0f, 1e-6f);

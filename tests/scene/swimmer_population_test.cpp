@@ -18,7 +18,8 @@ std::vector<const Swimmer*> members(const SwimmerPopulation& population) {
 }
 
 TEST(SwimmerPopulation, PopulateZeroLeavesAnEmptyPopulationWithAnIndex) {
-    SwimmerPopulation population;
+    RandomSequence random;
+    SwimmerPopulation population(random);
     EXPECT_EQ(population.neighbourIndex(), nullptr);
     population.populate(0);
     EXPECT_EQ(population.count(), 0);
@@ -28,8 +29,9 @@ TEST(SwimmerPopulation, PopulateZeroLeavesAnEmptyPopulationWithAnIndex) {
 }
 
 TEST(SwimmerPopulation, GrowingAppendsAndShrinkingDestroysTheLast) {
-    seedRandom(3);
-    SwimmerPopulation population;
+    RandomSequence random;
+    random.seedRandom(3);
+    SwimmerPopulation population(random);
     population.populate(3);
     population.swimAll(0.0f, 1.0f / 60.0f);
     const std::vector<const Swimmer*> firstThree = members(population);
@@ -50,7 +52,8 @@ TEST(SwimmerPopulation, GrowingAppendsAndShrinkingDestroysTheLast) {
 }
 
 TEST(SwimmerPopulation, RemovingFromAnEmptyPopulationDoesNothing) {
-    SwimmerPopulation population;
+    RandomSequence random;
+    SwimmerPopulation population(random);
     population.removeSwimmer();
     EXPECT_EQ(population.count(), 0);
     population.populate(1);
@@ -61,7 +64,8 @@ TEST(SwimmerPopulation, RemovingFromAnEmptyPopulationDoesNothing) {
 }
 
 TEST(SwimmerPopulation, RemoveAllDropsSwimmersAndIndex) {
-    SwimmerPopulation population;
+    RandomSequence random;
+    SwimmerPopulation population(random);
     population.populate(4);
     population.removeAll();
     EXPECT_EQ(population.count(), 0);
@@ -71,7 +75,8 @@ TEST(SwimmerPopulation, RemoveAllDropsSwimmersAndIndex) {
 
 // Re-issued tickets are unplaced until the swimmers' next swim.
 TEST(SwimmerPopulation, RebuildGridMovesTheSwimmersToTheNewIndex) {
-    SwimmerPopulation population;
+    RandomSequence random;
+    SwimmerPopulation population(random);
     population.populate(4);
     EXPECT_EQ(population.neighbourIndex()->count(), 4);
     population.rebuildGrid();
@@ -83,7 +88,8 @@ TEST(SwimmerPopulation, RebuildGridMovesTheSwimmersToTheNewIndex) {
 
 // A second populate would otherwise leave swimmers with tickets into the destroyed index.
 TEST(SwimmerPopulation, PopulatingAgainStartsAfresh) {
-    SwimmerPopulation population;
+    RandomSequence random;
+    SwimmerPopulation population(random);
     population.populate(3);
     population.populate(2);
     EXPECT_EQ(population.count(), 2);
@@ -95,7 +101,8 @@ TEST(SwimmerPopulation, PopulatingAgainStartsAfresh) {
 }
 
 TEST(SwimmerPopulation, AddingAfterRemoveAllBuildsAnIndex) {
-    SwimmerPopulation population;
+    RandomSequence random;
+    SwimmerPopulation population(random);
     population.populate(2);
     population.removeAll();
     population.addSwimmer();

@@ -29,11 +29,12 @@ protected:
 };
 
 TEST_F(SwimmerTest, StartsAtARandomPointOfTheTankWithARandomHeading) {
-    seedRandom(31337);
-    const Vector3 heading = normalize(randomInUnitBall());
-    const Vector3 start = 50.0f * randomInUnitBall() + tankCentre;
-    seedRandom(31337);
-    Swimmer swimmer(index, scratch);
+    RandomSequence random;
+    random.seedRandom(31337);
+    const Vector3 heading = normalize(random.randomInUnitBall());
+    const Vector3 start = 50.0f * random.randomInUnitBall() + tankCentre;
+    random.seedRandom(31337);
+    Swimmer swimmer(index, scratch, random);
     EXPECT_EQ(swimmer.forward(), heading);
     EXPECT_EQ(swimmer.position(), start);
     EXPECT_EQ(swimmer.speed(), 2.4f);
@@ -45,6 +46,7 @@ TEST_F(SwimmerTest, StartsAtARandomPointOfTheTankWithARandomHeading) {
 }
 
 TEST_F(SwimmerTest, ContainmentActsFromTheWallOutwards) {
+    RandomSequence random;
     struct Case {
         const char* name;
         Vector3 position;
@@ -58,17 +60,18 @@ TEST_F(SwimmerTest, ContainmentActsFromTheWallOutwards) {
         {"ahead of the tank: no braking", {0, -50, 60}, {0, 0, 0}},
     };
     for (const Case& c : cases) {
-        Swimmer swimmer(index, scratch);
+        Swimmer swimmer(index, scratch, random);
         place(swimmer, c.position, {0, 0, 1}, 2.4f);
         EXPECT_TRUE(vectorsNear(swimmer.containmentForce(), c.expected, 1e-5f)) << c.name;
     }
 }
 
 TEST_F(SwimmerTest, FlockingWeighsSeparationTenfold) {
-    Swimmer self(index, scratch);
+    RandomSequence random;
+    Swimmer self(index, scratch, random);
     EXPECT_EQ(self.flockingForce(), zeroVector);  // alone: only itself in the grid
 
-    Swimmer other(index, scratch);
+    Swimmer other(index, scratch, random);
     place(self, {0, -50, 0}, {0, 0, 1}, 2.4f);
     place(other, {1, -50, 0}, {1, 0, 0}, 2.4f);
     const Vector3 separation{-1, 0, 0};
@@ -78,7 +81,8 @@ TEST_F(SwimmerTest, FlockingWeighsSeparationTenfold) {
 }
 
 TEST_F(SwimmerTest, BanksTowardsItsSmoothedAcceleration) {
-    Swimmer swimmer(index, scratch);
+    RandomSequence random;
+    Swimmer swimmer(index, scratch, random);
     place(swimmer, {0, -50, 0}, {0, 0, 1}, 5.0f);
     for (int frame = 0; frame < 30; ++frame) {
         swimmer.stepUnderForce(Vector3{3.5f, 0, 0}, 1.0f / 60.0f);
@@ -91,8 +95,9 @@ TEST_F(SwimmerTest, BanksTowardsItsSmoothedAcceleration) {
 }
 
 TEST_F(SwimmerTest, ALoneSwimmerThatLeavesTheTankComesBack) {
-    seedRandom(5);
-    Swimmer swimmer(index, scratch);
+    RandomSequence random;
+    random.seedRandom(5);
+    Swimmer swimmer(index, scratch, random);
     place(swimmer, {0, -50, 48}, {0, 0, 1}, 8.0f);
     bool left = false;
     bool returned = false;
@@ -111,8 +116,9 @@ TEST_F(SwimmerTest, ALoneSwimmerThatLeavesTheTankComesBack) {
 // cap, so swimmers overshoot the wall by tens of units; what must hold is that every excursion
 // ends: they stay within three tank radii and never stay outside for long.
 TEST(SwimmerPopulationRun, KeepsUnitHeadingsCappedSpeedsAndReturnsToTheTank) {
-    seedRandom(8);
-    SwimmerPopulation population;
+    RandomSequence random;
+    random.seedRandom(8);
+    SwimmerPopulation population(random);
     population.populate(8);
     float farthest = 0.0f;
     int framesOutside[8] = {};

@@ -3,7 +3,6 @@
 
 #include "platform/d3d9/offscreen_device.h"
 #include "platform/win32/testing.h"
-#include "scene/random.h"
 
 #include <utility>
 
@@ -33,7 +32,7 @@ SceneRunner::SceneRunner(const SceneOptions& options) {
     backBuffer->Release();
 
     // The snow is placed before the scene seeds the sequence from the tick count.
-    seedRandom(options.seed);
+    app_.sea.random.seedRandom(options.seed);
     app_.SetUpScene();
     if (FAILED(app_.CreateDeviceResources())) return;
     unit.resourcesCreated = TRUE;
