@@ -8,7 +8,7 @@ namespace {
 
 JellyfishApp* processApp = nullptr;
 
-// win9xFamily from the version query; a query that fails with both structure sizes ends the
+// Whether the version query reports the 9x family; a query that fails with both structure sizes ends the
 // process before anything is shown.
 bool QueryWin9xFamily() {
     OSVERSIONINFOEXA version{};
@@ -25,17 +25,12 @@ bool QueryWin9xFamily() {
 JellyfishApp* TheJellyfishApp() { return processApp; }
 
 JellyfishApp::JellyfishApp() : SaverSettings(DefaultSettings()) {
-    win9xFamily = QueryWin9xFamily();
+    windowModes.win9xFamily = QueryWin9xFamily();
     processApp = this;
     std::snprintf(settingsKeyPath, sizeof settingsKeyPath, "%s", kSettingsKeyPath);
     referenceAllowed = FALSE;
     wantDepthStencil = TRUE;
     bestMonitorOnly = TRUE;
-    captionHeight = static_cast<UINT>(GetSystemMetrics(SM_CYCAPTION));
-    minTrackWidth = static_cast<UINT>(GetSystemMetrics(SM_CXMIN));
-    minTrackHeight = static_cast<UINT>(minTrackWidth * 0.75 + captionHeight);
-    windowedRect = RECT{100, 100, 420, 340};
-    AdjustWindowRect(&windowedRect, windowStyle, FALSE);
     CoInitialize(nullptr);
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/run_options.h"
 #include "app/settings_table.h"
+#include "app/window_modes.h"
 #include "host/saver_host.h"
 #include "render/device_resources.h"
 #include "render/jellyfish_scene.h"
@@ -58,10 +59,6 @@ public:
     HANDLE settingsTransaction = nullptr;
     void SaveScreenSettings();
 
-    // Switches FullScreen <-> Windowed; the WM_EXITSIZEMOVE it posts moves the window and resets
-    // the device. Nothing in the other modes.
-    HRESULT ToggleFullScreen();
-
     // Adds or removes jellyfish and swimmers at run time, keeping them paired by index.
     void SetJellyfishCount(unsigned oldCount, unsigned newCount);
 
@@ -74,31 +71,9 @@ public:
     bool paintBlack = true;
     bool showFrameStats = false;
     bool showHelp = false;
-    bool alwaysOnTop = false;
-    bool win9xFamily = false;
-    bool menuItemsAdded = false;
-    HMENU systemMenu = nullptr;
-    // The 4:3 sizing rule's frame part and smallest outline.
-    UINT captionHeight = 0;
-    UINT minTrackWidth = 0;
-    UINT minTrackHeight = 0;
-    RECT windowedRect{};
-    RECT fullScreenRect{};
-    D3DFORMAT desktopFormat = D3DFMT_UNKNOWN;
-    UINT fullScreenWidth = 0;
-    UINT fullScreenHeight = 0;
-    D3DFORMAT fullScreenFormat = D3DFMT_UNKNOWN;
-    UINT pendingWidth = 0;
-    UINT pendingHeight = 0;
-    D3DFORMAT pendingFormat = D3DFMT_UNKNOWN;
-    bool pendingModeValid = false;
     bool returnToFullScreen = false;
-    // The rectangle the window is held to, and the drag outline that becomes it at the loop's end.
-    RECT committedRect{};
-    RECT outlineRect{};
-    bool inSizeMove = false;
-    bool firstOutline = true;
-    bool applyOutline = false;
+    // Full screen or a window, always on top, the window menu and the window's geometry.
+    WindowModes windowModes{*this};
 
     // The scene's random sequence and swimmers, shared by every screen's copy of the scene.
     Sea sea;
@@ -118,10 +93,6 @@ public:
     DeviceResources& CurrentResources();
 
 private:
-    // The window menu's items.
-    static constexpr UINT kSettingsMenuItem = 137;
-    static constexpr UINT kTopmostMenuItem = 138;
-
     // The copy of the scene the current screen device draws; null for screen device 0.
     ScreenScene* CurrentCopy();
     // The snow, its currents and its renderer; the jellyfish, one per swimmer, and the mesh sets.
@@ -130,27 +101,18 @@ private:
     // Rendering and the clock stop around everything that blocks the message loop.
     void Pause();
     void Resume();
-    void AppendWindowMenuItems(HWND window);
     void RunCommand(HWND window, WORD command);
     // A toggle key's command acts once per press: auto-repeat sends it again until the key is up.
     bool FirstOfKeyPress(WORD command);
     void RunSettingsCommand();
-    void ToggleTopmost(HWND window);
-    // Window positions other than the end of a move or size loop keep the committed rectangle.
-    void HoldWindow(WINDOWPOS& position);
-    // The outline of a size loop, 4:3 from the proposal's top-left corner. The window itself
-    // shows the drag (the window manager moves it live), so no outline is drawn.
-    void SizeOutline(WPARAM edge, const RECT& proposal);
-    void ApplyOutline();
+    // The end of a move or size loop: the window takes its outline and the device its size.
+    void EndSizeMove();
 
     // Virtual keys whose toggle already acted in the current press.
     unsigned heldToggleKeys = 0;
     // While the settings sheet is open nothing resumes the scene: the sheet's modal loop
     // dispatches the window's own messages (the end of the switch to a window among them).
     bool sheetOpen = false;
-    // Sets the full-screen size and format from the first adapter's saved mode, or from its
-    // desktop mode when the mode is automatic.
-    void ChooseFullScreenMode();
 };
 
 // The process's application object, or none before it is constructed and after it is destroyed.

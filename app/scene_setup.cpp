@@ -3,26 +3,9 @@
 #include "app/jellyfish_app.h"
 #include "render/scene_update.h"
 
-void JellyfishApp::ChooseFullScreenMode() {
-    const AdapterRecord* first = adapterCount > 0 ? adapters[0] : nullptr;
-    if (first == nullptr) return;
-    desktopFormat = first->desktopMode.Format;
-    fullScreenWidth = first->savedWidth;
-    fullScreenHeight = first->savedHeight;
-    fullScreenFormat = first->savedFormat;
-    if (fullScreenWidth == 0 || fullScreenHeight == 0 || fullScreenFormat == D3DFMT_UNKNOWN) {
-        // Automatic: the first adapter's desktop is the primary screen.
-        fullScreenFormat = desktopFormat;
-        fullScreenWidth = first->desktopMode.Width;
-        fullScreenHeight = first->desktopMode.Height;
-    }
-    fullScreenRect.right = fullScreenRect.left + static_cast<LONG>(fullScreenWidth);
-    fullScreenRect.bottom = fullScreenRect.top + static_cast<LONG>(fullScreenHeight);
-}
-
 HRESULT JellyfishApp::SetUpScene() {
     paintBlack = false;
-    ChooseFullScreenMode();
+    windowModes.ChooseFullScreenMode();
 
     BuildSnow(scene);
     sea.random.seedRandom(GetTickCount());

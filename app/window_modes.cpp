@@ -1,7 +1,9 @@
 // The saver window's two modes and its geometry: switching between full screen and a window, the
-// always-on-top switch, and the move and size loop that keeps the window 4:3 and resets the device
-// once when the loop ends.
-#include "app/jellyfish_app.h"
+// always-on-top switch and the window menu, and the move and size loop that keeps the window 4:3.
+#include "app/window_modes.h"
+
+#include "platform/win32/layer_extensions.h"
+#include "resource_ids.h"
 
 #include <algorithm>
 
@@ -9,35 +11,100 @@ namespace {
 
 constexpr double kFourThirds = 1.3333333333333333;
 
+// The window menu's items.
+constexpr UINT kSettingsMenuItem = 137;
+constexpr UINT kTopmostMenuItem = 138;
+
 HWND TopmostOrder(bool alwaysOnTop) { return alwaysOnTop ? HWND_TOPMOST : HWND_NOTOPMOST; }
 
 }  // namespace
 
-HRESULT JellyfishApp::ToggleFullScreen() {
-    if (runMode != RunMode::FullScreen && runMode != RunMode::Windowed) return S_OK;
+WindowModes::WindowModes(SaverHost& host) : host_(host) {
+    captionHeight = static_cast<UINT>(GetSystemMetrics(SM_CYCAPTION));
+    minTrackWidth = static_cast<UINT>(GetSystemMetrics(SM_CXMIN));
+    minTrackHeight = static_cast<UINT>(minTrackWidth * 0.75 + captionHeight);
+    windowedRect = RECT{100, 100, 420, 340};
+    AdjustWindowRect(&windowedRect, host.windowStyle, FALSE);
+}
+
+void WindowModes::ChooseFullScreenMode() {
+    const AdapterRecord* first = host_.adapterCount > 0 ? host_.adapters[0] : nullptr;
+    if (first == nullptr) return;
+    desktopFormat = first->desktopMode.Format;
+    fullScreenWidth = first->savedWidth;
+    fullScreenHeight = first->savedHeight;
+    fullScreenFormat = first->savedFormat;
+    if (fullScreenWidth == 0 || fullScreenHeight == 0 || fullScreenFormat == D3DFMT_UNKNOWN) {
+        // Automatic: the first adapter's desktop is the primary screen.
+        fullScreenFormat = desktopFormat;
+        fullScreenWidth = first->desktopMode.Width;
+        fullScreenHeight = first->desktopMode.Height;
+    }
+    fullScreenRect.right = fullScreenRect.left + static_cast<LONG>(fullScreenWidth);
+    fullScreenRect.bottom = fullScreenRect.top + static_cast<LONG>(fullScreenHeight);
+}
+
+void WindowModes::TakePendingMode() {
+    const AdapterRecord* first = host_.adapterCount > 0 ? host_.adapters[0] : nullptr;
+    if (first == nullptr) return;
+    pendingWidth = first->savedWidth;
+    pendingHeight = first->savedHeight;
+    pendingFormat = first->savedFormat;
+    if (pendingWidth != 0 && pendingHeight != 0 && pendingFormat != D3DFMT_UNKNOWN) pendingModeValid = true;
+}
+
+void WindowModes::AppendWindowMenuItems(HWND window) {
+    systemMenu = GetSystemMenu(window, FALSE);
+    AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(systemMenu, MF_STRING, kSettingsMenuItem, "Jellyfish Settings\tA/a");
+    AppendMenuA(systemMenu, MF_STRING, kTopmostMenuItem, "Always On Top\tF4");
+}
+
+WORD WindowModes::MenuItemCommand(WPARAM item) const {
+    if (item == kSettingsMenuItem) return resource_id::SettingsUpper;
+    if (item == kTopmostMenuItem) return resource_id::Topmost;
+    return 0;
+}
+
+void WindowModes::WindowCreated(HWND window) {
+    if (host_.runMode == RunMode::Windowed && !win9xFamily) {
+        AppendWindowMenuItems(window);
+        menuItemsAdded = true;
+    }
+    // The window modes hold the main window, the first one made; the host places the others.
+    if (host_.mainWindow == nullptr) {
+        GetWindowRect(window, &committedRect);
+        outlineRect = committedRect;
+    }
+    // The window manager sizes the window live during a drag; it keeps 4:3 only if told.
+    driftglow::win32::KeepClientAspect(window, 4, 3);
+}
+
+HRESULT WindowModes::ToggleFullScreen() {
+    if (host_.runMode != RunMode::FullScreen && host_.runMode != RunMode::Windowed) return S_OK;
     // The window modes are for one screen; with the scene on several (--every-screen) they stay.
-    if (screenDeviceCount > 1) return S_OK;
-    D3DPRESENT_PARAMETERS& present = screenDevices[currentScreenDevice].presentParams;
-    if (runMode == RunMode::FullScreen) {
-        runMode = RunMode::Windowed;
+    if (host_.screenDeviceCount > 1) return S_OK;
+    D3DPRESENT_PARAMETERS& present = host_.screenDevices[host_.currentScreenDevice].presentParams;
+    if (host_.runMode == RunMode::FullScreen) {
+        host_.runMode = RunMode::Windowed;
         fullScreenWidth = present.BackBufferWidth;
         fullScreenHeight = present.BackBufferHeight;
         fullScreenFormat = present.BackBufferFormat;
         present.Windowed = TRUE;
-        windowedDevices = TRUE;
-        present.SwapEffect = windowedSwap;
+        host_.windowedDevices = TRUE;
+        present.SwapEffect = host_.windowedSwap;
         present.BackBufferFormat = desktopFormat;
-        SetWindowLongA(mainWindow, GWL_STYLE, static_cast<LONG>(windowStyle));
+        SetWindowLongA(host_.mainWindow, GWL_STYLE, static_cast<LONG>(host_.windowStyle));
         if (!menuItemsAdded && !win9xFamily) {
-            AppendWindowMenuItems(mainWindow);
+            AppendWindowMenuItems(host_.mainWindow);
             menuItemsAdded = true;
         }
         outlineRect = windowedRect;
     } else {
-        runMode = RunMode::FullScreen;
+        host_.runMode = RunMode::FullScreen;
         present.Windowed = FALSE;
-        windowedDevices = FALSE;
-        present.SwapEffect = fullScreenSwap;
+        host_.windowedDevices = FALSE;
+        present.SwapEffect = host_.fullScreenSwap;
         bool sized = false;
         if (pendingModeValid) {
             fullScreenWidth = pendingWidth;
@@ -55,27 +122,27 @@ HRESULT JellyfishApp::ToggleFullScreen() {
             fullScreenRect.right = fullScreenRect.left + static_cast<LONG>(fullScreenWidth);
             fullScreenRect.bottom = fullScreenRect.top + static_cast<LONG>(fullScreenHeight);
         }
-        GetWindowRect(mainWindow, &windowedRect);
-        SetWindowLongA(mainWindow, GWL_STYLE, static_cast<LONG>(fullScreenStyle));
+        GetWindowRect(host_.mainWindow, &windowedRect);
+        SetWindowLongA(host_.mainWindow, GWL_STYLE, static_cast<LONG>(host_.fullScreenStyle));
         // The display mode never changes here: the window covers the device's monitor and the
         // back buffer of the chosen mode is scaled onto it.
-        const UINT monitor = screenDevices[currentScreenDevice].monitor;
-        const RECT& screen = monitors[monitor].screenRect;
+        const UINT monitor = host_.screenDevices[host_.currentScreenDevice].monitor;
+        const RECT& screen = host_.monitors[monitor].screenRect;
         outlineRect = screen.right > screen.left ? screen : fullScreenRect;
     }
-    PostMessageA(mainWindow, WM_EXITSIZEMOVE, 0, 0);
+    PostMessageA(host_.mainWindow, WM_EXITSIZEMOVE, 0, 0);
     return S_OK;
 }
 
-void JellyfishApp::ToggleTopmost(HWND window) {
+void WindowModes::ToggleTopmost(HWND window) {
     if (win9xFamily) return;
     alwaysOnTop = !alwaysOnTop;
     systemMenu = GetSystemMenu(window, FALSE);
     CheckMenuItem(systemMenu, kTopmostMenuItem, alwaysOnTop ? MF_CHECKED : MF_UNCHECKED);
-    SetWindowPos(mainWindow, TopmostOrder(alwaysOnTop), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowPos(host_.mainWindow, TopmostOrder(alwaysOnTop), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
-void JellyfishApp::HoldWindow(WINDOWPOS& position) {
+void WindowModes::HoldWindow(WINDOWPOS& position) {
     // During a move or size loop the window manager moves the window itself; holding it back
     // would fight it. The loop's end applies the 4:3 outline.
     if (inSizeMove) return;
@@ -90,7 +157,7 @@ void JellyfishApp::HoldWindow(WINDOWPOS& position) {
     }
 }
 
-void JellyfishApp::SizeOutline(WPARAM edge, const RECT& proposal) {
+void WindowModes::SizeOutline(WPARAM edge, const RECT& proposal) {
     // An inverted proposal counts as empty, and a height below the caption as no client height:
     // the minimum track size takes over instead of a wrapped-around size.
     UINT width = static_cast<UINT>(std::max(0L, static_cast<long>(proposal.right - proposal.left)));
@@ -120,15 +187,12 @@ void JellyfishApp::SizeOutline(WPARAM edge, const RECT& proposal) {
                        proposal.top + static_cast<LONG>(height)};
 }
 
-void JellyfishApp::ApplyOutline() {
+void WindowModes::ApplyOutline() {
     inSizeMove = false;
     firstOutline = true;
     applyOutline = true;
-    SetWindowPos(mainWindow, TopmostOrder(alwaysOnTop), outlineRect.left, outlineRect.top,
+    SetWindowPos(host_.mainWindow, TopmostOrder(alwaysOnTop), outlineRect.left, outlineRect.top,
                  outlineRect.right - outlineRect.left, outlineRect.bottom - outlineRect.top, SWP_FRAMECHANGED);
     committedRect = outlineRect;
     InvalidateRect(nullptr, nullptr, FALSE);
-    // In the error state after a failed device creation there is no device to reset.
-    if (currentDevice != nullptr) ResizeDevice();
-    Resume();
 }

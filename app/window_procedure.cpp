@@ -5,7 +5,6 @@
 #include "app/jellyfish_app.h"
 #include "app/settings_sheet.h"
 #include "host/app_timer.h"
-#include "platform/win32/layer_extensions.h"
 #include "resource_ids.h"
 
 namespace {
@@ -38,11 +37,11 @@ void JellyfishApp::Resume() {
     AppTimer(TimerCommand::ResumeClock);
 }
 
-void JellyfishApp::AppendWindowMenuItems(HWND window) {
-    systemMenu = GetSystemMenu(window, FALSE);
-    AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuA(systemMenu, MF_STRING, kSettingsMenuItem, "Jellyfish Settings\tA/a");
-    AppendMenuA(systemMenu, MF_STRING, kTopmostMenuItem, "Always On Top\tF4");
+void JellyfishApp::EndSizeMove() {
+    windowModes.ApplyOutline();
+    // In the error state after a failed device creation there is no device to reset.
+    if (currentDevice != nullptr) ResizeDevice();
+    Resume();
 }
 
 bool JellyfishApp::FirstOfKeyPress(WORD command) {
@@ -65,23 +64,11 @@ LRESULT JellyfishApp::HandleWindowMessage(HWND window, UINT message, WPARAM wPar
         return SaverHost::HandleWindowMessage(window, message, wParam, lParam);
     }
     switch (message) {
-    case WM_CREATE:
-        if (runMode == RunMode::Windowed && !win9xFamily) {
-            AppendWindowMenuItems(window);
-            menuItemsAdded = true;
-        }
-        // The window modes hold the main window, the first one made; the host places the others.
-        if (mainWindow == nullptr) {
-            GetWindowRect(window, &committedRect);
-            outlineRect = committedRect;
-        }
-        // The window manager sizes the window live during a drag; it keeps 4:3 only if told.
-        driftglow::win32::KeepClientAspect(window, 4, 3);
-        break;
+    case WM_CREATE: windowModes.WindowCreated(window); break;
     case WM_SIZE:
         if (wParam == SIZE_MINIMIZED) {
             Pause();
-        } else if (!inSizeMove) {
+        } else if (!windowModes.InSizeMove()) {
             // A window manager's drag sizes the window step by step outside any modal loop:
             // the saver stays paused until the loop's end.
             Resume();
@@ -122,8 +109,7 @@ LRESULT JellyfishApp::HandleWindowMessage(HWND window, UINT message, WPARAM wPar
         heldToggleKeys = 0;
         break;
     case WM_SYSCOMMAND:
-        if (wParam == kSettingsMenuItem) PostMessageA(window, WM_COMMAND, resource_id::SettingsUpper, 0);
-        if (wParam == kTopmostMenuItem) PostMessageA(window, WM_COMMAND, resource_id::Topmost, 0);
+        if (const WORD command = windowModes.MenuItemCommand(wParam)) PostMessageA(window, WM_COMMAND, command, 0);
         break;
     case WM_MOUSEMOVE:
         // The host counts this move after the check.
@@ -133,21 +119,21 @@ LRESULT JellyfishApp::HandleWindowMessage(HWND window, UINT message, WPARAM wPar
         break;
     case WM_LBUTTONDBLCLK:
         Pause();
-        ToggleFullScreen();
+        windowModes.ToggleFullScreen();
         Resume();
         break;
     case WM_WINDOWPOSCHANGING:
-        if (window == mainWindow) HoldWindow(*reinterpret_cast<WINDOWPOS*>(lParam));
+        if (window == mainWindow) windowModes.HoldWindow(*reinterpret_cast<WINDOWPOS*>(lParam));
         SaverHost::HandleWindowMessage(window, message, wParam, lParam);
         return 0;
     case WM_ENTERSIZEMOVE:
-        inSizeMove = true;
+        windowModes.EnterSizeMove();
         Pause();
         break;
-    case WM_MOVING: outlineRect = *reinterpret_cast<const RECT*>(lParam); break;
-    case WM_SIZING: SizeOutline(wParam, *reinterpret_cast<const RECT*>(lParam)); break;
+    case WM_MOVING: windowModes.MoveOutline(*reinterpret_cast<const RECT*>(lParam)); break;
+    case WM_SIZING: windowModes.SizeOutline(wParam, *reinterpret_cast<const RECT*>(lParam)); break;
     case WM_EXITSIZEMOVE:
-        ApplyOutline();
+        EndSizeMove();
         SaverHost::HandleWindowMessage(window, message, wParam, lParam);
         return 0;
     default: break;
@@ -168,10 +154,10 @@ void JellyfishApp::RunCommand(HWND window, WORD command) {
     case resource_id::FullScreenUpper:
     case resource_id::FullScreenLower:
         Pause();
-        ToggleFullScreen();
+        windowModes.ToggleFullScreen();
         Resume();
         break;
-    case resource_id::Topmost: ToggleTopmost(window); break;
+    case resource_id::Topmost: windowModes.ToggleTopmost(window); break;
     case resource_id::Help: showHelp = !showHelp; break;
     default:
         // H and h: the accelerator takes the key and nothing follows.
@@ -186,7 +172,7 @@ void JellyfishApp::RunSettingsCommand() {
     if (runMode == RunMode::FullScreen) {
         // The sheet needs the desktop: the saver is windowed while it is open.
         returnToFullScreen = true;
-        ToggleFullScreen();
+        windowModes.ToggleFullScreen();
     }
     if (runMode == RunMode::Windowed) {
         sheetOpen = true;
@@ -197,15 +183,9 @@ void JellyfishApp::RunSettingsCommand() {
     if (particleCount != particleCountBeforeSheet && scene.snowRenderer && currentDevice != nullptr) {
         scene.snowRenderer->setParticleCount(currentDevice, particleCount);
     }
-    const AdapterRecord* first = adapterCount > 0 ? adapters[0] : nullptr;
-    if (first != nullptr) {
-        pendingWidth = first->savedWidth;
-        pendingHeight = first->savedHeight;
-        pendingFormat = first->savedFormat;
-        if (pendingWidth != 0 && pendingHeight != 0 && pendingFormat != D3DFMT_UNKNOWN) pendingModeValid = true;
-    }
+    windowModes.TakePendingMode();
     if (returnToFullScreen) {
-        ToggleFullScreen();
+        windowModes.ToggleFullScreen();
         returnToFullScreen = false;
     }
     Resume();

@@ -43,7 +43,7 @@ protected:
         adapter->savedFormat = saved.format;
         app.adapters[0] = adapter;
         app.adapterCount = 1;
-        app.desktopFormat = D3DFMT_X8R8G8B8;
+        app.windowModes.desktopFormat = D3DFMT_X8R8G8B8;
         app.runMode = RunMode::FullScreen;
         app.ListMonitors();
         ASSERT_EQ(app.OpenSaverWindows(), S_OK);
@@ -90,7 +90,7 @@ TEST_F(SettingsCommandTest, ChangedCountsReachTheSceneAndTheSavedModeIsTakenBack
     EXPECT_EQ(present.BackBufferWidth, 640u);
     EXPECT_EQ(present.BackBufferHeight, 480u);
     EXPECT_FALSE(present.Windowed);
-    EXPECT_EQ(app.fullScreenWidth, 640u);
+    EXPECT_EQ(app.windowModes.fullScreenWidth, 640u);
     EXPECT_TRUE(app.active);
     DestroyWindow(app.mainWindow);
     DispatchQueuedMessages();

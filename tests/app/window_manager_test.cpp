@@ -35,7 +35,7 @@ protected:
         displaytest::RestoreDefaultMonitors();
         ASSERT_TRUE(runner_.Ready());
         JellyfishApp& app = runner_.App();
-        app.desktopFormat = D3DFMT_X8R8G8B8;
+        app.windowModes.desktopFormat = D3DFMT_X8R8G8B8;
         app.runMode = RunMode::Windowed;
         app.ListMonitors();
         ASSERT_EQ(app.OpenSaverWindows(), S_OK);
@@ -105,7 +105,7 @@ TEST_F(WindowManagerTest, ADragPausesTheSaverAndResetsTheDeviceOnceAtItsEnd) {
             last = Grown(start, step.left, step.top, step.right, step.bottom);
             ManagerMoved(last);
             // The window follows the drag, the saver waits, the device keeps its size.
-            EXPECT_TRUE(app.inSizeMove);
+            EXPECT_TRUE(app.windowModes.inSizeMove);
             EXPECT_FALSE(app.active);
             const RECT now = Client();
             EXPECT_EQ(now.left, last.left);
@@ -115,7 +115,7 @@ TEST_F(WindowManagerTest, ADragPausesTheSaverAndResetsTheDeviceOnceAtItsEnd) {
             EXPECT_EQ(Resets(), resetsBefore);
         }
         LoopEnded();
-        EXPECT_FALSE(app.inSizeMove);
+        EXPECT_FALSE(app.windowModes.inSizeMove);
         EXPECT_TRUE(app.active);
         EXPECT_EQ(Resets(), resetsBefore + 1);
         RECT window{};
@@ -127,7 +127,8 @@ TEST_F(WindowManagerTest, ADragPausesTheSaverAndResetsTheDeviceOnceAtItsEnd) {
         const LONG width = window.right - window.left, height = window.bottom - window.top;
         if (c.sized) {
             // Window width to window height less the caption, 4:3 to the pixel.
-            EXPECT_NEAR(static_cast<double>(width) / (height - static_cast<LONG>(app.captionHeight)), 4.0 / 3.0, 0.01);
+            EXPECT_NEAR(static_cast<double>(width) / (height - static_cast<LONG>(app.windowModes.captionHeight)),
+                        4.0 / 3.0, 0.01);
         } else {
             EXPECT_EQ(width, proposal.right - proposal.left);
             EXPECT_EQ(height, proposal.bottom - proposal.top);

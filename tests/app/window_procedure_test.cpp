@@ -119,7 +119,7 @@ struct Observed {
 };
 
 Observed Observe(const JellyfishApp& app, bool ended) {
-    return {app.showFrameStats, app.showHelp, app.alwaysOnTop, ended, app.runMode};
+    return {app.showFrameStats, app.showHelp, app.windowModes.alwaysOnTop, ended, app.runMode};
 }
 
 TEST_F(WindowProcedureTest, EachKeyOfTheTableActsAndOthersLeaveTheFullScreenSaverRunning) {
@@ -168,7 +168,7 @@ TEST_F(WindowProcedureTest, AutoRepeatActsOncePerKeyPress) {
     Press(kF1, 4);
     EXPECT_TRUE(app_->showHelp);
     Press(kF4, 3);
-    EXPECT_TRUE(app_->alwaysOnTop);
+    EXPECT_TRUE(app_->windowModes.alwaysOnTop);
     Press({'F', 'f'}, 6);
     EXPECT_EQ(app_->runMode, RunMode::FullScreen);
     // A new press acts again.
@@ -224,15 +224,15 @@ TEST_F(WindowProcedureTest, SingleClicksLeaveTheSaverAndDoubleClicksToggleItsMod
 
 TEST_F(WindowProcedureTest, WindowMenuItemsRunTheirCommands) {
     ASSERT_NO_FATAL_FAILURE(Open(RunMode::Windowed));
-    ASSERT_TRUE(app_->menuItemsAdded);
+    ASSERT_TRUE(app_->windowModes.menuItemsAdded);
     const HMENU menu = GetSystemMenu(app_->mainWindow, FALSE);
     PostMessageA(app_->mainWindow, WM_SYSCOMMAND, 138, 0);
     Pump();
-    EXPECT_TRUE(app_->alwaysOnTop);
+    EXPECT_TRUE(app_->windowModes.alwaysOnTop);
     EXPECT_EQ(GetMenuState(menu, 138, MF_BYCOMMAND) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
     PostMessageA(app_->mainWindow, WM_SYSCOMMAND, 138, 0);
     Pump();
-    EXPECT_FALSE(app_->alwaysOnTop);
+    EXPECT_FALSE(app_->windowModes.alwaysOnTop);
     EXPECT_EQ(GetMenuState(menu, 138, MF_BYCOMMAND) & MF_CHECKED, 0u);
 
     bool sheetShown = false;
@@ -260,8 +260,9 @@ TEST_F(WindowProcedureTest, TheSettingsCommandFromFullScreenShowsTheSheetWindowe
 }
 TEST_F(WindowProcedureTest, SizingKeepsTheOutlineFourToThreeAndTheWindowTakesItWhenTheLoopEnds) {
     ASSERT_NO_FATAL_FAILURE(Open(RunMode::Windowed));
-    const LONG caption = static_cast<LONG>(app_->captionHeight);
-    const LONG minWidth = static_cast<LONG>(app_->minTrackWidth), minHeight = static_cast<LONG>(app_->minTrackHeight);
+    const LONG caption = static_cast<LONG>(app_->windowModes.captionHeight);
+    const LONG minWidth = static_cast<LONG>(app_->windowModes.minTrackWidth),
+               minHeight = static_cast<LONG>(app_->windowModes.minTrackHeight);
     struct Case {
         const char* name;
         WPARAM edge;
