@@ -8,9 +8,6 @@ namespace {
 constexpr float kBoxWidth = 300.0f;
 constexpr float kBoxHeight = 150.0f;
 
-// The multimedia-clock time of the previous step; 0 before the first.
-DWORD previousStep = 0;
-
 enum ErrorBoxField { kX, kY, kWidth, kHeight, kSpeedX, kSpeedY };
 
 // The box in whole pixels, truncated toward zero.

@@ -196,6 +196,12 @@ private:
     void CheckPassword();
     // Deletes the adapter records and releases the Direct3D object.
     void ReleaseHostObjects();
+
+    // The last mouse position the window procedure saw; a move to it again is not counted.
+    SHORT lastMouseX = -1;
+    SHORT lastMouseY = -1;
+    // The multimedia-clock time of the error box's previous step; 0 before the first.
+    DWORD previousStep = 0;
 };
 
 // The process's single host, or none before it is constructed and after it is destroyed.

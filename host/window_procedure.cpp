@@ -10,10 +10,6 @@ namespace {
 constexpr UINT_PTR kPreviewTimer = 1;
 constexpr UINT kPreviewDelayMilliseconds = 500;
 
-// The last mouse position seen, for the whole process.
-SHORT lastMouseX = -1;
-SHORT lastMouseY = -1;
-
 bool IsSwallowedSystemCommand(WPARAM command) {
     return command == SC_CLOSE || command == SC_NEXTWINDOW || command == SC_PREVWINDOW || command == SC_SCREENSAVE;
 }
