@@ -13,13 +13,6 @@ namespace {
 
 constexpr UINT kHardwareText = 2210, kSoftwareText = 2211, kNoRenderingText = 2212;
 
-// The records as the dialog found them, for Cancel; they exist only while it is open.
-struct DisplaySettingsCopies {
-    std::vector<std::unique_ptr<AdapterRecord>> adapters;
-    BOOL allScreensSame = FALSE;
-};
-DisplaySettingsCopies copies;
-
 INT_PTR CALLBACK DisplaySettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     SaverHost* host = TheSaverHost();
     return host ? host->DisplaySettingsProc(dialog, message, wParam, lParam) : FALSE;
@@ -152,11 +145,11 @@ BOOL SaverHost::DisplaySettingsProc(HWND dialog, UINT message, WPARAM wParam, LP
             TCITEMA item{TCIF_TEXT, 0, 0, label, 0, -1, 0};
             SendDlgItemMessageA(dialog, resource_id::MonitorTabs, TCM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item));
         }
-        copies.adapters.clear();
+        adapterCopies.clear();
         for (UINT i = 0; i < adapterCount; ++i) {
-            copies.adapters.emplace_back(adapters[i] ? new (std::nothrow) AdapterRecord(*adapters[i]) : nullptr);
+            adapterCopies.emplace_back(adapters[i] ? new (std::nothrow) AdapterRecord(*adapters[i]) : nullptr);
         }
-        copies.allScreensSame = allScreensSame;
+        allScreensSameCopy = allScreensSame;
         RefreshDisplaySettingsPage(dialog);
         CheckDlgButton(dialog, resource_id::SameImageBox, allScreensSame ? BST_CHECKED : BST_UNCHECKED);
         return TRUE;
@@ -176,17 +169,17 @@ BOOL SaverHost::DisplaySettingsProc(HWND dialog, UINT message, WPARAM wParam, LP
     AdapterRecord* adapter = MonitorAdapter(*this, monitor);
     switch (LOWORD(wParam)) {
     case IDOK:
-        copies.adapters.clear();
+        adapterCopies.clear();
         EndDialog(dialog, IDOK);
         break;
     case IDCANCEL:
-        for (size_t i = 0; i < copies.adapters.size() && i < adapterCount; ++i) {
-            if (copies.adapters[i] && adapters[i]) {
-                *adapters[i] = *copies.adapters[i];
+        for (size_t i = 0; i < adapterCopies.size() && i < adapterCount; ++i) {
+            if (adapterCopies[i] && adapters[i]) {
+                *adapters[i] = *adapterCopies[i];
             }
         }
-        copies.adapters.clear();
-        allScreensSame = copies.allScreensSame;
+        adapterCopies.clear();
+        allScreensSame = allScreensSameCopy;
         EndDialog(dialog, IDCANCEL);
         break;
     case resource_id::RenderingHelpButton: {

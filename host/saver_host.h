@@ -19,6 +19,9 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/win32/windows.h"
 
+#include <memory>
+#include <vector>
+
 // The password-verification entry point of the 9x password control-panel module.
 using VerifyScreenSavePwdEntry = BOOL(WINAPI*)(HWND window);
 
@@ -202,6 +205,10 @@ private:
     SHORT lastMouseY = -1;
     // The multimedia-clock time of the error box's previous step; 0 before the first.
     DWORD previousStep = 0;
+    // The records as the display-settings dialog found them, for Cancel; they exist only while
+    // it is open.
+    std::vector<std::unique_ptr<AdapterRecord>> adapterCopies;
+    BOOL allScreensSameCopy = FALSE;
 };
 
 // The process's single host, or none before it is constructed and after it is destroyed.
