@@ -23,13 +23,11 @@ int OverlayFontHeight() {
 HRESULT JellyfishApp::CreateDeviceResources() {
     capsCheck(direct3D, mainWindow, paintBlack);
     // A screen device after the first gets its copy of the scene with its first device objects.
-    while (currentScreenDevice > otherScreens.size()) {
-        auto copy = std::make_unique<ScreenScene>();
-        BuildSnow(copy->scene);
-        BuildJellyfish(copy->scene);
-        startSceneClocks(copy->scene, startTime);
-        otherScreens.push_back(std::move(copy));
-    }
+    otherScreens.growTo(currentScreenDevice, [this](JellyfishScene& copy) {
+        BuildSnow(copy);
+        BuildJellyfish(copy);
+        startSceneClocks(copy, startTime);
+    });
     ID3DXFont*& font = CurrentResources().overlayFont;
     if (font == nullptr &&
         FAILED(D3DXCreateFontA(currentDevice, OverlayFontHeight(), 0, 400, 0, FALSE, DEFAULT_CHARSET,
@@ -50,7 +48,7 @@ HRESULT JellyfishApp::RestoreDeviceResources() {
 HRESULT JellyfishApp::AdvanceScene() {
     if (!active) return S_OK;
     advanceScene(scene, sea.swimmers, appTime, elapsedTime);
-    for (const auto& other : otherScreens) followScene(other->scene, sea.swimmers, appTime, elapsedTime);
+    otherScreens.follow(sea.swimmers, appTime, elapsedTime);
     return S_OK;
 }
 

@@ -39,10 +39,6 @@ JellyfishApp::~JellyfishApp() {
     // device objects may still be here.
     releaseVolatileResources(resources);
     destroyDeviceResources(resources, scene);
-    for (const auto& other : otherScreens) {
-        releaseVolatileResources(other->resources);
-        destroyDeviceResources(other->resources, other->scene);
-    }
     TearDownScene();
     if (processApp == this) processApp = nullptr;
 }

@@ -9,15 +9,13 @@
 #pragma once
 
 #include "app/run_options.h"
+#include "app/screen_copies.h"
 #include "app/settings_table.h"
 #include "app/window_modes.h"
 #include "host/saver_host.h"
 #include "render/device_resources.h"
 #include "render/jellyfish_scene.h"
 #include "scene/sea.h"
-
-#include <memory>
-#include <vector>
 
 class JellyfishApp : public SaverHost, public SaverSettings {
 public:
@@ -80,21 +78,13 @@ public:
     // The scene and device objects of screen device 0.
     JellyfishScene scene;
     DeviceResources resources;
-    // Screen devices after the first (--every-screen) draw copies of the scene, each with its
-    // own device objects: a device's objects cannot be used on another. The copies follow the
-    // same swimmers; element i belongs to screen device i + 1.
-    struct ScreenScene {
-        JellyfishScene scene;
-        DeviceResources resources;
-    };
-    std::vector<std::unique_ptr<ScreenScene>> otherScreens;
+    // The copies of the scene that screen devices after the first draw (--every-screen).
+    ScreenCopies otherScreens;
     // The scene and device objects of the current screen device.
     JellyfishScene& CurrentScene();
     DeviceResources& CurrentResources();
 
 private:
-    // The copy of the scene the current screen device draws; null for screen device 0.
-    ScreenScene* CurrentCopy();
     // The snow, its currents and its renderer; the jellyfish, one per swimmer, and the mesh sets.
     void BuildSnow(JellyfishScene& built);
     void BuildJellyfish(JellyfishScene& built);

@@ -32,18 +32,13 @@ void JellyfishApp::BuildJellyfish(JellyfishScene& built) {
     }
 }
 
-JellyfishApp::ScreenScene* JellyfishApp::CurrentCopy() {
-    if (currentScreenDevice == 0 || currentScreenDevice > otherScreens.size()) return nullptr;
-    return otherScreens[currentScreenDevice - 1].get();
-}
-
 JellyfishScene& JellyfishApp::CurrentScene() {
-    ScreenScene* copy = CurrentCopy();
+    ScreenCopies::Copy* copy = otherScreens.find(currentScreenDevice);
     return copy != nullptr ? copy->scene : scene;
 }
 
 DeviceResources& JellyfishApp::CurrentResources() {
-    ScreenScene* copy = CurrentCopy();
+    ScreenCopies::Copy* copy = otherScreens.find(currentScreenDevice);
     return copy != nullptr ? copy->resources : resources;
 }
 

@@ -1,0 +1,28 @@
+// The copies of the scene for the screen devices after the first.
+#include "app/screen_copies.h"
+
+#include "render/scene_update.h"
+
+ScreenCopies::~ScreenCopies() {
+    for (const auto& copy : copies_) {
+        releaseVolatileResources(copy->resources);
+        destroyDeviceResources(copy->resources, copy->scene);
+    }
+}
+
+ScreenCopies::Copy* ScreenCopies::find(std::size_t screen) {
+    if (screen == 0 || screen > copies_.size()) return nullptr;
+    return copies_[screen - 1].get();
+}
+
+void ScreenCopies::growTo(std::size_t screen, const std::function<void(JellyfishScene&)>& build) {
+    while (screen > copies_.size()) {
+        auto copy = std::make_unique<Copy>();
+        build(copy->scene);
+        copies_.push_back(std::move(copy));
+    }
+}
+
+void ScreenCopies::follow(const SwimmerPopulation& swimmers, double appTime, float elapsedTime) {
+    for (const auto& copy : copies_) followScene(copy->scene, swimmers, appTime, elapsedTime);
+}

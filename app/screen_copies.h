@@ -1,0 +1,42 @@
+// ScreenCopies: the scene and device objects of the screen devices after the first. With the
+// scene on every screen (--every-screen) each further device draws its own copy of the scene with
+// its own device objects — a device's objects cannot be used on another — and every copy follows
+// the swimmers of the one sea.
+#pragma once
+
+#include "render/device_resources.h"
+#include "render/jellyfish_scene.h"
+#include "scene/swimmer_population.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ScreenCopies {
+public:
+    struct Copy {
+        JellyfishScene scene;
+        DeviceResources resources;
+    };
+
+    ScreenCopies() = default;
+    ScreenCopies(const ScreenCopies&) = delete;
+    ScreenCopies& operator=(const ScreenCopies&) = delete;
+    // Releases what the device hooks have not released already (after a failed start-up, or in
+    // tests).
+    ~ScreenCopies();
+
+    // The copy screen device `screen` draws; null for screen device 0, which draws the first
+    // scene, and for a device without a copy yet.
+    Copy* find(std::size_t screen);
+    // Adds copies until screen device `screen` has one; `build` builds each new copy's scene.
+    void growTo(std::size_t screen, const std::function<void(JellyfishScene&)>& build);
+    // Every copy's frame once the swimmers have moved: currents, snow and jellyfish.
+    void follow(const SwimmerPopulation& swimmers, double appTime, float elapsedTime);
+    std::size_t size() const { return copies_.size(); }
+
+private:
+    // Element i belongs to screen device i + 1.
+    std::vector<std::unique_ptr<Copy>> copies_;
+};
