@@ -17,7 +17,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     if (!options.note.empty()) std::fprintf(stderr, "driftglow: %s\n", options.note.c_str());
     auto application = std::make_unique<JellyfishApp>();
     // For this run only: the per-screen settings decide which monitors draw.
-    if (options.everyScreen) application->bestMonitorOnly = FALSE;
+    if (options.everyScreen) application->deviceRequests.bestMonitorOnly = FALSE;
     saverModuleInstance = instance;
     const std::string switchLine = HostCommandLine(options);
     application->switchLine = switchLine.c_str();

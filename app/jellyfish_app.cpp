@@ -28,9 +28,9 @@ JellyfishApp::JellyfishApp() : SaverSettings(DefaultSettings()) {
     windowModes.win9xFamily = QueryWin9xFamily();
     processApp = this;
     std::snprintf(settingsKeyPath, sizeof settingsKeyPath, "%s", kSettingsKeyPath);
-    referenceAllowed = FALSE;
-    wantDepthStencil = TRUE;
-    bestMonitorOnly = TRUE;
+    deviceRequests.referenceAllowed = FALSE;
+    deviceRequests.wantDepthStencil = TRUE;
+    deviceRequests.bestMonitorOnly = TRUE;
     CoInitialize(nullptr);
 }
 

@@ -92,7 +92,7 @@ HRESULT WindowModes::ToggleFullScreen() {
         fullScreenFormat = present.BackBufferFormat;
         present.Windowed = TRUE;
         host_.windowedDevices = TRUE;
-        present.SwapEffect = host_.windowedSwap;
+        present.SwapEffect = host_.deviceRequests.windowedSwap;
         present.BackBufferFormat = desktopFormat;
         SetWindowLongA(host_.mainWindow, GWL_STYLE, static_cast<LONG>(host_.windowStyle));
         if (!menuItemsAdded && !win9xFamily) {
@@ -104,7 +104,7 @@ HRESULT WindowModes::ToggleFullScreen() {
         host_.runMode = RunMode::FullScreen;
         present.Windowed = FALSE;
         host_.windowedDevices = FALSE;
-        present.SwapEffect = host_.fullScreenSwap;
+        present.SwapEffect = host_.deviceRequests.fullScreenSwap;
         bool sized = false;
         if (pendingModeValid) {
             fullScreenWidth = pendingWidth;

@@ -68,7 +68,7 @@ struct FormatUse {
 
 HRESULT SaverHost::ListAdapters() {
     constexpr D3DDEVTYPE kDeviceTypes[kMaxDeviceKinds] = {D3DDEVTYPE_HAL, D3DDEVTYPE_SW, D3DDEVTYPE_REF};
-    const UINT typeCount = referenceAllowed ? 3 : 2;
+    const UINT typeCount = deviceRequests.referenceAllowed ? 3 : 2;
     // Adapters beyond the ninth are not used.
     const UINT count = std::min<UINT>(direct3D->GetAdapterCount(), kMaxAdapters);
 
@@ -117,7 +117,7 @@ HRESULT SaverHost::ListAdapters() {
                 if (kind.deviceType == D3DDEVTYPE_HAL) record.hardwareTypeSeen = TRUE;
                 use.behaviorFlags = PickVertexProcessing(kind.caps, format);
                 if (use.behaviorFlags == 0) continue;
-                if (wantDepthStencil) {
+                if (deviceRequests.wantDepthStencil) {
                     use.depthStencilFormat = PickDepthStencilFormat(adapter, kind.deviceType, format);
                     if (use.depthStencilFormat == D3DFMT_UNKNOWN) continue;
                 }
@@ -159,7 +159,7 @@ DWORD SaverHost::PickVertexProcessing(const D3DCAPS9& caps, D3DFORMAT format) {
         }
     }
     if (flags == 0 && accepts(D3DCREATE_SOFTWARE_VERTEXPROCESSING)) flags = D3DCREATE_SOFTWARE_VERTEXPROCESSING;
-    if (flags != 0 && threadSafeDevices) flags |= D3DCREATE_MULTITHREADED;
+    if (flags != 0 && deviceRequests.threadSafeDevices) flags |= D3DCREATE_MULTITHREADED;
     return flags;
 }
 
@@ -174,7 +174,9 @@ D3DFORMAT SaverHost::PickDepthStencilFormat(UINT adapter, D3DDEVTYPE deviceType,
         {D3DFMT_D24S8, 24, 8}, {D3DFMT_D24X4S4, 24, 4}, {D3DFMT_D32, 32, 0},
     };
     for (const Candidate& candidate : kCandidates) {
-        if (depthBitsNeeded > candidate.maxDepthBits || stencilBitsNeeded > candidate.maxStencilBits) continue;
+        if (deviceRequests.depthBitsNeeded > candidate.maxDepthBits ||
+            deviceRequests.stencilBitsNeeded > candidate.maxStencilBits)
+            continue;
         if (SUCCEEDED(direct3D->CheckDeviceFormat(adapter, deviceType, format, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE,
                                                   candidate.format)) &&
             SUCCEEDED(direct3D->CheckDepthStencilMatch(adapter, deviceType, format, format, candidate.format))) {

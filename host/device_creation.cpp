@@ -38,7 +38,7 @@ HRESULT SaverHost::CreateFullScreenDevice(ScreenDevice& unit) {
     for (UINT k = 0; k < adapter.kindCount && chosen == kNoKind; ++k) {
         const D3DDEVTYPE type = adapter.kinds[k].deviceType;
         if ((type == D3DDEVTYPE_HAL && !adapter.disableHardware) || type == D3DDEVTYPE_SW ||
-            (type == D3DDEVTYPE_REF && referenceAllowed)) {
+            (type == D3DDEVTYPE_REF && deviceRequests.referenceAllowed)) {
             chosen = k;
             software = type == D3DDEVTYPE_SW;
         }
@@ -59,10 +59,10 @@ HRESULT SaverHost::CreateFullScreenDevice(ScreenDevice& unit) {
         parameters.BackBufferHeight = mode.height;
         parameters.BackBufferFormat = mode.format;
         parameters.BackBufferCount = 1;
-        parameters.SwapEffect = fullScreenSwap;
+        parameters.SwapEffect = deviceRequests.fullScreenSwap;
         parameters.hDeviceWindow = adapter.presentWindow;
         parameters.Windowed = FALSE;
-        parameters.EnableAutoDepthStencil = wantDepthStencil;
+        parameters.EnableAutoDepthStencil = deviceRequests.wantDepthStencil;
         parameters.AutoDepthStencilFormat = mode.depthStencilFormat;
         parameters.PresentationInterval = D3DPRESENT_INTERVAL_ONE;
 
@@ -98,7 +98,7 @@ HRESULT SaverHost::CreateWindowedDevice(ScreenDevice& unit) {
         // The reference rasterizer renders into any window, whatever the desktop format.
         if ((kind.deviceType == D3DDEVTYPE_HAL && !adapter.disableHardware && kind.windowedCapable) ||
             (kind.deviceType == D3DDEVTYPE_SW && kind.windowedCapable) ||
-            (kind.deviceType == D3DDEVTYPE_REF && referenceAllowed)) {
+            (kind.deviceType == D3DDEVTYPE_REF && deviceRequests.referenceAllowed)) {
             chosen = k;
         }
     }
@@ -125,10 +125,10 @@ HRESULT SaverHost::CreateWindowedDevice(ScreenDevice& unit) {
     parameters = D3DPRESENT_PARAMETERS{};
     parameters.BackBufferFormat = format;  // width and height 0: the window's client size
     parameters.BackBufferCount = 1;
-    parameters.SwapEffect = windowedSwap;
+    parameters.SwapEffect = deviceRequests.windowedSwap;
     parameters.hDeviceWindow = adapter.presentWindow;
     parameters.Windowed = TRUE;
-    parameters.EnableAutoDepthStencil = wantDepthStencil;
+    parameters.EnableAutoDepthStencil = deviceRequests.wantDepthStencil;
     parameters.AutoDepthStencilFormat = depthStencilFormat;
     parameters.PresentationInterval = D3DPRESENT_INTERVAL_ONE;
     return direct3D->CreateDevice(unit.adapter, unit.deviceType, mainWindow, unit.behaviorFlags, &parameters,
@@ -145,7 +145,7 @@ HRESULT SaverHost::TestWindowedFormat(UINT adapter, D3DFORMAT backBufferFormat, 
     behaviorFlags = PickVertexProcessing(kind.caps, backBufferFormat);
     if (behaviorFlags == 0) return E_FAIL;
     depthStencilFormat = D3DFMT_UNKNOWN;
-    if (wantDepthStencil) {
+    if (deviceRequests.wantDepthStencil) {
         depthStencilFormat = PickDepthStencilFormat(adapter, kind.deviceType, backBufferFormat);
         if (depthStencilFormat == D3DFMT_UNKNOWN) return E_FAIL;
     }

@@ -86,7 +86,7 @@ void FillModeList(HWND dialog, const AdapterRecord* adapter) {
 // The best adapter's monitor with bestMonitorOnly, otherwise the selected tab's (monitor 0 in
 // the dialog without tabs).
 UINT SelectedMonitor(SaverHost& host, HWND dialog) {
-    if (host.bestMonitorOnly) {
+    if (host.deviceRequests.bestMonitorOnly) {
         const LONG best = host.PickBestAdapter();
         if (best >= 0 && host.adapters[best] != nullptr && host.adapters[best]->monitor >= 0) {
             return static_cast<UINT>(host.adapters[best]->monitor);
@@ -104,8 +104,8 @@ AdapterRecord* MonitorAdapter(SaverHost& host, UINT monitor) {
 }  // namespace
 
 INT_PTR SaverHost::ShowDisplaySettings(HWND owner) {
-    const WORD id =
-        adapterCount > 1 && !bestMonitorOnly ? resource_id::SeveralAdaptersDialog : resource_id::OneAdapterDialog;
+    const WORD id = adapterCount > 1 && !deviceRequests.bestMonitorOnly ? resource_id::SeveralAdaptersDialog
+                                                                        : resource_id::OneAdapterDialog;
     const INT_PTR result = DialogBoxParamA(moduleInstance, MAKEINTRESOURCEA(id), owner, DisplaySettingsDialogProc, 0);
     return result == IDOK ? IDOK : IDCANCEL;
 }

@@ -76,7 +76,7 @@ void SaverHost::UpdateFrameText() {
         RECT client{};
         GetClientRect(mainWindow, &client);
         FormatFrameText(unit.frameText, sizeof unit.frameText, framesPerSecond, client.right - client.left,
-                        client.bottom - client.top, mode.Format, wantDepthStencil != FALSE,
+                        client.bottom - client.top, mode.Format, deviceRequests.wantDepthStencil != FALSE,
                         unit.presentParams.AutoDepthStencilFormat);
     }
 }

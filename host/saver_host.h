@@ -12,6 +12,7 @@
 #pragma once
 
 #include "host/adapter_record.h"
+#include "host/device_requests.h"
 #include "host/host_errors.h"
 #include "host/monitor_record.h"
 #include "host/run_mode.h"
@@ -158,15 +159,8 @@ public:
     RECT deviceArea{};
     D3DSURFACE_DESC backBufferDesc{};
     char captionText[200] = "Glimmerdeep Screensaver";
-    BOOL referenceAllowed{};
-    BOOL wantDepthStencil{};
-    BOOL threadSafeDevices{};
-    BOOL bestMonitorOnly{};
+    DeviceRequests deviceRequests;
     char settingsKeyPath[200]{};
-    DWORD depthBitsNeeded = 16;
-    DWORD stencilBitsNeeded{};
-    D3DSWAPEFFECT fullScreenSwap = D3DSWAPEFFECT_DISCARD;
-    D3DSWAPEFFECT windowedSwap = D3DSWAPEFFECT_COPY;
     // Application time in double: a float stops telling frames apart after days of running.
     double appTime{};
     float elapsedTime{};

@@ -7,7 +7,7 @@
 void SaverHost::CreateScreenDevices() {
     if (runMode == RunMode::FullScreen) {
         windowedDevices = FALSE;
-        if (bestMonitorOnly) {
+        if (deviceRequests.bestMonitorOnly) {
             for (UINT a = 0; a < adapterCount; ++a) {
                 if (adapters[a] != nullptr) adapters[a]->leaveBlack = TRUE;
             }
@@ -22,7 +22,8 @@ void SaverHost::CreateScreenDevices() {
             const LONG a = monitors[m].adapter;
             if (a < 0 || static_cast<UINT>(a) >= adapterCount || adapters[a] == nullptr) continue;
             AdapterRecord& adapter = *adapters[a];
-            if (adapter.disableHardware && !adapter.softwareModesFound && !referenceAllowed) adapter.leaveBlack = TRUE;
+            if (adapter.disableHardware && !adapter.softwareModesFound && !deviceRequests.referenceAllowed)
+                adapter.leaveBlack = TRUE;
             if (adapter.leaveBlack || adapter.kindCount == 0 || screenDeviceCount == kMaxScreenDevices) continue;
             adapter.presentWindow = monitors[m].window;
             ScreenDevice& unit = screenDevices[screenDeviceCount++];

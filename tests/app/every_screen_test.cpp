@@ -113,7 +113,7 @@ protected:
     void Start(BOOL bestMonitorOnly, unsigned jellyfish, unsigned particles, bool fastFrame = true) {
         app_ = std::make_unique<JellyfishApp>();
         app_->runOverrides.fastFrame = fastFrame;
-        app_->bestMonitorOnly = bestMonitorOnly;
+        app_->deviceRequests.bestMonitorOnly = bestMonitorOnly;
         app_->runOverrides.jellyfishCount = jellyfish;
         app_->runOverrides.particleCount = particles;
         app_->runOverrides.backgroundLight = kLight;

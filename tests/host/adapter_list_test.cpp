@@ -91,7 +91,7 @@ TEST(AdapterList, DeviceKindsInOrderAndReferenceOnlyWhenAllowed) {
         for (const D3DDEVTYPE type : c.types) adapter.types.push_back({type, 0});
         ScriptedDirect3D scripted({adapter});
         ListingHost host(scripted);
-        host.referenceAllowed = c.referenceAllowed;
+        host.deviceRequests.referenceAllowed = c.referenceAllowed;
         ASSERT_EQ(host.ListAdapters(), S_OK);
         const AdapterRecord& record = *host.adapters[0];
         std::vector<D3DDEVTYPE> kinds;
@@ -144,7 +144,7 @@ TEST(AdapterList, VertexProcessingTriedInOrderUntilAccepted) {
         SCOPED_TRACE(c.name);
         VertexProcessingHost host;
         host.accept = c.accept;
-        host.threadSafeDevices = c.threadSafe;
+        host.deviceRequests.threadSafeDevices = c.threadSafe;
         D3DCAPS9 caps{};
         caps.DevCaps = c.devCaps;
         EXPECT_EQ(host.PickVertexProcessing(caps, D3DFMT_X8R8G8B8), c.flags);
@@ -179,9 +179,9 @@ TEST(AdapterList, DepthStencilFormatIsTheFirstSupportedCandidateThatIsPreciseEno
         adapter.depthFormats = c.supported;
         ScriptedDirect3D scripted({adapter});
         ListingHost host(scripted);
-        host.wantDepthStencil = TRUE;
-        host.depthBitsNeeded = c.depthBits;
-        host.stencilBitsNeeded = c.stencilBits;
+        host.deviceRequests.wantDepthStencil = TRUE;
+        host.deviceRequests.depthBitsNeeded = c.depthBits;
+        host.deviceRequests.stencilBitsNeeded = c.stencilBits;
         EXPECT_EQ(host.PickDepthStencilFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8), c.result);
         if (c.firstExamined == D3DFMT_UNKNOWN) {
             EXPECT_TRUE(scripted.depthCandidates.empty());

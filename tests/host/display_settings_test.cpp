@@ -113,7 +113,7 @@ TEST_F(DisplaySettingsTest, SeveralAdaptersGetATabPerMonitor) {
 
 TEST_F(DisplaySettingsTest, BestMonitorOnlyShowsTheBestAdaptersMonitorInTheSmallDialog) {
     AddAdapters({kSoftwareOnly, kHardware});
-    host.bestMonitorOnly = TRUE;
+    host.deviceRequests.bestMonitorOnly = TRUE;
     Show([](HWND dialog) {
         EXPECT_EQ(testing::InspectDialog(dialog)->layout.cx, 255);
         EXPECT_EQ(DialogItemText(dialog, resource_id::AdapterName), "Adapter 2");

@@ -57,7 +57,7 @@ TEST(FrameText, UnitsGetTheMeasuredRateWithTheClientSize) {
     host.mainWindow =
         CreateWindowExA(0, "FrameTextTestClass", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(host.mainWindow, nullptr);
-    host.wantDepthStencil = TRUE;
+    host.deviceRequests.wantDepthStencil = TRUE;
     host.screenDeviceCount = 2;
     host.screenDevices[0].presentParams.AutoDepthStencilFormat = D3DFMT_D16;
     host.screenDevices[1].presentParams.AutoDepthStencilFormat = D3DFMT_D24S8;

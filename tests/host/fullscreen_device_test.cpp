@@ -121,7 +121,7 @@ protected:
         host.monitors[1].screenRect = {0, 0, 1024, 768};
         host.monitors[1].adapter = -1;
         host.mainWindow = kWindow;
-        host.wantDepthStencil = TRUE;
+        host.deviceRequests.wantDepthStencil = TRUE;
         host.direct3D = Direct3DCreate9(31);
         ASSERT_NE(host.direct3D, nullptr);
         ASSERT_EQ(host.ListAdapters(), S_OK);
@@ -162,7 +162,7 @@ TEST_F(FullScreenDeviceTest, FallbackToLowerModesAndWhatIsRemembered) {
                 EXPECT_EQ(p.BackBufferHeight, 768u);
                 EXPECT_EQ(p.BackBufferFormat, c.format);
                 EXPECT_EQ(p.BackBufferCount, 1u);
-                EXPECT_EQ(p.SwapEffect, host.fullScreenSwap);
+                EXPECT_EQ(p.SwapEffect, host.deviceRequests.fullScreenSwap);
                 EXPECT_EQ(p.hDeviceWindow, kWindow);
                 EXPECT_FALSE(p.Windowed);
                 EXPECT_TRUE(p.EnableAutoDepthStencil);

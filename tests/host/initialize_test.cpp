@@ -81,7 +81,7 @@ TEST_F(InitializeTest, RejectingEveryCapsLeavesNoUsableAdapterAndNoSettings) {
 
 TEST_F(InitializeTest, AcceptedCapsGiveModesWithTheirFlags) {
     RecordingHost host;
-    host.threadSafeDevices = TRUE;
+    host.deviceRequests.threadSafeDevices = TRUE;
     ASSERT_EQ(InitializeConfigure(host), S_OK);
     const AdapterRecord& adapter = *host.adapters[0];
     ASSERT_GE(adapter.kindCount, 1u);

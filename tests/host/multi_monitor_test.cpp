@@ -123,7 +123,7 @@ TEST_F(MultiMonitorTest, UnitsPerMonitorAndTheBlackOnes) {
         SCOPED_TRACE(c.name);
         SaverHost host;
         ASSERT_NO_FATAL_FAILURE(StartFullScreen(host));
-        host.bestMonitorOnly = c.bestMonitorOnly;
+        host.deviceRequests.bestMonitorOnly = c.bestMonitorOnly;
         host.adapters[0]->leaveBlack = c.leaveFirstBlack;
         host.CreateScreenDevices();
         EXPECT_FALSE(host.errorPending) << host.errorCode;

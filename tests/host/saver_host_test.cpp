@@ -15,10 +15,10 @@ TEST(SaverHost, ConstructionDefaults) {
     EXPECT_EQ(host->fullScreenStyle, 0x90000000u);
     EXPECT_EQ(host->active, 1);
     EXPECT_STREQ(host->captionText, "Glimmerdeep Screensaver");
-    EXPECT_EQ(host->depthBitsNeeded, 16u);
-    EXPECT_EQ(host->stencilBitsNeeded, 0u);
-    EXPECT_EQ(host->fullScreenSwap, D3DSWAPEFFECT_DISCARD);
-    EXPECT_EQ(host->windowedSwap, D3DSWAPEFFECT_COPY);
+    EXPECT_EQ(host->deviceRequests.depthBitsNeeded, 16u);
+    EXPECT_EQ(host->deviceRequests.stencilBitsNeeded, 0u);
+    EXPECT_EQ(host->deviceRequests.fullScreenSwap, D3DSWAPEFFECT_DISCARD);
+    EXPECT_EQ(host->deviceRequests.windowedSwap, D3DSWAPEFFECT_COPY);
     EXPECT_FALSE(host->errorPending);
     EXPECT_EQ(host->errorCode, S_OK);
     EXPECT_STREQ(host->errorText, "");
@@ -29,7 +29,8 @@ TEST(SaverHost, ConstructionDefaults) {
     EXPECT_EQ(host->monitorCount, 0u);
     EXPECT_EQ(host->screenDeviceCount, 0u);
     EXPECT_EQ(host->adapterCount, 0u);
-    EXPECT_FALSE(host->referenceAllowed || host->wantDepthStencil || host->threadSafeDevices || host->bestMonitorOnly);
+    EXPECT_FALSE(host->deviceRequests.referenceAllowed || host->deviceRequests.wantDepthStencil ||
+                 host->deviceRequests.threadSafeDevices || host->deviceRequests.bestMonitorOnly);
     const RECT empty{};
     EXPECT_EQ(std::memcmp(&host->renderArea, &empty, sizeof empty), 0);
     EXPECT_EQ(std::memcmp(&host->deviceArea, &empty, sizeof empty), 0);
