@@ -60,11 +60,12 @@ int SaverHost::Run() {
 }
 
 HRESULT SaverHost::RunSaver() {
-    platformIs9x = IsPlatform9x();
-    if (runMode == RunMode::FullScreen && platformIs9x && PasswordRequired()) {
-        passwordModule = LoadLibraryA("PASSWORD.CPL");
-        if (passwordModule != nullptr) {
-            passwordCheckEntry = EntryPoint<VerifyScreenSavePwdEntry>(passwordModule, "VerifyScreenSavePwd");
+    passwordCheck.platformIs9x = IsPlatform9x();
+    if (runMode == RunMode::FullScreen && passwordCheck.platformIs9x && PasswordRequired()) {
+        passwordCheck.passwordModule = LoadLibraryA("PASSWORD.CPL");
+        if (passwordCheck.passwordModule != nullptr) {
+            passwordCheck.passwordCheckEntry =
+                EntryPoint<VerifyScreenSavePwdEntry>(passwordCheck.passwordModule, "VerifyScreenSavePwd");
         }
     }
 

@@ -6,8 +6,8 @@ void SaverHost::HandleUserActivity() {
     switch (runMode) {
     case RunMode::Windowed: EndSaver(); break;
     case RunMode::FullScreen:
-        if (passwordDialogUp) return;
-        if (platformIs9x && passwordCheckEntry != nullptr) {
+        if (passwordCheck.passwordDialogUp) return;
+        if (passwordCheck.platformIs9x && passwordCheck.passwordCheckEntry != nullptr) {
             CheckPassword();
         } else {
             EndSaver();
@@ -25,9 +25,9 @@ void SaverHost::CheckPassword() {
         ShowWindow(adapters[a]->presentWindow, SW_SHOWMAXIMIZED);
     }
 
-    passwordDialogUp = TRUE;
-    const BOOL passwordGiven = passwordCheckEntry(mainWindow);
-    passwordDialogUp = FALSE;
+    passwordCheck.passwordDialogUp = TRUE;
+    const BOOL passwordGiven = passwordCheck.passwordCheckEntry(mainWindow);
+    passwordCheck.passwordDialogUp = FALSE;
     if (passwordGiven) {
         screenDeviceCount = 0;
         EndSaver();
@@ -52,10 +52,10 @@ void SaverHost::EndSaver() {
     if (runMode == RunMode::FullScreen) SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, FALSE, nullptr, 0);
     ReleaseAllDevices();
     TearDownScene();
-    if (passwordModule != nullptr) {
-        FreeLibrary(passwordModule);
-        passwordModule = nullptr;
-        passwordCheckEntry = nullptr;
+    if (passwordCheck.passwordModule != nullptr) {
+        FreeLibrary(passwordCheck.passwordModule);
+        passwordCheck.passwordModule = nullptr;
+        passwordCheck.passwordCheckEntry = nullptr;
     }
     PostQuitMessage(0);
 }

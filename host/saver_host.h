@@ -15,6 +15,7 @@
 #include "host/device_requests.h"
 #include "host/host_errors.h"
 #include "host/monitor_record.h"
+#include "host/password_check.h"
 #include "host/run_mode.h"
 #include "host/screen_device.h"
 #include "platform/d3d9/d3d9.h"
@@ -22,9 +23,6 @@
 
 #include <memory>
 #include <vector>
-
-// The password-verification entry point of the 9x password control-panel module.
-using VerifyScreenSavePwdEntry = BOOL(WINAPI*)(HWND window);
 
 class SaverHost {
 public:
@@ -138,10 +136,7 @@ public:
     HINSTANCE moduleInstance{};
     BOOL previewWait{};
     DWORD mouseMoves{};
-    BOOL platformIs9x{};
-    HMODULE passwordModule{};
-    VerifyScreenSavePwdEntry passwordCheckEntry{};
-    BOOL passwordDialogUp{};
+    PasswordCheck passwordCheck;
     BOOL windowedDevices{};
     BOOL errorPending{};
     HRESULT errorCode{};

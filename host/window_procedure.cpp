@@ -25,7 +25,7 @@ LRESULT SaverHost::HandleWindowMessage(HWND window, UINT message, WPARAM wParam,
         if (runMode == RunMode::FullScreen && DropScreen(window)) return 0;
         break;
     case WM_ERASEBKGND:
-        if (!passwordDialogUp) {
+        if (!passwordCheck.passwordDialogUp) {
             // A device's window shows what the device presents; erasing it would flicker.
             for (UINT i = 0; i < screenDeviceCount; ++i) {
                 const AdapterRecord* adapter = adapters[screenDevices[i].adapter];
@@ -34,7 +34,7 @@ LRESULT SaverHost::HandleWindowMessage(HWND window, UINT message, WPARAM wParam,
         }
         break;
     case WM_SETCURSOR:
-        if (runMode == RunMode::FullScreen && !passwordDialogUp) {
+        if (runMode == RunMode::FullScreen && !passwordCheck.passwordDialogUp) {
             SetCursor(nullptr);
             return 1;
         }
@@ -58,7 +58,7 @@ LRESULT SaverHost::HandleWindowMessage(HWND window, UINT message, WPARAM wParam,
         }
         break;
     case WM_POWERBROADCAST:
-        if (wParam == PBT_APMSUSPEND && passwordCheckEntry == nullptr) HandleUserActivity();
+        if (wParam == PBT_APMSUSPEND && passwordCheck.passwordCheckEntry == nullptr) HandleUserActivity();
         break;
     case WM_USER: SetTimer(window, kPreviewTimer, kPreviewDelayMilliseconds, nullptr); break;
     case WM_PAINT:

@@ -115,9 +115,9 @@ TEST_F(PasswordTest, PasswordModuleLoadedOnlyFor9xFullScreenWithPassword) {
         host.runMode = c.mode;
         host.EnterErrorState(E_FAIL);
         EXPECT_EQ(host.RunSaver(), S_OK);
-        EXPECT_EQ(host.platformIs9x, c.platform9x ? TRUE : FALSE);
-        EXPECT_EQ(host.passwordModule != nullptr, c.expectModule);
-        EXPECT_EQ(host.passwordCheckEntry, c.expectModule ? &VerifyPassword : nullptr);
+        EXPECT_EQ(host.passwordCheck.platformIs9x, c.platform9x ? TRUE : FALSE);
+        EXPECT_EQ(host.passwordCheck.passwordModule != nullptr, c.expectModule);
+        EXPECT_EQ(host.passwordCheck.passwordCheckEntry, c.expectModule ? &VerifyPassword : nullptr);
     }
 }
 

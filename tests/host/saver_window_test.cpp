@@ -145,12 +145,12 @@ TEST_F(SaverWindowTest, SuspendEndsTheSaverUnlessAPasswordIsChecked) {
         SCOPED_TRACE(c.name);
         WindowHost host;
         ASSERT_NO_FATAL_FAILURE(Open(host, c.mode));
-        host.platformIs9x = c.password;
-        host.passwordCheckEntry = c.password ? RefusePassword : nullptr;
+        host.passwordCheck.platformIs9x = c.password;
+        host.passwordCheck.passwordCheckEntry = c.password ? RefusePassword : nullptr;
         SendMessageA(host.mainWindow, WM_POWERBROADCAST, c.event, 0);
         EXPECT_EQ(Pump(), c.ends);
         EXPECT_EQ(host.tearDowns, c.ends ? 1 : 0);
-        host.passwordCheckEntry = nullptr;
+        host.passwordCheck.passwordCheckEntry = nullptr;
         Close(host);
     }
 }
@@ -160,7 +160,7 @@ TEST_F(SaverWindowTest, CursorHiddenOverFullScreenWindowsUnlessThePasswordDialog
     ASSERT_NO_FATAL_FAILURE(Open(host, RunMode::FullScreen));
     EXPECT_EQ(SendMessageA(host.mainWindow, WM_SETCURSOR, reinterpret_cast<WPARAM>(host.mainWindow), 0), 1);
     EXPECT_FALSE(displaytest::PointerVisible());
-    host.passwordDialogUp = TRUE;
+    host.passwordCheck.passwordDialogUp = TRUE;
     SetCursor(LoadCursorA(nullptr, IDC_ARROW));
     SendMessageA(host.mainWindow, WM_SETCURSOR, reinterpret_cast<WPARAM>(host.mainWindow), 0);
     EXPECT_TRUE(displaytest::PointerVisible());
