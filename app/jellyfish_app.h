@@ -11,6 +11,7 @@
 #include "app/run_options.h"
 #include "app/screen_copies.h"
 #include "app/settings_table.h"
+#include "app/toggle_keys.h"
 #include "app/window_modes.h"
 #include "host/saver_host.h"
 #include "render/device_resources.h"
@@ -92,14 +93,11 @@ private:
     void Pause();
     void Resume();
     void RunCommand(HWND window, WORD command);
-    // A toggle key's command acts once per press: auto-repeat sends it again until the key is up.
-    bool FirstOfKeyPress(WORD command);
     void RunSettingsCommand();
     // The end of a move or size loop: the window takes its outline and the device its size.
     void EndSizeMove();
 
-    // Virtual keys whose toggle already acted in the current press.
-    unsigned heldToggleKeys = 0;
+    ToggleKeys toggleKeys;
     // While the settings sheet is open nothing resumes the scene: the sheet's modal loop
     // dispatches the window's own messages (the end of the switch to a window among them).
     bool sheetOpen = false;

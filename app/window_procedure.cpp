@@ -12,18 +12,6 @@ namespace {
 // The full-screen saver ends on mouse movement only after this many counted moves.
 constexpr DWORD kMouseMoveTolerance = 5;
 
-// The key of each toggle command, as a bit of heldToggleKeys.
-struct ToggleKey {
-    WORD command;
-    UINT virtualKey;
-    unsigned bit;
-};
-constexpr ToggleKey kToggleKeys[] = {
-    {resource_id::FrameStatsUpper, 'S', 1u << 0}, {resource_id::FrameStatsLower, 'S', 1u << 0},
-    {resource_id::FullScreenUpper, 'F', 1u << 1}, {resource_id::FullScreenLower, 'F', 1u << 1},
-    {resource_id::Topmost, VK_F4, 1u << 2},       {resource_id::Help, VK_F1, 1u << 3},
-};
-
 }  // namespace
 
 void JellyfishApp::Pause() {
@@ -42,15 +30,6 @@ void JellyfishApp::EndSizeMove() {
     // In the error state after a failed device creation there is no device to reset.
     if (currentDevice != nullptr) ResizeDevice();
     Resume();
-}
-
-bool JellyfishApp::FirstOfKeyPress(WORD command) {
-    for (const ToggleKey& key : kToggleKeys) {
-        if (key.command != command) continue;
-        if (heldToggleKeys & key.bit) return false;
-        heldToggleKeys |= key.bit;
-    }
-    return true;
 }
 
 LRESULT JellyfishApp::HandleWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -97,17 +76,10 @@ LRESULT JellyfishApp::HandleWindowMessage(HWND window, UINT message, WPARAM wPar
         break;
     case WM_COMMAND:
         // Accelerator commands carry 1 in the high word; the window menu's come posted with 0.
-        if (HIWORD(wParam) != 1 || FirstOfKeyPress(LOWORD(wParam))) RunCommand(window, LOWORD(wParam));
+        if (HIWORD(wParam) != 1 || toggleKeys.FirstOfKeyPress(LOWORD(wParam))) RunCommand(window, LOWORD(wParam));
         break;
-    case WM_KEYUP:
-        for (const ToggleKey& key : kToggleKeys) {
-            if (key.virtualKey == wParam) heldToggleKeys &= ~key.bit;
-        }
-        break;
-    case WM_KILLFOCUS:
-        // The key's release goes to another window.
-        heldToggleKeys = 0;
-        break;
+    case WM_KEYUP: toggleKeys.KeyUp(wParam); break;
+    case WM_KILLFOCUS: toggleKeys.FocusLost(); break;
     case WM_SYSCOMMAND:
         if (const WORD command = windowModes.MenuItemCommand(wParam)) PostMessageA(window, WM_COMMAND, command, 0);
         break;
