@@ -56,6 +56,9 @@ public:
     // While set, the writers above write in this registry transaction: the settings sheet's OK
     // then reaches the file in one piece, or not at all.
     HANDLE settingsTransaction = nullptr;
+    // Whether the open sheet has already said that its settings could not be saved: OK applies
+    // both pages, and one box is enough.
+    bool unsavedReported = false;
     void SaveScreenSettings();
 
     // Adds or removes jellyfish and swimmers at run time, keeping them paired by index.

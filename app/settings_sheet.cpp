@@ -79,14 +79,10 @@ PROPSHEETPAGEA Page(WORD templateId, WORD iconId, const char* title, DLGPROC pro
 
 namespace {
 
-// Whether this sheet has already said that its settings could not be saved: OK applies both
-// pages, and one box is enough.
-bool unsavedReported = false;
-
 // The new settings apply to this run whatever happens; the box says they were not kept.
-void ReportUnsaved(HWND owner, bool saved) {
-    if (saved || unsavedReported) return;
-    unsavedReported = true;
+void ReportUnsaved(JellyfishApp& app, HWND owner, bool saved) {
+    if (saved || app.unsavedReported) return;
+    app.unsavedReported = true;
     MessageBoxA(owner,
                 "The settings could not be saved. They apply until the screen saver ends; the saved "
                 "settings are unchanged.",
@@ -110,7 +106,7 @@ INT_PTR CALLBACK SettingsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM
     if (PageNotification(message, lParam) == PSN_APPLY) {
         TakePage(page, SettingPage::General, app);
         app.SaveScreenSettings();
-        ReportUnsaved(GetParent(page), app.SaveGeneralSettings());
+        ReportUnsaved(app, GetParent(page), app.SaveGeneralSettings());
     }
     return FALSE;
 }
@@ -124,7 +120,7 @@ INT_PTR CALLBACK SeaPageProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
     }
     if (PageNotification(message, lParam) == PSN_APPLY) {
         TakePage(page, SettingPage::Sea, app);
-        ReportUnsaved(GetParent(page), app.SaveSeaSettings());
+        ReportUnsaved(app, GetParent(page), app.SaveSeaSettings());
     }
     return FALSE;
 }
@@ -164,15 +160,15 @@ INT_PTR OpenSettingsSheet(HWND owner, UINT startPage) {
     header.nStartPage = startPage;
     header.ppsp = pages;
     header.pfnCallback = SettingsSheetCallback;
-    unsavedReported = false;
     // OK applies each page in turn; the transaction writes them all at once when the sheet is
     // done, so a crash or a kill in between leaves the old settings or the new, never a part.
     JellyfishApp& app = *TheJellyfishApp();
+    app.unsavedReported = false;
     const HANDLE transaction = CreateTransaction(nullptr, nullptr, 0, 0, 0, 0, nullptr);
     app.settingsTransaction = transaction;
     const INT_PTR result = PropertySheetA(&header);
     app.settingsTransaction = nullptr;
-    ReportUnsaved(owner, CommitTransaction(transaction) != FALSE);
+    ReportUnsaved(app, owner, CommitTransaction(transaction) != FALSE);
     CloseHandle(transaction);
     return result;
 }
