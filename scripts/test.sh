@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test suite:
-# the whole suite, every suite again under AddressSanitizer and UBSan, then each fuzzer for a while.
+# the whole suite and the naming rule, every suite again under AddressSanitizer and UBSan, then each fuzzer for a while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -18,6 +18,10 @@ trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
 stage "build and test"
 cmake --preset default  # build/ exactly as scripts/run.sh configures it
 cmake --build build -j"$jobs"
+# The naming check reads build/'s compile commands; it runs beside the suites, whose X11 scripts
+# leave a core idle most of the time, and is waited for before the sanitizer stage.
+nice -n 19 scripts/check-naming.sh build 1 >build/naming.log 2>&1 &
+naming_pid=$!
 ctest --test-dir build --output-on-failure -j"$jobs" -LE x11
 DISPLAY="$xvfb_display" ctest --test-dir build --output-on-failure -L x11
 stage "the scripts: package, MATE, dialogs, hack mode, window manager, display changes, Wayland"
@@ -28,6 +32,10 @@ scripts/test-hack-mode.sh build/driftglow
 scripts/test-window-manager.sh build/driftglow
 scripts/test-display-changes.sh build/driftglow
 scripts/test-wayland.sh build/driftglow
+
+stage "the naming rule"
+wait "$naming_pid" || { cat build/naming.log; exit 1; }
+tail -n 1 build/naming.log
 
 stage "every suite under AddressSanitizer and UBSan"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDRIFTGLOW_WERROR=ON -DDRIFTGLOW_ASAN=ON -DDRIFTGLOW_BENCH=OFF
