@@ -155,7 +155,7 @@ bool restoreDeviceResources(IDirect3DDevice9* device, const D3DSURFACE_DESC& bac
         if (effect) effect->OnResetDevice();
     }
     const bool targetsComplete = makeRenderTargets(device, backBuffer, resources,
-                                                   FastFrame::Supports(backBuffer.Format) ? path : FramePath::Literal);
+                                                   FastFrame::supports(backBuffer.Format) ? path : FramePath::Literal);
 
     resources.screenScale = static_cast<float>(backBuffer.Width) * 0.00125f;
     if (scene.snow) scene.snow->setScale(resources.screenScale);

@@ -56,7 +56,7 @@ public:
 
 private:
     bool prepareFast(const D3DSURFACE_DESC& desc) {
-        if (!FastFrame::Supports(desc.Format)) return false;
+        if (!FastFrame::supports(desc.Format)) return false;
         if (!resources_.fastFrame) resources_.fastFrame = std::make_unique<FastFrame>();
         return resources_.fastFrame->prepare(device_, desc, resources_.strandSpriteTexture, scene_);
     }

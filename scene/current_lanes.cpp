@@ -35,7 +35,7 @@ struct Push {
 // Adds push(x, y, z) to the velocities of every point, a vector at a time; the last, partial
 // vector goes through zero-padded copies.
 template <typename MakePush>
-void ForEachVector(const CurrentLanes& lanes, const MakePush& makePush) {
+void forEachVector(const CurrentLanes& lanes, const MakePush& makePush) {
     const Floats f;
     const std::size_t step = hn::Lanes(f);
     HWY_ALIGN float tail[6][hn::MaxLanes(f)] = {};
@@ -61,28 +61,28 @@ void ForEachVector(const CurrentLanes& lanes, const MakePush& makePush) {
     }
 }
 
-Vector Length(Vector x, Vector y, Vector z) { return hn::Sqrt(x * x + y * y + z * z); }
+Vector length(Vector x, Vector y, Vector z) { return hn::Sqrt(x * x + y * y + z * z); }
 
 // strength × r × e^(−0.025 r) × offset / r: the r cancels, so no division is needed, and the
 // centre itself (offset zero) gets zero.
-void AddRadialVelocities(const CurrentLanes& lanes, float strength, Vector3 centre) {
+void addRadialVelocities(const CurrentLanes& lanes, float strength, Vector3 centre) {
     const Floats f;
     const Vector cx = hn::Set(f, centre.x), cy = hn::Set(f, centre.y), cz = hn::Set(f, centre.z);
     const Vector s = hn::Set(f, strength), rate = hn::Set(f, -0.025f);
-    ForEachVector(lanes, [&](Vector x, Vector y, Vector z) {
+    forEachVector(lanes, [&](Vector x, Vector y, Vector z) {
         const Vector ox = x - cx, oy = y - cy, oz = z - cz;
-        return Push{s * hn::Exp(f, rate * Length(ox, oy, oz)), ox, oy, oz};
+        return Push{s * hn::Exp(f, rate * length(ox, oy, oz)), ox, oy, oz};
     });
 }
 
 // d = (p − point) with z dropped and (0, 0, 1) × d = (−dy, dx, 0), whose length is r, so
 // strength × r² × e^(−0.2 r) × (−dy, dx, 0) / r needs no division; the axis itself (d zero) gets
 // zero.
-void AddSwirlVelocities(const CurrentLanes& lanes, float strength, Vector3 point) {
+void addSwirlVelocities(const CurrentLanes& lanes, float strength, Vector3 point) {
     const Floats f;
     const Vector px = hn::Set(f, point.x), py = hn::Set(f, point.y);
     const Vector s = hn::Set(f, strength), rate = hn::Set(f, -0.2f);
-    ForEachVector(lanes, [&](Vector x, Vector y, Vector) {
+    forEachVector(lanes, [&](Vector x, Vector y, Vector) {
         const Vector dx = x - px, dy = y - py;
         const Vector r = hn::Sqrt(dx * dx + dy * dy);
         return Push{s * r * hn::Exp(f, rate * r), hn::Neg(dy), dx, hn::Zero(f)};
@@ -94,16 +94,16 @@ HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 namespace driftglow {
-HWY_EXPORT(AddRadialVelocities);
-HWY_EXPORT(AddSwirlVelocities);
+HWY_EXPORT(addRadialVelocities);
+HWY_EXPORT(addSwirlVelocities);
 }  // namespace driftglow
 
 void addRadialVelocities(const CurrentLanes& lanes, float strength, Vector3 centre) {
-    HWY_DYNAMIC_DISPATCH(driftglow::AddRadialVelocities)(lanes, strength, centre);
+    HWY_DYNAMIC_DISPATCH(driftglow::addRadialVelocities)(lanes, strength, centre);
 }
 
 void addSwirlVelocities(const CurrentLanes& lanes, float strength, Vector3 point) {
-    HWY_DYNAMIC_DISPATCH(driftglow::AddSwirlVelocities)(lanes, strength, point);
+    HWY_DYNAMIC_DISPATCH(driftglow::addSwirlVelocities)(lanes, strength, point);
 }
 
 std::int64_t currentLaneTargets() { return HWY_TARGETS; }

@@ -28,7 +28,7 @@ SpriteTexture::Levels readLevels(IDirect3DTexture9* texture) {
     for (DWORD level = 0; level < texture->GetLevelCount(); ++level) {
         D3DSURFACE_DESC desc{};
         D3DLOCKED_RECT locked{};
-        if (FAILED(texture->GetLevelDesc(level, &desc)) || !FastFrame::Supports(desc.Format) ||
+        if (FAILED(texture->GetLevelDesc(level, &desc)) || !FastFrame::supports(desc.Format) ||
             FAILED(texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY))) {
             return {};
         }
@@ -51,7 +51,7 @@ SpriteTexture::Levels readLevels(IDirect3DTexture9* texture) {
 
 FastFrame::~FastFrame() { releaseSurfaces(); }
 
-bool FastFrame::Supports(D3DFORMAT format) { return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8; }
+bool FastFrame::supports(D3DFORMAT format) { return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8; }
 
 void FastFrame::releaseSurfaces() {
     for (IDirect3DSurface9*& surface : composeSurfaces_) releaseAndClear(surface);

@@ -37,7 +37,7 @@ public:
     FastFrame& operator=(const FastFrame&) = delete;
 
     // Whether the frame can be drawn this way: 8-bit channels in the back buffer.
-    static bool Supports(D3DFORMAT backBufferFormat);
+    static bool supports(D3DFORMAT backBufferFormat);
 
     // Sizes the targets and surfaces for the back buffer and reads the sprite textures once (the
     // strands' from `strandSprite`, the snow's from the scene); false when a surface cannot be

@@ -20,23 +20,23 @@ using Bytes = hn::Rebind<std::uint8_t, Floats>;
 using Vector = hn::Vec<Floats>;
 
 // Lanes of 8-bit channels as floats in 0..255.
-Vector Load(const std::uint8_t* channels) {
+Vector load(const std::uint8_t* channels) {
     return hn::ConvertTo(Floats(), hn::PromoteTo(Ints(), hn::LoadU(Bytes(), channels)));
 }
 
 // A value in 8-bit steps as the GPU stores it in a target: clamped and rounded to nearest.
-Vector Stored(Vector steps) {
+Vector stored(Vector steps) {
     const Floats f;
     return hn::Floor(hn::Min(hn::Max(steps, hn::Zero(f)), hn::Set(f, 255.0f)) + hn::Set(f, 0.5f));
 }
 
-void Store(Vector steps, std::uint8_t* out) {
+void store(Vector steps, std::uint8_t* out) {
     hn::StoreU(hn::DemoteTo(Bytes(), hn::ConvertTo(Ints(), steps)), Bytes(), out);
 }
 
 // A per-channel constant across the lanes; lane i holds channel i % 4, as vectors start on
 // whole pixels.
-Vector PerChannel(const float (&channels)[4]) {
+Vector perChannel(const float (&channels)[4]) {
     HWY_ALIGN float lanes[hn::MaxLanes(Floats())];
     for (std::size_t i = 0; i < hn::MaxLanes(Floats()); ++i) lanes[i] = channels[i % 4];
     return hn::Load(Floats(), lanes);
@@ -44,7 +44,7 @@ Vector PerChannel(const float (&channels)[4]) {
 
 // The strand mask's lanes from `offset` on (a whole pixel): its words hold the mask's value in
 // their low byte, which counts for all four channels of the pixel, and the depth above it.
-Vector LoadMask(const std::uint8_t* words, std::size_t offset) {
+Vector loadMask(const std::uint8_t* words, std::size_t offset) {
     const Floats f;
     if constexpr (hn::MaxLanes(f) < 4) {
         return hn::Set(f, static_cast<float>(words[offset & ~std::size_t{3}]));
@@ -56,16 +56,16 @@ Vector LoadMask(const std::uint8_t* words, std::size_t offset) {
     }
 }
 
-Vector Tap(const std::uint8_t* first, const std::uint8_t* second, float weight, float between) {
+Vector tap(const std::uint8_t* first, const std::uint8_t* second, float weight, float between) {
     const Floats f;
-    const Vector a = Load(first);
-    return hn::Set(f, weight) * hn::MulAdd(Load(second) - a, hn::Set(f, between), a);
+    const Vector a = load(first);
+    return hn::Set(f, weight) * hn::MulAdd(load(second) - a, hn::Set(f, between), a);
 }
 
 // Runs block(offset, out) over [0, count) a vector at a time; the last, partial vector goes to a
 // spare buffer first, so nothing past the end of `out` is written.
 template <typename Block>
-void ForEachVector(std::size_t count, std::uint8_t* out, Block&& block) {
+void forEachVector(std::size_t count, std::uint8_t* out, Block&& block) {
     const std::size_t lanes = hn::Lanes(Floats());
     std::size_t offset = 0;
     for (; offset + lanes <= count; offset += lanes) block(offset, out + offset);
@@ -76,18 +76,18 @@ void ForEachVector(std::size_t count, std::uint8_t* out, Block&& block) {
     }
 }
 
-void BlurRow(const std::uint8_t* row, std::size_t count, const BlurTaps& left, const BlurTaps& right,
+void blurRow(const std::uint8_t* row, std::size_t count, const BlurTaps& left, const BlurTaps& right,
              std::uint8_t* out) {
     const auto side = [&](const BlurTaps& taps, const std::uint8_t* at) {
-        Vector sum = Tap(at + taps.offsets[0], at + taps.offsets[0] + 4, taps.weights[0], taps.between[0]);
+        Vector sum = tap(at + taps.offsets[0], at + taps.offsets[0] + 4, taps.weights[0], taps.between[0]);
         for (int k = 1; k < 3; ++k) {
-            sum = sum + Tap(at + taps.offsets[k], at + taps.offsets[k] + 4, taps.weights[k], taps.between[k]);
+            sum = sum + tap(at + taps.offsets[k], at + taps.offsets[k] + 4, taps.weights[k], taps.between[k]);
         }
-        return Stored(sum);
+        return stored(sum);
     };
-    ForEachVector(count, out, [&](std::size_t offset, std::uint8_t* to) {
+    forEachVector(count, out, [&](std::size_t offset, std::uint8_t* to) {
         const std::uint8_t* at = row + offset;
-        Store(hn::Min(side(left, at) + side(right, at), hn::Set(Floats(), 255.0f)), to);
+        store(hn::Min(side(left, at) + side(right, at), hn::Set(Floats(), 255.0f)), to);
     });
 }
 
@@ -104,14 +104,14 @@ private:
     std::uint8_t copy_[hn::MaxLanes(Floats())];
 };
 
-void ComposeRow(const ComposeRowInputs& in, const ComposeRowConstants& c, std::size_t count, std::uint8_t* out) {
+void composeRow(const ComposeRowInputs& in, const ComposeRowConstants& c, std::size_t count, std::uint8_t* out) {
     const Floats f;
-    const Vector gradient = PerChannel(c.gradient);
+    const Vector gradient = perChannel(c.gradient);
     // The strand glow's tint, with the two 8-bit scales of the mask and the glow taken out.
     constexpr std::array<float, 4> kTint = inPixelOrder(kStrandGlowTint);
     float tintChannels[4];
     for (int channel = 0; channel < 4; ++channel) tintChannels[channel] = kTint[channel] / (255.0f * 255.0f);
-    const Vector tint = PerChannel(tintChannels);
+    const Vector tint = perChannel(tintChannels);
     const Vector full = hn::Set(f, 255.0f), half = hn::Set(f, 0.5f), one = hn::Set(f, 1.0f);
     const Vector toUnit = hn::Set(f, 1.0f / 255.0f), particleWeight = hn::Set(f, c.particleWeight * (1.0f / 255.0f));
     const std::size_t lanes = hn::Lanes(f);
@@ -119,20 +119,20 @@ void ComposeRow(const ComposeRowInputs& in, const ComposeRowConstants& c, std::s
     // One vector of output, from `offset` on in rows that are valid for a whole vector there.
     const auto compose = [&](const ComposeRowInputs& at, std::size_t offset, std::uint8_t* to) {
         const auto side = [&](const std::uint8_t* const(&rows)[3][2], const float* weights, const float* between) {
-            Vector sum = Tap(rows[0][0] + offset, rows[0][1] + offset, weights[0], between[0]);
+            Vector sum = tap(rows[0][0] + offset, rows[0][1] + offset, weights[0], between[0]);
             for (int k = 1; k < 3; ++k)
-                sum = sum + Tap(rows[k][0] + offset, rows[k][1] + offset, weights[k], between[k]);
-            return Stored(sum);
+                sum = sum + tap(rows[k][0] + offset, rows[k][1] + offset, weights[k], between[k]);
+            return stored(sum);
         };
         const Vector glow =
             hn::Min(side(at.up, c.upWeights, c.upBetween) + side(at.down, c.downWeights, c.downBetween), full);
-        const Vector bodies = (Load(at.bodiesFront + offset) + Load(at.bodiesBack + offset)) * half;
-        const Vector strand = LoadMask(at.strandMask, offset) * Load(at.strandGlow + offset) * tint * full;
-        const Vector merged = Stored(strand + hn::Max(bodies, strand));
+        const Vector bodies = (load(at.bodiesFront + offset) + load(at.bodiesBack + offset)) * half;
+        const Vector strand = loadMask(at.strandMask, offset) * load(at.strandGlow + offset) * tint * full;
+        const Vector merged = stored(strand + hn::Max(bodies, strand));
         const Vector scene = hn::Min(merged + glow, full) * toUnit;
         const Vector colour = hn::MulAdd(scene, half, hn::MulAdd(scene, scene, (one - scene) * gradient)) +
-                              Load(at.particles + offset) * particleWeight;
-        Store(Stored(colour * full), to);
+                              load(at.particles + offset) * particleWeight;
+        store(stored(colour * full), to);
     };
 
     std::size_t offset = 0;
@@ -166,17 +166,17 @@ HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 namespace driftglow {
-HWY_EXPORT(BlurRow);
-HWY_EXPORT(ComposeRow);
+HWY_EXPORT(blurRow);
+HWY_EXPORT(composeRow);
 }  // namespace driftglow
 
 void blurRow(const std::uint8_t* row, std::size_t count, const BlurTaps& left, const BlurTaps& right,
              std::uint8_t* out) {
-    HWY_DYNAMIC_DISPATCH(driftglow::BlurRow)(row, count, left, right, out);
+    HWY_DYNAMIC_DISPATCH(driftglow::blurRow)(row, count, left, right, out);
 }
 
 void composeRow(const ComposeRowInputs& in, const ComposeRowConstants& constants, std::size_t count,
                 std::uint8_t* out) {
-    HWY_DYNAMIC_DISPATCH(driftglow::ComposeRow)(in, constants, count, out);
+    HWY_DYNAMIC_DISPATCH(driftglow::composeRow)(in, constants, count, out);
 }
 #endif

@@ -41,7 +41,7 @@ struct AxisTaps {
 
 // The taps of pixels [index0, index0 + count) of the sprite, at coordinates start + index * step,
 // whole vectors of them; `stride` floats from one texel to the next along the axis.
-void TapAxis(const Level& level, std::size_t stride, float start, float step, std::size_t index0, std::size_t count,
+void tapAxis(const Level& level, std::size_t stride, float start, float step, std::size_t index0, std::size_t count,
              AxisTaps& taps) {
     const Floats f;
     const Ints i;
@@ -62,7 +62,7 @@ void TapAxis(const Level& level, std::size_t stride, float start, float step, st
 
 // Lane i of the pair (low, high) for each index i below two vectors' lanes; other indices give
 // any lane.
-Vector PickLanes(Vector low, Vector high, hn::Vec<Ints> indices) {
+Vector pickLanes(Vector low, Vector high, hn::Vec<Ints> indices) {
     const Floats f;
     const Ints i;
     const auto lane = hn::IndicesFromVec(f, hn::And(indices, hn::Set(i, static_cast<std::int32_t>(hn::Lanes(f) - 1))));
@@ -106,8 +106,8 @@ struct Filter {
                     Vector a, b;
                     if (near) {
                         const Vector low = hn::LoadU(f, row + start), high = hn::LoadU(f, row + start + lanes);
-                        a = PickLanes(low, high, firstLanes);
-                        b = PickLanes(low, high, secondLanes);
+                        a = pickLanes(low, high, firstLanes);
+                        b = pickLanes(low, high, secondLanes);
                     } else {
                         a = hn::GatherIndex(f, row, first);
                         b = hn::GatherIndex(f, row, second);
@@ -141,14 +141,14 @@ struct Filter {
 
 // 8-bit values of channels in 0..1, rounded as the GPU stores them: clamped, scaled, plus a half,
 // truncated.
-WordVector ToByte(Vector value) {
+WordVector toByte(Vector value) {
     const Floats f;
     const Vector clamped = hn::Min(hn::Max(value, hn::Zero(f)), hn::Set(f, 1.0f));
     return hn::BitCast(Words(), hn::ConvertTo(Ints(), clamped * hn::Set(f, 255.0f) + hn::Set(f, 0.5f)));
 }
 
 // Packed 8-bit channels added, each saturating at 255.
-WordVector AddSaturated(WordVector a, WordVector b) {
+WordVector addSaturated(WordVector a, WordVector b) {
     const Words w;
 #if HWY_TARGET == HWY_SCALAR
     // One word a vector: no bytes to add lane by lane.
@@ -170,7 +170,7 @@ WordVector AddSaturated(WordVector a, WordVector b) {
 // from `at` to the end of the row, which this thread owns; where a whole vector fits, the lanes
 // past `count` are written back as they were, else the pixels go through a spare vector.
 template <typename Update>
-void UpdatePixels(std::uint32_t* at, std::size_t count, std::size_t room, Update&& update) {
+void updatePixels(std::uint32_t* at, std::size_t count, std::size_t room, Update&& update) {
     const Words w;
     if (room >= hn::Lanes(w)) {
         const WordVector old = hn::LoadU(w, at);
@@ -183,7 +183,7 @@ void UpdatePixels(std::uint32_t* at, std::size_t count, std::size_t room, Update
     std::memcpy(at, spare, count * sizeof *at);
 }
 
-void AddTexturedSprite(const TexturedSprite& sprite, std::uint32_t* pixels, std::size_t pitch, std::size_t room) {
+void addTexturedSprite(const TexturedSprite& sprite, std::uint32_t* pixels, std::size_t pitch, std::size_t room) {
     const SpriteTexture& texture = *sprite.texture;
     const SpriteTexture::LevelPair& levels = sprite.levels;
     if (levels.near == nullptr) return;
@@ -197,21 +197,21 @@ void AddTexturedSprite(const TexturedSprite& sprite, std::uint32_t* pixels, std:
     for (unsigned c = 0; c < kChannels; ++c) tint[c] = hn::Set(f, sprite.tint[c]);
     float weightSum = 0;
     for (unsigned image = 0; image < filter.images; ++image) weightSum += sprite.weights[image];
-    const WordVector greyAlpha = hn::ShiftLeft<24>(ToByte(hn::Set(f, weightSum * sprite.tint[3])));
+    const WordVector greyAlpha = hn::ShiftLeft<24>(toByte(hn::Set(f, weightSum * sprite.tint[3])));
 
     AxisTaps nearColumns, farColumns, nearRows, farRows;
     FilteredRows nearFiltered, farFiltered;
     for (std::size_t column0 = 0; column0 < sprite.columns; column0 += kColumns) {
         filter.count = std::min<std::size_t>(kColumns, sprite.columns - column0);
-        TapAxis(*levels.near, 1, sprite.s0, sprite.step, column0, filter.count, nearColumns);
-        if (blended) TapAxis(*levels.far, 1, sprite.s0, sprite.step, column0, filter.count, farColumns);
+        tapAxis(*levels.near, 1, sprite.s0, sprite.step, column0, filter.count, nearColumns);
+        if (blended) tapAxis(*levels.far, 1, sprite.s0, sprite.step, column0, filter.count, farColumns);
         nearFiltered.row[0] = nearFiltered.row[1] = farFiltered.row[0] = farFiltered.row[1] = FilteredRows::kNone;
         for (std::size_t row0 = 0; row0 < sprite.rows; row0 += kColumns) {
             const std::size_t rows = std::min<std::size_t>(kColumns, sprite.rows - row0);
             const std::size_t nearStride = std::size_t{levels.near->size};
             const std::size_t farStride = std::size_t{levels.far->size};
-            TapAxis(*levels.near, nearStride, sprite.t0, sprite.step, row0, rows, nearRows);
-            if (blended) TapAxis(*levels.far, farStride, sprite.t0, sprite.step, row0, rows, farRows);
+            tapAxis(*levels.near, nearStride, sprite.t0, sprite.step, row0, rows, nearRows);
+            if (blended) tapAxis(*levels.far, farStride, sprite.t0, sprite.step, row0, rows, farRows);
             for (std::size_t j = 0; j < rows; ++j) {
                 int nearAbove = 0, nearBelow = 0, farAbove = 0, farBelow = 0;
                 filter.ensure(*levels.near, nearColumns, nearRows, j, nearFiltered, nearAbove, nearBelow);
@@ -235,22 +235,22 @@ void AddTexturedSprite(const TexturedSprite& sprite, std::uint32_t* pixels, std:
                     }
                     WordVector added;
                     if (grey) {
-                        added = hn::Or(hn::Or(ToByte(value[0] * tint[0]), hn::ShiftLeft<8>(ToByte(value[0] * tint[1]))),
-                                       hn::Or(hn::ShiftLeft<16>(ToByte(value[0] * tint[2])), greyAlpha));
+                        added = hn::Or(hn::Or(toByte(value[0] * tint[0]), hn::ShiftLeft<8>(toByte(value[0] * tint[1]))),
+                                       hn::Or(hn::ShiftLeft<16>(toByte(value[0] * tint[2])), greyAlpha));
                     } else {
-                        added = hn::Or(hn::Or(ToByte(value[0] * tint[0]), hn::ShiftLeft<8>(ToByte(value[1] * tint[1]))),
-                                       hn::Or(hn::ShiftLeft<16>(ToByte(value[2] * tint[2])),
-                                              hn::ShiftLeft<24>(ToByte(value[3] * tint[3]))));
+                        added = hn::Or(hn::Or(toByte(value[0] * tint[0]), hn::ShiftLeft<8>(toByte(value[1] * tint[1]))),
+                                       hn::Or(hn::ShiftLeft<16>(toByte(value[2] * tint[2])),
+                                              hn::ShiftLeft<24>(toByte(value[3] * tint[3]))));
                     }
-                    UpdatePixels(row + k, std::min(lanes, filter.count - k), room - column0 - k,
-                                 [&](WordVector old) { return AddSaturated(old, added); });
+                    updatePixels(row + k, std::min(lanes, filter.count - k), room - column0 - k,
+                                 [&](WordVector old) { return addSaturated(old, added); });
                 }
             }
         }
     }
 }
 
-void WriteFlatSprite(const FlatSprite& sprite, std::uint32_t* words, std::size_t pitch, std::size_t room) {
+void writeFlatSprite(const FlatSprite& sprite, std::uint32_t* words, std::size_t pitch, std::size_t room) {
     const Words w;
     const Ints i;
     const std::size_t lanes = hn::Lanes(w);
@@ -258,7 +258,7 @@ void WriteFlatSprite(const FlatSprite& sprite, std::uint32_t* words, std::size_t
     const WordVector written = hn::Set(w, sprite.depth << 8 | sprite.value);
     for (unsigned j = 0; j < sprite.rows; ++j) {
         for (std::size_t k = 0; k < sprite.columns; k += lanes) {
-            UpdatePixels(words + j * pitch + k, std::min<std::size_t>(lanes, sprite.columns - k), room - k,
+            updatePixels(words + j * pitch + k, std::min<std::size_t>(lanes, sprite.columns - k), room - k,
                          [&](WordVector old) {
                              // Stored depths have 24 bits, so they compare alike as signed words.
                              const auto stored = hn::BitCast(i, hn::ShiftRight<8>(old));
@@ -273,15 +273,15 @@ HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 namespace driftglow {
-HWY_EXPORT(AddTexturedSprite);
-HWY_EXPORT(WriteFlatSprite);
+HWY_EXPORT(addTexturedSprite);
+HWY_EXPORT(writeFlatSprite);
 }  // namespace driftglow
 
 void addTexturedSprite(const TexturedSprite& sprite, std::uint32_t* pixels, std::size_t pitch, std::size_t room) {
-    HWY_DYNAMIC_DISPATCH(driftglow::AddTexturedSprite)(sprite, pixels, pitch, room);
+    HWY_DYNAMIC_DISPATCH(driftglow::addTexturedSprite)(sprite, pixels, pitch, room);
 }
 
 void writeFlatSprite(const FlatSprite& sprite, std::uint32_t* words, std::size_t pitch, std::size_t room) {
-    HWY_DYNAMIC_DISPATCH(driftglow::WriteFlatSprite)(sprite, words, pitch, room);
+    HWY_DYNAMIC_DISPATCH(driftglow::writeFlatSprite)(sprite, words, pitch, room);
 }
 #endif
