@@ -23,7 +23,7 @@ int OverlayFontHeight() {
 HRESULT JellyfishApp::CreateDeviceResources() {
     capsCheck(direct3D, mainWindow, paintBlack);
     // A screen device after the first gets its copy of the scene with its first device objects.
-    otherScreens.growTo(currentScreenDevice, [this](JellyfishScene& copy) {
+    otherScreens.GrowTo(currentScreenDevice, [this](JellyfishScene& copy) {
         BuildSnow(copy);
         BuildJellyfish(copy);
         startSceneClocks(copy, startTime);
@@ -48,7 +48,7 @@ HRESULT JellyfishApp::RestoreDeviceResources() {
 HRESULT JellyfishApp::AdvanceScene() {
     if (!active) return S_OK;
     advanceScene(scene, sea.swimmers, appTime, elapsedTime);
-    otherScreens.follow(sea.swimmers, appTime, elapsedTime);
+    otherScreens.Follow(sea.swimmers, appTime, elapsedTime);
     return S_OK;
 }
 

@@ -100,10 +100,10 @@ private:
     // The end of a move or size loop: the window takes its outline and the device its size.
     void EndSizeMove();
 
-    ToggleKeys toggleKeys;
+    ToggleKeys toggleKeys_;
     // While the settings sheet is open nothing resumes the scene: the sheet's modal loop
     // dispatches the window's own messages (the end of the switch to a window among them).
-    bool sheetOpen = false;
+    bool sheetOpen_ = false;
 };
 
 // The process's application object, or none before it is constructed and after it is destroyed.

@@ -33,12 +33,12 @@ void JellyfishApp::BuildJellyfish(JellyfishScene& built) {
 }
 
 JellyfishScene& JellyfishApp::CurrentScene() {
-    ScreenCopies::Copy* copy = otherScreens.find(currentScreenDevice);
+    ScreenCopies::Copy* copy = otherScreens.Find(currentScreenDevice);
     return copy != nullptr ? copy->scene : scene;
 }
 
 DeviceResources& JellyfishApp::CurrentResources() {
-    ScreenCopies::Copy* copy = otherScreens.find(currentScreenDevice);
+    ScreenCopies::Copy* copy = otherScreens.Find(currentScreenDevice);
     return copy != nullptr ? copy->resources : resources;
 }
 

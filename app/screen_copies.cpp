@@ -10,12 +10,12 @@ ScreenCopies::~ScreenCopies() {
     }
 }
 
-ScreenCopies::Copy* ScreenCopies::find(std::size_t screen) {
+ScreenCopies::Copy* ScreenCopies::Find(std::size_t screen) {
     if (screen == 0 || screen > copies_.size()) return nullptr;
     return copies_[screen - 1].get();
 }
 
-void ScreenCopies::growTo(std::size_t screen, const std::function<void(JellyfishScene&)>& build) {
+void ScreenCopies::GrowTo(std::size_t screen, const std::function<void(JellyfishScene&)>& build) {
     while (screen > copies_.size()) {
         auto copy = std::make_unique<Copy>();
         build(copy->scene);
@@ -23,6 +23,6 @@ void ScreenCopies::growTo(std::size_t screen, const std::function<void(Jellyfish
     }
 }
 
-void ScreenCopies::follow(const SwimmerPopulation& swimmers, double appTime, float elapsedTime) {
+void ScreenCopies::Follow(const SwimmerPopulation& swimmers, double appTime, float elapsedTime) {
     for (const auto& copy : copies_) followScene(copy->scene, swimmers, appTime, elapsedTime);
 }

@@ -29,12 +29,11 @@ public:
 
     // The copy screen device `screen` draws; null for screen device 0, which draws the first
     // scene, and for a device without a copy yet.
-    Copy* find(std::size_t screen);
+    Copy* Find(std::size_t screen);
     // Adds copies until screen device `screen` has one; `build` builds each new copy's scene.
-    void growTo(std::size_t screen, const std::function<void(JellyfishScene&)>& build);
+    void GrowTo(std::size_t screen, const std::function<void(JellyfishScene&)>& build);
     // Every copy's frame once the swimmers have moved: currents, snow and jellyfish.
-    void follow(const SwimmerPopulation& swimmers, double appTime, float elapsedTime);
-    std::size_t size() const { return copies_.size(); }
+    void Follow(const SwimmerPopulation& swimmers, double appTime, float elapsedTime);
 
 private:
     // Element i belongs to screen device i + 1.

@@ -20,7 +20,7 @@ void JellyfishApp::Pause() {
 }
 
 void JellyfishApp::Resume() {
-    if (sheetOpen) return;
+    if (sheetOpen_) return;
     active = 1;
     AppTimer(TimerCommand::ResumeClock);
 }
@@ -76,10 +76,10 @@ LRESULT JellyfishApp::HandleWindowMessage(HWND window, UINT message, WPARAM wPar
         break;
     case WM_COMMAND:
         // Accelerator commands carry 1 in the high word; the window menu's come posted with 0.
-        if (HIWORD(wParam) != 1 || toggleKeys.FirstOfKeyPress(LOWORD(wParam))) RunCommand(window, LOWORD(wParam));
+        if (HIWORD(wParam) != 1 || toggleKeys_.FirstOfKeyPress(LOWORD(wParam))) RunCommand(window, LOWORD(wParam));
         break;
-    case WM_KEYUP: toggleKeys.KeyUp(wParam); break;
-    case WM_KILLFOCUS: toggleKeys.FocusLost(); break;
+    case WM_KEYUP: toggleKeys_.KeyUp(wParam); break;
+    case WM_KILLFOCUS: toggleKeys_.FocusLost(); break;
     case WM_SYSCOMMAND:
         if (const WORD command = windowModes.MenuItemCommand(wParam)) PostMessageA(window, WM_COMMAND, command, 0);
         break;
@@ -147,9 +147,9 @@ void JellyfishApp::RunSettingsCommand() {
         windowModes.ToggleFullScreen();
     }
     if (runMode == RunMode::Windowed) {
-        sheetOpen = true;
+        sheetOpen_ = true;
         OpenSettingsSheet(mainWindow, 0);
-        sheetOpen = false;
+        sheetOpen_ = false;
     }
     if (jellyfishCount != countBefore) SetJellyfishCount(countBefore, jellyfishCount);
     if (particleCount != particleCountBeforeSheet && scene.snowRenderer && currentDevice != nullptr) {

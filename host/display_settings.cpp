@@ -145,11 +145,11 @@ BOOL SaverHost::DisplaySettingsProc(HWND dialog, UINT message, WPARAM wParam, LP
             TCITEMA item{TCIF_TEXT, 0, 0, label, 0, -1, 0};
             SendDlgItemMessageA(dialog, resource_id::MonitorTabs, TCM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item));
         }
-        adapterCopies.clear();
+        adapterCopies_.clear();
         for (UINT i = 0; i < adapterCount; ++i) {
-            adapterCopies.emplace_back(adapters[i] ? new (std::nothrow) AdapterRecord(*adapters[i]) : nullptr);
+            adapterCopies_.emplace_back(adapters[i] ? new (std::nothrow) AdapterRecord(*adapters[i]) : nullptr);
         }
-        allScreensSameCopy = allScreensSame;
+        allScreensSameCopy_ = allScreensSame;
         RefreshDisplaySettingsPage(dialog);
         CheckDlgButton(dialog, resource_id::SameImageBox, allScreensSame ? BST_CHECKED : BST_UNCHECKED);
         return TRUE;
@@ -169,17 +169,17 @@ BOOL SaverHost::DisplaySettingsProc(HWND dialog, UINT message, WPARAM wParam, LP
     AdapterRecord* adapter = MonitorAdapter(*this, monitor);
     switch (LOWORD(wParam)) {
     case IDOK:
-        adapterCopies.clear();
+        adapterCopies_.clear();
         EndDialog(dialog, IDOK);
         break;
     case IDCANCEL:
-        for (size_t i = 0; i < adapterCopies.size() && i < adapterCount; ++i) {
-            if (adapterCopies[i] && adapters[i]) {
-                *adapters[i] = *adapterCopies[i];
+        for (size_t i = 0; i < adapterCopies_.size() && i < adapterCount; ++i) {
+            if (adapterCopies_[i] && adapters[i]) {
+                *adapters[i] = *adapterCopies_[i];
             }
         }
-        adapterCopies.clear();
-        allScreensSame = allScreensSameCopy;
+        adapterCopies_.clear();
+        allScreensSame = allScreensSameCopy_;
         EndDialog(dialog, IDCANCEL);
         break;
     case resource_id::RenderingHelpButton: {

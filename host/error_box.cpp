@@ -8,12 +8,12 @@ namespace {
 constexpr float kBoxWidth = 300.0f;
 constexpr float kBoxHeight = 150.0f;
 
-enum ErrorBoxField { kX, kY, kWidth, kHeight, kSpeedX, kSpeedY };
+enum ErrorBoxField { BoxX, BoxY, BoxWidth, BoxHeight, BoxSpeedX, BoxSpeedY };
 
 // The box in whole pixels, truncated toward zero.
 RECT BoxRect(const float* box) {
-    return RECT{static_cast<LONG>(box[kX]), static_cast<LONG>(box[kY]), static_cast<LONG>(box[kX] + box[kWidth]),
-                static_cast<LONG>(box[kY] + box[kHeight])};
+    return RECT{static_cast<LONG>(box[BoxX]), static_cast<LONG>(box[BoxY]),
+                static_cast<LONG>(box[BoxX] + box[BoxWidth]), static_cast<LONG>(box[BoxY] + box[BoxHeight])};
 }
 
 RECT ScreenToClientRect(HWND window, const RECT& screen) {
@@ -37,8 +37,8 @@ void Bounce(float position, float size, float& speed, float step, LONG low, LONG
 void SaverHost::AnimateErrorBox() {
     if (screenDeviceCount > 0) ReleaseAllDevices();
     const DWORD now = timeGetTime();
-    const float step = previousStep == 0 ? 0.0f : static_cast<float>(now - previousStep) * 0.001f;
-    previousStep = now;
+    const float step = previousStep_ == 0 ? 0.0f : static_cast<float>(now - previousStep_) * 0.001f;
+    previousStep_ = now;
     if (errorText[0] == '\0') GetErrorText(errorCode, errorText, sizeof errorText);
 
     for (UINT m = 0; m < monitorCount; ++m) {
@@ -47,32 +47,32 @@ void SaverHost::AnimateErrorBox() {
         const RECT area =
             runMode == RunMode::FullScreen ? ScreenToClientRect(monitor.window, monitor.screenRect) : renderArea;
         float* box = monitor.errorBox;
-        if (box[kWidth] == 0.0f) {
+        if (box[BoxWidth] == 0.0f) {
             if (runMode == RunMode::Preview) {
-                box[kX] = 0.0f;
-                box[kY] = 0.0f;
-                box[kWidth] = static_cast<float>(area.right - area.left);
-                box[kHeight] = static_cast<float>(area.bottom - area.top);
-                box[kSpeedX] = 0.0f;
-                box[kSpeedY] = 0.0f;
+                box[BoxX] = 0.0f;
+                box[BoxY] = 0.0f;
+                box[BoxWidth] = static_cast<float>(area.right - area.left);
+                box[BoxHeight] = static_cast<float>(area.bottom - area.top);
+                box[BoxSpeedX] = 0.0f;
+                box[BoxSpeedY] = 0.0f;
                 InvalidateRect(monitor.window, nullptr, FALSE);
                 UpdateWindow(monitor.window);
             } else {
-                box[kWidth] = kBoxWidth;
-                box[kHeight] = kBoxHeight;
-                box[kX] = static_cast<float>(area.left + area.right - kBoxWidth) * 0.5f;
-                box[kY] = static_cast<float>(area.top + area.bottom - kBoxHeight) * 0.5f;
-                box[kSpeedX] = 0.1f * static_cast<float>(area.right - area.left);
-                box[kSpeedY] = 0.05f * static_cast<float>(area.bottom - area.top);
+                box[BoxWidth] = kBoxWidth;
+                box[BoxHeight] = kBoxHeight;
+                box[BoxX] = static_cast<float>(area.left + area.right - kBoxWidth) * 0.5f;
+                box[BoxY] = static_cast<float>(area.top + area.bottom - kBoxHeight) * 0.5f;
+                box[BoxSpeedX] = 0.1f * static_cast<float>(area.right - area.left);
+                box[BoxSpeedY] = 0.05f * static_cast<float>(area.bottom - area.top);
             }
             continue;
         }
         if (runMode == RunMode::Preview) continue;
-        Bounce(box[kX], box[kWidth], box[kSpeedX], step, area.left, area.right);
-        Bounce(box[kY], box[kHeight], box[kSpeedY], step, area.top, area.bottom);
+        Bounce(box[BoxX], box[BoxWidth], box[BoxSpeedX], step, area.left, area.right);
+        Bounce(box[BoxY], box[BoxHeight], box[BoxSpeedY], step, area.top, area.bottom);
         const RECT before = BoxRect(box);
-        box[kX] += step * box[kSpeedX];
-        box[kY] += step * box[kSpeedY];
+        box[BoxX] += step * box[BoxSpeedX];
+        box[BoxY] += step * box[BoxSpeedY];
         const RECT after = BoxRect(box);
         if (after.left != before.left || after.top != before.top) {
             InvalidateRect(monitor.window, &before, FALSE);

@@ -190,14 +190,14 @@ private:
     void ReleaseHostObjects();
 
     // The last mouse position the window procedure saw; a move to it again is not counted.
-    SHORT lastMouseX = -1;
-    SHORT lastMouseY = -1;
+    SHORT lastMouseX_ = -1;
+    SHORT lastMouseY_ = -1;
     // The multimedia-clock time of the error box's previous step; 0 before the first.
-    DWORD previousStep = 0;
+    DWORD previousStep_ = 0;
     // The records as the display-settings dialog found them, for Cancel; they exist only while
     // it is open.
-    std::vector<std::unique_ptr<AdapterRecord>> adapterCopies;
-    BOOL allScreensSameCopy = FALSE;
+    std::vector<std::unique_ptr<AdapterRecord>> adapterCopies_;
+    BOOL allScreensSameCopy_ = FALSE;
 };
 
 // The process's single host, or none before it is constructed and after it is destroyed.

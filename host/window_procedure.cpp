@@ -50,9 +50,9 @@ LRESULT SaverHost::HandleWindowMessage(HWND window, UINT message, WPARAM wParam,
         if (runMode != RunMode::Windowed) {
             const SHORT x = static_cast<SHORT>(GET_X_LPARAM(lParam));
             const SHORT y = static_cast<SHORT>(GET_Y_LPARAM(lParam));
-            if (x != lastMouseX || y != lastMouseY) {
-                lastMouseX = x;
-                lastMouseY = y;
+            if (x != lastMouseX_ || y != lastMouseY_) {
+                lastMouseX_ = x;
+                lastMouseY_ = y;
                 ++mouseMoves;
             }
         }
