@@ -12,8 +12,9 @@ namespace {
 
 // The EGL display, opened on the backend's display at first use. It lives as long as the
 // layer's context (a test's reset keeps it): terminating it under live contexts of other devices
-// would pull the ground from under them. It is terminated before the backend that it draws on
-// closes, which the context shuts down after it.
+// would pull the ground from under them. At the end it is only released, not terminated:
+// terminating unloads the driver, and what the driver keeps until exit would then be reported as
+// leaks of a module that is gone; the process ends right after.
 struct OpenedDisplay {
     static constexpr bool kKeptByReset = true;
     OpenedDisplay() {
@@ -33,9 +34,7 @@ struct OpenedDisplay {
         }
     }
     ~OpenedDisplay() {
-        if (display == EGL_NO_DISPLAY) return;
-        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        eglTerminate(display);
+        if (display != EGL_NO_DISPLAY) eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     }
     OpenedDisplay(const OpenedDisplay&) = delete;
     OpenedDisplay& operator=(const OpenedDisplay&) = delete;
