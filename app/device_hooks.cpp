@@ -48,7 +48,7 @@ HRESULT JellyfishApp::RestoreDeviceResources() {
 HRESULT JellyfishApp::AdvanceScene() {
     if (!active) return S_OK;
     advanceScene(scene, sea.swimmers, appTime, elapsedTime);
-    otherScreens.Follow(sea.swimmers, appTime, elapsedTime);
+    otherScreens.Follow(appTime, elapsedTime);
     return S_OK;
 }
 

@@ -61,7 +61,8 @@ public:
     bool unsavedReported = false;
     void SaveScreenSettings();
 
-    // Adds or removes jellyfish and swimmers at run time, keeping them paired by index.
+    // Adds or removes swimmers at run time, each with the jellyfish that rides it: a new swimmer's
+    // jellyfish is made with it, a swimmer goes after every jellyfish that rides it.
     void SetJellyfishCount(unsigned oldCount, unsigned newCount);
 
     // The settings are the SaverSettings base (app/settings_table.h).
@@ -89,9 +90,13 @@ public:
     DeviceResources& CurrentResources();
 
 private:
-    // The snow, its currents and its renderer; the jellyfish, one per swimmer, and the mesh sets.
+    // The snow, its currents and its renderer; the jellyfish, one riding each swimmer, and the
+    // mesh sets.
     void BuildSnow(JellyfishScene& built);
     void BuildJellyfish(JellyfishScene& built);
+    const Swimmer& LastSwimmer() const;
+    // Removes the jellyfish of every screen's scene that ride `swimmer`.
+    void DropRiders(const Swimmer& swimmer);
     // Rendering and the clock stop around everything that blocks the message loop.
     void Pause();
     void Resume();

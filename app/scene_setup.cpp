@@ -25,7 +25,8 @@ void JellyfishApp::BuildSnow(JellyfishScene& built) {
 
 void JellyfishApp::BuildJellyfish(JellyfishScene& built) {
     built.backgroundQuad = kBackgroundQuad;
-    for (unsigned i = 0; i < jellyfishCount; ++i) built.jellyfish.push_back(std::make_unique<Jellyfish>(sea.random));
+    for (std::int32_t i = 0; i < sea.swimmers.count(); ++i)
+        built.jellyfish.push_back(std::make_unique<Jellyfish>(sea.random, sea.swimmers.swimmer(i)));
     for (unsigned i = 0; i < kMeshSetCount; ++i) {
         const MeshSetShape& shape = kMeshSetShapes[i];
         built.meshSets[i] = std::make_unique<MeshSet>(shape.keyframeCount, shape.jointCount, shape.anchorCount);
@@ -47,7 +48,7 @@ void JellyfishApp::SetJellyfishCount(unsigned oldCount, unsigned newCount) {
         sea.random.seedRandom(GetTickCount());
         for (unsigned i = oldCount; i < newCount; ++i) {
             sea.swimmers.addSwimmer();
-            auto jellyfish = std::make_unique<Jellyfish>(sea.random);
+            auto jellyfish = std::make_unique<Jellyfish>(sea.random, LastSwimmer());
             // Without a device the next CreateDeviceResources wires it with the others.
             if (currentDevice != nullptr) {
                 wireJellyfish(currentDevice, resources, scene, *jellyfish);
@@ -56,14 +57,22 @@ void JellyfishApp::SetJellyfishCount(unsigned oldCount, unsigned newCount) {
             scene.jellyfish.push_back(std::move(jellyfish));
         }
     } else {
-        for (unsigned i = newCount; i < oldCount; ++i) {
+        for (unsigned i = newCount; i < oldCount && sea.swimmers.count() > 0; ++i) {
+            DropRiders(LastSwimmer());
             sea.swimmers.removeSwimmer();
-            if (!scene.jellyfish.empty()) scene.jellyfish.pop_back();
         }
     }
 }
 
+const Swimmer& JellyfishApp::LastSwimmer() const { return sea.swimmers.swimmer(sea.swimmers.count() - 1); }
+
+void JellyfishApp::DropRiders(const Swimmer& swimmer) {
+    scene.dropRiders(swimmer);
+    otherScreens.DropRiders(swimmer);
+}
+
 HRESULT JellyfishApp::TearDownScene() {
+    for (std::int32_t i = 0; i < sea.swimmers.count(); ++i) DropRiders(sea.swimmers.swimmer(i));
     sea.swimmers.removeAll();
     return S_OK;
 }

@@ -23,6 +23,10 @@ void ScreenCopies::GrowTo(std::size_t screen, const std::function<void(Jellyfish
     }
 }
 
-void ScreenCopies::Follow(const SwimmerPopulation& swimmers, double appTime, float elapsedTime) {
-    for (const auto& copy : copies_) followScene(copy->scene, swimmers, appTime, elapsedTime);
+void ScreenCopies::Follow(double appTime, float elapsedTime) {
+    for (const auto& copy : copies_) followScene(copy->scene, appTime, elapsedTime);
+}
+
+void ScreenCopies::DropRiders(const Swimmer& swimmer) {
+    for (const auto& copy : copies_) copy->scene.dropRiders(swimmer);
 }

@@ -1,12 +1,12 @@
 // ScreenCopies: the scene and device objects of the screen devices after the first. With the
 // scene on every screen (--every-screen) each further device draws its own copy of the scene with
-// its own device objects — a device's objects cannot be used on another — and every copy follows
-// the swimmers of the one sea.
+// its own device objects — a device's objects cannot be used on another — and the jellyfish of
+// every copy ride the swimmers of the one sea.
 #pragma once
 
 #include "render/device_resources.h"
 #include "render/jellyfish_scene.h"
-#include "scene/swimmer_population.h"
+#include "scene/swimmer.h"
 
 #include <cstddef>
 #include <functional>
@@ -33,7 +33,9 @@ public:
     // Adds copies until screen device `screen` has one; `build` builds each new copy's scene.
     void GrowTo(std::size_t screen, const std::function<void(JellyfishScene&)>& build);
     // Every copy's frame once the swimmers have moved: currents, snow and jellyfish.
-    void Follow(const SwimmerPopulation& swimmers, double appTime, float elapsedTime);
+    void Follow(double appTime, float elapsedTime);
+    // Removes from every copy the jellyfish that ride `swimmer`, before it goes.
+    void DropRiders(const Swimmer& swimmer);
 
 private:
     // Element i belongs to screen device i + 1.

@@ -15,6 +15,8 @@ Jellyfish::Jellyfish(RandomSequence& random) {
     for (auto& strand : coreStrands) body->addStrand(strand.get());
 }
 
+Jellyfish::Jellyfish(RandomSequence& random, const Swimmer& rides) : Jellyfish(random) { swimmer = &rides; }
+
 Jellyfish::~Jellyfish() {
     body.reset();
     for (auto& strand : rimStrands) strand.reset();

@@ -7,6 +7,7 @@
 
 #include "render/jellyfish_body.h"
 #include "render/strand.h"
+#include "scene/swimmer.h"
 
 #include <array>
 #include <memory>
@@ -17,6 +18,9 @@ public:
     static constexpr unsigned kCoreStrandCount = 12;
 
     // Reseeds random from the tick count, then draws speed, phase and the strands' link lengths.
+    // The swimmer it rides carries it every frame and must outlive it; one made without a
+    // swimmer is moved by its owner's own updateBody calls.
+    Jellyfish(RandomSequence& random, const Swimmer& rides);
     explicit Jellyfish(RandomSequence& random);
     // The body first, then the rim strands, then the core strands.
     ~Jellyfish();
@@ -28,4 +32,5 @@ public:
     std::array<std::unique_ptr<Strand>, kCoreStrandCount> coreStrands;
     float speed;  // animation speed factor, 3.5 to 5.0
     float phase;  // animation phase, a whole number 0 to 32767
+    const Swimmer* swimmer = nullptr;  // the swimmer it rides, if any
 };

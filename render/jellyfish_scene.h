@@ -1,6 +1,6 @@
 // JellyfishScene: the objects the application builds at scene set-up and draws every frame — the
 // marine snow with its currents and its device side, the jellyfish, the seven shared mesh sets
-// and the background quad. Swimmer i of the sea the scene shows (scene/sea.h) carries jellyfish i.
+// and the background quad. Each jellyfish rides a swimmer of the sea the scene shows (scene/sea.h).
 #pragma once
 
 #include "render/background_quad.h"
@@ -19,7 +19,7 @@ struct JellyfishScene {
     // Owned by the snow; valid while it lives.
     SceneCurrents currents{};
     std::unique_ptr<SnowRenderer> snowRenderer;
-    // In drawing order; element i follows swimmer i.
+    // In drawing order.
     std::vector<std::unique_ptr<Jellyfish>> jellyfish;
     std::unique_ptr<MeshSet> meshSets[kMeshSetCount];
     std::array<QuadVertex, 4> backgroundQuad = kBackgroundQuad;
@@ -27,4 +27,8 @@ struct JellyfishScene {
     bool meshSetsLoaded = false;
 
     MeshSet* meshSet(unsigned i) const { return meshSets[i].get(); }
+    // Removes the jellyfish that ride `swimmer`: they go before it does.
+    void dropRiders(const Swimmer& swimmer) {
+        std::erase_if(jellyfish, [&swimmer](const std::unique_ptr<Jellyfish>& rider) { return rider->swimmer == &swimmer; });
+    }
 };

@@ -14,21 +14,21 @@ void moveSnow(JellyfishScene& scene, double appTime, float elapsedTime) {
     }
 }
 
-void followSwimmers(JellyfishScene& scene, const SwimmerPopulation& swimmers, float elapsedTime) {
+void followSwimmers(JellyfishScene& scene, float elapsedTime) {
     D3DXMATRIX turnDomeForward;
     D3DXMatrixRotationX(&turnDomeForward, 1.5707964f);
     const CurrentList* currents = scene.snow ? &scene.snow->currentList() : nullptr;
-    const std::size_t count = std::min(scene.jellyfish.size(), static_cast<std::size_t>(swimmers.count()));
-    for (std::size_t i = 0; i < count; ++i) {
-        const Swimmer& swimmer = swimmers.swimmer(static_cast<std::int32_t>(i));
+    for (const std::unique_ptr<Jellyfish>& jellyfish : scene.jellyfish) {
+        if (jellyfish->swimmer == nullptr) continue;
+        const Swimmer& swimmer = *jellyfish->swimmer;
         const Vector3 side = swimmer.side(), up = swimmer.up(), forward = swimmer.forward();
         const D3DXMATRIX frame(side.x, side.y, side.z, 0, up.x, up.y, up.z, 0, forward.x, forward.y, forward.z, 0, 0, 0,
                                0, 1);
         D3DXMATRIX orientation;
         D3DXMatrixMultiply(&orientation, &turnDomeForward, &frame);
-        Jellyfish& jellyfish = *scene.jellyfish[i];
-        if (currents) jellyfish.body->applyCurrents(*currents, elapsedTime);
-        jellyfish.body->updateBody(jellyfish.speed * elapsedTime, jellyfish.phase, swimmer.position(), orientation);
+        JellyfishBody& body = *jellyfish->body;
+        if (currents) body.applyCurrents(*currents, elapsedTime);
+        body.updateBody(jellyfish->speed * elapsedTime, jellyfish->phase, swimmer.position(), orientation);
     }
 }
 
@@ -37,12 +37,12 @@ void followSwimmers(JellyfishScene& scene, const SwimmerPopulation& swimmers, fl
 void advanceScene(JellyfishScene& scene, SwimmerPopulation& swimmers, double appTime, float elapsedTime) {
     moveSnow(scene, appTime, elapsedTime);
     swimmers.swimAll(static_cast<float>(appTime), std::min(elapsedTime, 1.0f));
-    followSwimmers(scene, swimmers, elapsedTime);
+    followSwimmers(scene, elapsedTime);
 }
 
-void followScene(JellyfishScene& scene, const SwimmerPopulation& swimmers, double appTime, float elapsedTime) {
+void followScene(JellyfishScene& scene, double appTime, float elapsedTime) {
     moveSnow(scene, appTime, elapsedTime);
-    followSwimmers(scene, swimmers, elapsedTime);
+    followSwimmers(scene, elapsedTime);
 }
 
 void startSceneClocks(JellyfishScene& scene, double seconds) {

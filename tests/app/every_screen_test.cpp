@@ -205,6 +205,24 @@ TEST_F(EveryScreenTest, EachDrawnScreenShowsTheGradientFromItsOwnDevice) {
         }
 }
 
+TEST_F(EveryScreenTest, FewerJellyfishLeaveNoneBehindOnAnyScreen) {
+    PrivateSettings settings;
+    ASSERT_NO_FATAL_FAILURE(Start(FALSE, 3, 0));
+    for (int frame = 0; frame < 2; ++frame) app_->RenderFrame();
+    ScreenCopies::Copy* copy = app_->otherScreens.Find(1);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->scene.jellyfish.size(), 3u);
+    app_->SetJellyfishCount(3, 1);
+    app_->jellyfishCount = 1;
+    for (const JellyfishScene* scene : {&app_->scene, &copy->scene}) {
+        ASSERT_EQ(scene->jellyfish.size(), 1u);
+        EXPECT_EQ(scene->jellyfish[0]->swimmer, &app_->sea.swimmers.swimmer(0));
+    }
+    // The frames after follow the one swimmer left on both screens.
+    for (int frame = 0; frame < 2; ++frame) app_->RenderFrame();
+    EXPECT_FALSE(app_->errorPending);
+}
+
 TEST_F(EveryScreenTest, AScreenClosedByTheDisplayLeavesTheOtherDrawing) {
     PrivateSettings settings;
     ASSERT_NO_FATAL_FAILURE(Start(FALSE, 2, 500));

@@ -126,6 +126,15 @@ TEST(SceneLifecycleTest, CountChangesKeepJellyfishAndSwimmersPaired) {
             EXPECT_EQ(std::memcmp(&body.view, &app.resources.viewMatrix, sizeof(D3DXMATRIX)), 0);
         }
         runner.Frame(1.0f / 60.0f);
+        // Each jellyfish rides its own swimmer and is where that swimmer went.
+        for (std::size_t i = 0; i < app.scene.jellyfish.size(); ++i) {
+            const Swimmer& swimmer = app.sea.swimmers.swimmer(static_cast<std::int32_t>(i));
+            const Jellyfish& jellyfish = *app.scene.jellyfish[i];
+            ASSERT_EQ(jellyfish.swimmer, &swimmer) << i;
+            EXPECT_EQ(jellyfish.body->position.x, swimmer.position().x) << i;
+            EXPECT_EQ(jellyfish.body->position.y, swimmer.position().y) << i;
+            EXPECT_EQ(jellyfish.body->position.z, swimmer.position().z) << i;
+        }
     }
 }
 
