@@ -69,17 +69,20 @@ private:
         glLayers();
         fast.drawSprites(scene_);
         stepDone(RenderTarget::StrandMask);
-        const bool read = fast.readBodies(device_, {resources_.renderTarget(RenderTarget::BodyFrontFaces),
-                                                    resources_.renderTarget(RenderTarget::BodyBackFaces),
-                                                    resources_.renderTarget(RenderTarget::GlowSource)});
+        const auto target = [&](RenderTarget t) { return resources_.renderTarget(t); };
+        // The read-backs and the blur sweep between them, each its own step.
+        bool read = fast.blurGlowSource(device_, target(RenderTarget::GlowSource),
+                                        [&] { stepDone(RenderTarget::HorizontalBlurLeft); });
+        stepDone(RenderTarget::HorizontalBlur);
+        read =
+            read && fast.readBodies(device_, target(RenderTarget::BodyFrontFaces), target(RenderTarget::BodyBackFaces));
         stepDone(RenderTarget::HorizontalBlurRight);
         // The states the literal frame leaves behind, for whatever is drawn over the frame.
         device_->SetRenderTarget(0, resources_.savedBackBuffer);
         device_->SetRenderState(D3DRS_ZENABLE, FALSE);
         setBlend(D3DBLEND_ONE, D3DBLEND_ONE);
         if (read)
-            fast.compose(device_, static_cast<float>(settings_.backgroundLight) * 0.01f, resources_.savedBackBuffer,
-                         [&] { stepDone(RenderTarget::Glow); });
+            fast.compose(device_, static_cast<float>(settings_.backgroundLight) * 0.01f, resources_.savedBackBuffer);
         stepDone(RenderTarget::BackBuffer);
         resources_.savedBackBuffer->Release();
         resources_.savedBackBuffer = nullptr;

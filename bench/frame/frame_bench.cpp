@@ -82,7 +82,7 @@ void RawPasses(benchmark::State& state) {
 }
 
 // The fast frame's CPU steps on one thread (argument 0 the sprites, 1 the post-process with its
-// upload): their CPU time is the work they cost, which a busy machine disturbs far less than the
+// read-backs and upload): their CPU time is the work they cost, which a busy machine disturbs far less than the
 // wall-clock time of both cores.
 void FastSteps(benchmark::State& state) {
     const tbb::global_control oneThread(tbb::global_control::max_allowed_parallelism, 1);
@@ -102,7 +102,10 @@ void FastSteps(benchmark::State& state) {
         if (state.range(2) == 0) {
             fast.drawSprites(app.scene);
         } else {
-            fast.compose(runner.Device(), 0.2f, backBuffer, [] {});
+            const auto target = [&](RenderTarget t) { return app.resources.renderTarget(t); };
+            fast.blurGlowSource(runner.Device(), target(RenderTarget::GlowSource), [] {});
+            fast.readBodies(runner.Device(), target(RenderTarget::BodyFrontFaces), target(RenderTarget::BodyBackFaces));
+            fast.compose(runner.Device(), 0.2f, backBuffer);
             glFinish();
         }
     }

@@ -75,12 +75,13 @@ bool FastFrame::prepare(IDirect3DDevice9* device, const D3DSURFACE_DESC& backBuf
     arena_.terminate();
     arena_.initialize(std::size_t{width_} * height_ <= kOneCorePixels ? 1 : tbb::task_arena::automatic);
     format_ = backBuffer.Format;
-    for (PixelTarget* target : {&strandMask_, &strandGlow_, &particles_, &bodies_[0], &bodies_[1], &bodies_[2]}) {
+    for (PixelTarget* target : {&strandMask_, &strandGlow_, &particles_, &frontFaces_}) {
         target->resize(width_, height_);
     }
     postProcess_.resize(width_, height_);
     for (IDirect3DSurface9** surface : {&composeSurfaces_[0], &composeSurfaces_[1]}) {
-        if (FAILED(device->CreateOffscreenPlainSurface(width_, height_, format_, D3DPOOL_SYSTEMMEM, surface, nullptr))) {
+        if (FAILED(
+                device->CreateOffscreenPlainSurface(width_, height_, format_, D3DPOOL_SYSTEMMEM, surface, nullptr))) {
             releaseSurfaces();
             return false;
         }
@@ -141,49 +142,57 @@ void FastFrame::drawSpritesOnCores(const JellyfishScene& scene) {
     });
 }
 
-bool FastFrame::readBodies(IDirect3DDevice9* device, const BodyLayers& layers) {
-    // In the order of bodies_.
-    IDirect3DTexture9* const textures[3] = {layers.bodyFrontFaces, layers.bodyBackFaces, layers.glowSource};
-    // Read through the surface the frame is composed into next, which nothing shows yet.
+bool FastFrame::readTarget(IDirect3DDevice9* device, IDirect3DTexture9* texture) {
+    IDirect3DSurface9* target = nullptr;
+    if (texture == nullptr || FAILED(texture->GetSurfaceLevel(0, &target))) return false;
+    const HRESULT read = device->GetRenderTargetData(target, composeSurfaces_[composed_ ^ 1]);
+    target->Release();
+    return SUCCEEDED(read);
+}
+
+bool FastFrame::blurGlowSource(IDirect3DDevice9* device, IDirect3DTexture9* glowSource,
+                               const std::function<void()>& read) {
     IDirect3DSurface9* readSurface = composeSurfaces_[composed_ ^ 1];
-    for (unsigned k = 0; k < 3; ++k) {
-        IDirect3DSurface9* target = nullptr;
-        if (FAILED(textures[k]->GetSurfaceLevel(0, &target))) return false;
-        const HRESULT read = device->GetRenderTargetData(target, readSurface);
-        target->Release();
-        D3DLOCKED_RECT locked{};
-        if (FAILED(read) || FAILED(readSurface->LockRect(&locked, nullptr, D3DLOCK_READONLY))) return false;
-        for (unsigned y = 0; y < height_; ++y) {
-            std::memcpy(bodies_[k].row(y),
-                        static_cast<const BYTE*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch,
-                        std::size_t{width_} * 4);
-        }
-        readSurface->UnlockRect();
-    }
+    D3DLOCKED_RECT locked{};
+    if (!readTarget(device, glowSource) || FAILED(readSurface->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
+        return false;
+    read();
+    const PixelRows rows{static_cast<const std::uint8_t*>(locked.pBits), static_cast<std::size_t>(locked.Pitch)};
+    arena_.execute([&] {
+        forEachBand(height_, kBandRows,
+                    [&](unsigned, unsigned begin, unsigned end) { postProcess_.blurRows(rows, begin, end); });
+    });
+    readSurface->UnlockRect();
     return true;
 }
 
-bool FastFrame::compose(IDirect3DDevice9* device, float light, IDirect3DSurface9* backBuffer,
-                        const std::function<void()>& blurred) {
-    bool composed = false;
-    arena_.execute([&] { composed = composeOnCores(device, light, backBuffer, blurred); });
-    return composed;
+bool FastFrame::readBodies(IDirect3DDevice9* device, IDirect3DTexture9* frontFaces, IDirect3DTexture9* backFaces) {
+    IDirect3DSurface9* readSurface = composeSurfaces_[composed_ ^ 1];
+    D3DLOCKED_RECT locked{};
+    if (!readTarget(device, frontFaces) || FAILED(readSurface->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
+        return false;
+    for (unsigned y = 0; y < height_; ++y) {
+        std::memcpy(frontFaces_.row(y),
+                    static_cast<const BYTE*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch,
+                    std::size_t{width_} * 4);
+    }
+    readSurface->UnlockRect();
+    return readTarget(device, backFaces);
 }
 
-bool FastFrame::composeOnCores(IDirect3DDevice9* device, float light, IDirect3DSurface9* backBuffer,
-                               const std::function<void()>& blurred) {
-    forEachBand(height_, kBandRows,
-                [&](unsigned, unsigned begin, unsigned end) { postProcess_.blurRows(bodies_[2], begin, end); });
-    blurred();
+bool FastFrame::compose(IDirect3DDevice9* device, float light, IDirect3DSurface9* backBuffer) {
     composed_ ^= 1;
     IDirect3DSurface9* composeSurface = composeSurfaces_[composed_];
     D3DLOCKED_RECT locked{};
     if (FAILED(composeSurface->LockRect(&locked, nullptr, 0))) return false;
-    const PostProcessLayers layers{&strandMask_, &strandGlow_, &bodies_[0], &bodies_[1], &particles_};
     auto* out = static_cast<std::uint8_t*>(locked.pBits);
     const auto pitch = static_cast<std::size_t>(locked.Pitch);
-    forEachBand(height_, kBandRows, [&](unsigned, unsigned begin, unsigned end) {
-        postProcess_.composeRows(layers, light, out, pitch, begin, end);
+    const PostProcessLayers layers{rowsOf(strandMask_), rowsOf(strandGlow_), rowsOf(frontFaces_), PixelRows{out, pitch},
+                                   rowsOf(particles_)};
+    arena_.execute([&] {
+        forEachBand(height_, kBandRows, [&](unsigned, unsigned begin, unsigned end) {
+            postProcess_.composeRows(layers, light, out, pitch, begin, end);
+        });
     });
     composeSurface->UnlockRect();
     return SUCCEEDED(device->UpdateSurface(composeSurface, nullptr, backBuffer, nullptr));
@@ -193,9 +202,6 @@ bool FastFrame::target(RenderTarget target, PixelTarget& pixels) const {
     switch (target) {
     case RenderTarget::StrandMask: pixels = strandMaskPixels(strandMask_); return true;
     case RenderTarget::StrandGlow: pixels = strandGlow_; return true;
-    case RenderTarget::BodyFrontFaces: pixels = bodies_[0]; return true;
-    case RenderTarget::BodyBackFaces: pixels = bodies_[1]; return true;
-    case RenderTarget::GlowSource: pixels = bodies_[2]; return true;
     case RenderTarget::Particles: pixels = particles_; return true;
     default: return false;
     }

@@ -21,14 +21,6 @@
 #include <functional>
 #include <vector>
 
-// The render targets GL draws for the fast frame, which it reads back: the bodies' two windings
-// and the glow source (targets 2, 3 and 4).
-struct BodyLayers {
-    IDirect3DTexture9* bodyFrontFaces = nullptr;
-    IDirect3DTexture9* bodyBackFaces = nullptr;
-    IDirect3DTexture9* glowSource = nullptr;
-};
-
 class FastFrame {
 public:
     FastFrame() = default;
@@ -46,27 +38,31 @@ public:
                  const JellyfishScene& scene);
     // Targets 0, 1 and 14 from the scene's strands and snow.
     void drawSprites(const JellyfishScene& scene);
-    // Targets 2, 3 and 4 read back from the device once GL has drawn them.
-    bool readBodies(IDirect3DDevice9* device, const BodyLayers& layers);
-    // The post-process into `backBuffer`; blurred() is called between its two sweeps.
-    bool compose(IDirect3DDevice9* device, float light, IDirect3DSurface9* backBuffer,
-                 const std::function<void()>& blurred);
+    // Target 4 read back from the device once GL has drawn it, through the surface the frame is
+    // composed into next, and the first sweep of the post-process (the horizontal blur) from
+    // there; `read` is called between the two.
+    bool blurGlowSource(IDirect3DDevice9* device, IDirect3DTexture9* glowSource, const std::function<void()>& read);
+    // Targets 2 and 3 read back the same way: the back faces stay in that surface, where the
+    // second sweep overwrites them row by row.
+    bool readBodies(IDirect3DDevice9* device, IDirect3DTexture9* frontFaces, IDirect3DTexture9* backFaces);
+    // The second sweep of the post-process into `backBuffer`, after both reads.
+    bool compose(IDirect3DDevice9* device, float light, IDirect3DSurface9* backBuffer);
 
-    // The target as this frame has it (strands, bodies, glow source and particles) into `pixels`;
-    // false for the others.
+    // The target as this frame draws it (strands and particles) into `pixels`; false for the
+    // others, which are the device's.
     bool target(RenderTarget target, PixelTarget& pixels) const;
 
 private:
     void releaseSurfaces();
     void drawSpritesOnCores(const JellyfishScene& scene);
-    bool composeOnCores(IDirect3DDevice9* device, float light, IDirect3DSurface9* backBuffer,
-                        const std::function<void()>& blurred);
+    // The GL target's pixels into the surface the frame is composed into next.
+    bool readTarget(IDirect3DDevice9* device, IDirect3DTexture9* texture);
 
     unsigned width_ = 0, height_ = 0;
     D3DFORMAT format_ = D3DFMT_UNKNOWN;
     PixelTarget strandMask_;  // with the depth buffer, one word a pixel (see drawStrandMask)
     PixelTarget strandGlow_, particles_;
-    PixelTarget bodies_[3];  // the bodies' two windings and the glow source, as GL drew them
+    PixelTarget frontFaces_;  // target 2 as GL drew it
     SpriteTexture strandTexture_;
     SpriteTexture snowTextures_;                          // the three specks, sampled together
     std::vector<std::vector<StrandSprite>> strandParts_;  // per jellyfish
@@ -76,8 +72,8 @@ private:
     PostProcess postProcess_;
     tbb::task_arena arena_;  // the cores the frame is drawn on, chosen by its size
     // Composed frames alternate between two surfaces: the back buffer shows the last one from
-    // main memory while the GL layers are read through the other and the next frame is written
-    // into it.
+    // main memory while the GL layers are read into the other and the next frame is written
+    // into it over the back faces.
     IDirect3DSurface9* composeSurfaces_[2] = {};
     unsigned composed_ = 0;
 };

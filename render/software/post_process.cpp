@@ -55,15 +55,15 @@ void PostProcess::resize(unsigned width, unsigned height) {
     down_ = blurSide(kGlowBlur.verticalStep, height);
 }
 
-void PostProcess::blurRows(const PixelTarget& glowSource, unsigned rowBegin, unsigned rowEnd) {
-    const std::size_t count = std::size_t{glowSource.width} * 4;
+void PostProcess::blurRows(const PixelRows& glowSource, unsigned rowBegin, unsigned rowEnd) {
+    const std::size_t count = std::size_t{horizontal_.width} * 4;
     const std::ptrdiff_t pad = std::max(reachOf(left_), reachOf(right_)) + kVectorChannels;
     // Each row is copied between zeros: taps past its ends read the black border. The copy is
     // the thread's own and kept from frame to frame.
     thread_local std::vector<std::uint8_t> padded;
     padded.assign(count + 2 * static_cast<std::size_t>(pad), 0);
     for (unsigned y = rowBegin; y < rowEnd; ++y) {
-        std::memcpy(padded.data() + pad, bytesOf(glowSource, y), count);
+        std::memcpy(padded.data() + pad, glowSource.row(y), count);
         blurRow(padded.data() + pad, count, left_, right_, reinterpret_cast<std::uint8_t*>(horizontal_.row(y)));
     }
 }
@@ -93,11 +93,11 @@ void PostProcess::composeRows(const PostProcessLayers& layers, float light, std:
                 in.down[k][r] = horizontalRow(static_cast<long>(y) + down_.offsets[k] + r);
             }
         }
-        in.strandMask = bytesOf(*layers.strandMask, y);
-        in.strandGlow = bytesOf(*layers.strandGlow, y);
-        in.bodiesFront = bytesOf(*layers.bodiesFront, y);
-        in.bodiesBack = bytesOf(*layers.bodiesBack, y);
-        in.particles = bytesOf(*layers.particles, y);
+        in.strandMask = layers.strandMask.row(y);
+        in.strandGlow = layers.strandGlow.row(y);
+        in.bodiesFront = layers.bodiesFront.row(y);
+        in.bodiesBack = layers.bodiesBack.row(y);
+        in.particles = layers.particles.row(y);
         composeRow(in, constants, std::size_t{horizontal_.width} * 4, backBuffer + std::size_t{y} * pitch);
     }
 }

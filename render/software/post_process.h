@@ -13,13 +13,10 @@
 
 // The targets the second sweep reads: 0 strand mask (with its depth, as drawStrandMask leaves it:
 // the mask's value in the low byte of each word), 1 strand glow, 2 and 3 the bodies' two windings,
-// 14 the particles. All have the back buffer's size.
+// 14 the particles. All have the back buffer's size. The back faces may lie where the sweep
+// writes: each row is read before it is written.
 struct PostProcessLayers {
-    const PixelTarget* strandMask = nullptr;
-    const PixelTarget* strandGlow = nullptr;
-    const PixelTarget* bodiesFront = nullptr;
-    const PixelTarget* bodiesBack = nullptr;
-    const PixelTarget* particles = nullptr;
+    PixelRows strandMask, strandGlow, bodiesFront, bodiesBack, particles;
 };
 
 // One side of the glow blur (kGlowBlur) with steps of `step` texture units, for a target `size`
@@ -32,7 +29,7 @@ public:
     void resize(unsigned width, unsigned height);
 
     // First sweep, rows [rowBegin, rowEnd): the horizontal blur sum of the glow source.
-    void blurRows(const PixelTarget& glowSource, unsigned rowBegin, unsigned rowEnd);
+    void blurRows(const PixelRows& glowSource, unsigned rowBegin, unsigned rowEnd);
     // Second sweep, rows [rowBegin, rowEnd) of the back buffer (`pitch` bytes apart), after the
     // first sweep has finished every row. light: the background light in 0..1.
     void composeRows(const PostProcessLayers& layers, float light, std::uint8_t* backBuffer, std::size_t pitch,

@@ -44,5 +44,6 @@ struct ComposeRowConstants {
 };
 
 // The vertical blur, the layer merge, the glow added and the composite: `count` channels (a
-// multiple of 4) into out.
+// multiple of 4) into out, which may be the row of the back faces (each vector is read before it
+// is written).
 void composeRow(const ComposeRowInputs& in, const ComposeRowConstants& constants, std::size_t count, std::uint8_t* out);

@@ -5,7 +5,8 @@
 // (a 3-pixel-wide target) are both covered. Tolerance: 2 8-bit steps per channel for the blur
 // sum; for the composite, 2 steps on all but 0.1 % of the channels and never more than 6: where
 // an intermediate lies within float rounding of half a step, its stored value may round either
-// way, and the composite's slope (up to 2.5) carries such a step on.
+// way, and the composite's slope (up to 2.5) carries such a step on. Composed over the back
+// faces, where the frame keeps them, the result is the same byte for byte.
 #include "render/frame_look.h"
 #include "render/software/post_process.h"
 
@@ -60,12 +61,20 @@ TEST_P(CpuPostProcess, MatchesTheEffectFormulas) {
                   Random(width, height, random, 2), Random(width, height, random, 4), Random(width, height, random, 5)};
     PostProcess post;
     post.resize(width, height);
-    post.blurRows(layers.glow, 0, height);
+    post.blurRows(rowsOf(layers.glow), 0, height);
     std::vector<std::uint8_t> out(std::size_t{width} * height * 4);
-    const PostProcessLayers inputs{&layers.mask, &layers.strands, &layers.front, &layers.back, &layers.particles};
+    const PostProcessLayers inputs{rowsOf(layers.mask), rowsOf(layers.strands), rowsOf(layers.front),
+                                   rowsOf(layers.back), rowsOf(layers.particles)};
     constexpr float kLight = 0.37f;
     post.composeRows(inputs, kLight, out.data(), std::size_t{width} * 4, 0, height / 2);
     post.composeRows(inputs, kLight, out.data(), std::size_t{width} * 4, height / 2, height);
+    // Composed over the back faces where they lie, as the frame does, the result is the same.
+    PixelTarget inPlace = layers.back;
+    auto* inPlaceBytes = reinterpret_cast<std::uint8_t*>(inPlace.pixels.data());
+    PostProcessLayers overBack = inputs;
+    overBack.bodiesBack = rowsOf(inPlace);
+    post.composeRows(overBack, kLight, inPlaceBytes, std::size_t{width} * 4, 0, height);
+    EXPECT_TRUE(std::equal(out.begin(), out.end(), inPlaceBytes)) << "composed over the back faces";
 
     // Target 7, the horizontal sum. The second sweep is checked on the sweep's own target 7, so
     // that a rounding step here is not doubled by the steps after it.

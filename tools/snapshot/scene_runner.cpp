@@ -102,7 +102,8 @@ bool SceneRunner::ReadBackBuffer(Image& image) const {
 }
 
 bool SceneRunner::ReadTarget(RenderTarget target, Image& image) const {
-    if (app_.ChosenFramePath() == FramePath::Fast) {
+    // The fast frame draws the sprite layers itself; GL the rest of what it draws.
+    if (app_.ChosenFramePath() == FramePath::Fast && !pathUsesTarget(FramePath::Fast, target)) {
         const FastFrame* fast = app_.resources.fastFrame.get();
         PixelTarget pixels;
         if (fast == nullptr || !fast->target(target, pixels)) return false;
