@@ -127,7 +127,7 @@ void FastFrame::drawSpritesOnCores(const JellyfishScene& scene) {
     forEachBand(height_, kBandRows, [&](unsigned band, unsigned begin, unsigned end) {
         const std::size_t first = static_cast<std::size_t>(begin) * width_;
         const std::size_t count = static_cast<std::size_t>(end - begin) * width_;
-        const auto clear = [&](std::vector<std::uint32_t>& pixels, std::uint32_t value) {
+        const auto clear = [&](auto& pixels, std::uint32_t value) {
             std::fill_n(pixels.begin() + static_cast<std::ptrdiff_t>(first), count, value);
         };
         clear(strandMask_.pixels, kClearMask);

@@ -3,6 +3,8 @@
 // body layers back into them.
 #pragma once
 
+#include "render/software/plane_allocator.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -10,7 +12,7 @@
 struct PixelTarget {
     unsigned width = 0;
     unsigned height = 0;
-    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint32_t, PlaneAllocator<std::uint32_t>> pixels;
 
     void resize(unsigned w, unsigned h) {
         width = w;

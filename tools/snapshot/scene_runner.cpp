@@ -109,7 +109,7 @@ bool SceneRunner::ReadTarget(RenderTarget target, Image& image) const {
         if (fast == nullptr || !fast->target(target, pixels)) return false;
         image.width = pixels.width;
         image.height = pixels.height;
-        image.argb = std::move(pixels.pixels);
+        image.argb.assign(pixels.pixels.begin(), pixels.pixels.end());
         return true;
     }
     IDirect3DTexture9* texture = app_.resources.renderTarget(target);
