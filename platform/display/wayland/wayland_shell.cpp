@@ -134,7 +134,9 @@ void WaylandBackend::Map(NativeWindow& window) {
 }
 
 // A wl_surface keeps the first role it was given, so a window that loses its role starts again
-// with a new surface.
+// with a new surface. The window keeps the keyboard until the compositor's leave: keys it sends
+// before it has seen the old surface go are still this window's, and a lost release would make
+// the key's next press look like an auto-repeat.
 void WaylandBackend::Unmap(NativeWindow& window) {
     if (!Mapped(window)) return;
     ReleaseSurfaces(window);
@@ -149,7 +151,6 @@ void WaylandBackend::Unmap(NativeWindow& window) {
     window.surface = wl_compositor_create_surface(compositor_);
     window.configured = false;
     window.sizeMoveOpen = false;
-    if (keyboardFocus_ == window.handle) keyboardFocus_ = nullptr;
     if (pointerFocus_ == window.handle) pointerFocus_ = nullptr;
     wl_display_flush(display_);
 }

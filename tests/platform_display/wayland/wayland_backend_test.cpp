@@ -1,8 +1,10 @@
 // The wayland backend against a running compositor (headless sway, as scripts/test-wayland.sh
-// starts it): GDI flushes that wait for buffers while the compositor resizes the window, and the
-// pointer over a window hidden and shown again.
+// starts it): GDI flushes that wait for buffers while the compositor resizes the window, the
+// pointer over a window hidden and shown again, and a key released while the window changes
+// surfaces.
 #include <gtest/gtest.h>
 
+#include <linux/input-event-codes.h>
 #include <poll.h>
 
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "virtual_keyboard.h"
 #include "virtual_pointer.h"
 #include "wayland/wayland_backend.h"
 
@@ -55,14 +58,17 @@ protected:
     }
 
     // A full-screen window over the first monitor, shown and configured.
-    HWND FullScreenWindow() {
+    HWND FullScreenWindow() { return ShownWindow(true); }
+
+    // A window over the first monitor, full screen or not, shown and configured.
+    HWND ShownWindow(bool fullScreen) {
         const HWND window = reinterpret_cast<HWND>(std::uintptr_t{0x5101});
         const RECT client = backend_->Monitors().front().rect;
         NativeWindowSpec spec;
         spec.client = client;
         spec.title = "wayland backend test";
         EXPECT_TRUE(backend_->CreateNativeWindow(window, spec));
-        backend_->SetNativeState(window, true, true, client);
+        backend_->SetNativeState(window, true, fullScreen, client);
         backend_->ShowNativeWindow(window, true, false);
         EXPECT_TRUE(WaitFor([&](const WindowEvent& event) {
             return event.window == window && event.kind == WindowEvent::Kind::Expose;
@@ -161,6 +167,37 @@ TEST_F(WaylandBackendTest, PointerHiddenAndShownAgainShowsTheArrow) {
     backend_->SetPointerVisible(true);
     EXPECT_GE(WaitForArrow(true, x, y), 15) << "no arrow after the pointer was shown again";
     backend_->DestroyNativeWindow(window);
+}
+
+// F swaps the window's surface for a layer surface, or back, while F is still down. The compositor
+// sends the release to the old surface until it has seen that surface go: the release is still
+// the window's, or F's next press would pass for an auto-repeat and be ignored.
+TEST_F(WaylandBackendTest, KeyReleasedWhileTheWindowChangesSurfacesReachesIt) {
+    struct Case {
+        const char* name;
+        bool fullScreenBefore;
+    };
+    for (const Case& change : {Case{"window to full screen", false}, Case{"full screen to window", true}}) {
+        SCOPED_TRACE(change.name);
+        const HWND window = ShownWindow(change.fullScreenBefore);
+        // A surface takes the keyboard once it shows a picture.
+        const RECT& rect = backend_->Monitors().front().rect;
+        Paint(window, static_cast<unsigned>(rect.right - rect.left), static_cast<unsigned>(rect.bottom - rect.top));
+        const auto isKey = [&](WindowEvent::Kind kind) {
+            return [=](const WindowEvent& event) {
+                return event.window == window && event.kind == kind && event.virtualKey == 'F';
+            };
+        };
+        wayland_testing::VirtualKeyboard keyboard;
+        ASSERT_TRUE(keyboard.Ready()) << "the compositor has no virtual keyboards";
+        ASSERT_TRUE(keyboard.Key(KEY_F, true));
+        ASSERT_TRUE(WaitFor(isKey(WindowEvent::Kind::KeyDown))) << "the window never had the keyboard";
+        // The release is on its way to us before the compositor hears of the new surface.
+        ASSERT_TRUE(keyboard.Key(KEY_F, false));
+        backend_->SetNativeState(window, true, !change.fullScreenBefore, rect);
+        EXPECT_TRUE(WaitFor(isKey(WindowEvent::Kind::KeyUp))) << "F's release never reached the window";
+        backend_->DestroyNativeWindow(window);
+    }
 }
 
 }  // namespace
