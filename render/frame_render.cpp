@@ -61,18 +61,28 @@ private:
         return resources_.fastFrame->prepare(device_, desc, resources_.strandSpriteTexture, scene_);
     }
 
-    // GL draws the bodies and the glow source; the CPU the sprites and the post-process.
+    // GL draws the bodies and the glow source; the CPU the sprites and the post-process. The glow
+    // source borrows the back faces' target: once read back, the back faces are drawn there
+    // while the CPU blurs it.
     void drawFast() {
         FastFrame& fast = *resources_.fastFrame;
         // The GL layers first: a software renderer rasterises them on its own threads while the
         // sprites, which fill other targets, are drawn on ours.
-        glLayers();
+        bodies(RenderTarget::BodyFrontFaces, D3DCULL_CCW);
+        stepDone(RenderTarget::BodyFrontFaces);
+        // With the culling the back faces leave it in the literal frame.
+        device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+        glowSource(RenderTarget::BodyBackFaces);
+        stepDone(RenderTarget::GlowSource);
         fast.drawSprites(scene_);
         stepDone(RenderTarget::StrandMask);
         const auto target = [&](RenderTarget t) { return resources_.renderTarget(t); };
         // The read-backs and the blur sweep between them, each its own step.
-        bool read = fast.blurGlowSource(device_, target(RenderTarget::GlowSource),
-                                        [&] { stepDone(RenderTarget::HorizontalBlurLeft); });
+        bool read = fast.blurGlowSource(device_, target(RenderTarget::BodyBackFaces), [&] {
+            stepDone(RenderTarget::HorizontalBlurLeft);
+            bodies(RenderTarget::BodyBackFaces, D3DCULL_CW);
+            stepDone(RenderTarget::BodyBackFaces);
+        });
         stepDone(RenderTarget::HorizontalBlur);
         read =
             read && fast.readBodies(device_, target(RenderTarget::BodyFrontFaces), target(RenderTarget::BodyBackFaces));
@@ -170,8 +180,8 @@ private:
         });
     }
 
-    void glowSource() {
-        bindTarget(RenderTarget::GlowSource);
+    void glowSource(RenderTarget into = RenderTarget::GlowSource) {
+        bindTarget(into);
         clear();
         inScene([&] {
             const int choice = static_cast<int>(settings_.glow);

@@ -33,8 +33,9 @@ constexpr unsigned targetIndex(RenderTarget target) { return static_cast<unsigne
 enum class FramePath { Literal, Fast };
 
 // Whether a frame computed this way needs the target on the device: the literal frame draws
-// into all sixteen, the fast frame only into the three that GL draws and it reads back.
+// into all sixteen, the fast frame only into the two that GL draws and it reads back (the glow
+// source goes into the back faces' target first, and is read back before they are drawn there).
 constexpr bool pathUsesTarget(FramePath path, RenderTarget target) {
     return path == FramePath::Literal || target == RenderTarget::BodyFrontFaces ||
-           target == RenderTarget::BodyBackFaces || target == RenderTarget::GlowSource;
+           target == RenderTarget::BodyBackFaces;
 }

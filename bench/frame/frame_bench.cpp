@@ -103,7 +103,7 @@ void FastSteps(benchmark::State& state) {
             fast.drawSprites(app.scene);
         } else {
             const auto target = [&](RenderTarget t) { return app.resources.renderTarget(t); };
-            fast.blurGlowSource(runner.Device(), target(RenderTarget::GlowSource), [] {});
+            fast.blurGlowSource(runner.Device(), target(RenderTarget::BodyBackFaces), [] {});
             fast.readBodies(runner.Device(), target(RenderTarget::BodyFrontFaces), target(RenderTarget::BodyBackFaces));
             fast.compose(runner.Device(), 0.2f, backBuffer);
             glFinish();

@@ -198,10 +198,16 @@ bool FastFrame::compose(IDirect3DDevice9* device, float light, IDirect3DSurface9
     return SUCCEEDED(device->UpdateSurface(composeSurface, nullptr, backBuffer, nullptr));
 }
 
+bool FastFrame::computes(RenderTarget target) {
+    using enum RenderTarget;
+    return target == StrandMask || target == StrandGlow || target == HorizontalBlur || target == Particles;
+}
+
 bool FastFrame::target(RenderTarget target, PixelTarget& pixels) const {
     switch (target) {
     case RenderTarget::StrandMask: pixels = strandMaskPixels(strandMask_); return true;
     case RenderTarget::StrandGlow: pixels = strandGlow_; return true;
+    case RenderTarget::HorizontalBlur: pixels = postProcess_.horizontalGlow(); return true;
     case RenderTarget::Particles: pixels = particles_; return true;
     default: return false;
     }

@@ -1,8 +1,9 @@
 // The fast frame for software renderers. On a CPU rasteriser every GL primitive has a fixed
 // cost, and a frame has about a hundred thousand sprites, so this frame keeps GL for the bodies
-// and the glow source (targets 2 to 4) and computes the rest itself, on every core: the strand
-// mask, the strand glow and the snow (targets 0, 1 and 14) as sprites, then the post-process in
-// two sweeps straight into the back buffer. The picture is the sixteen-pass frame's.
+// and the glow source (targets 2 to 4, the glow source drawn into target 3 before the back faces)
+// and computes the rest itself, on every core: the strand mask, the strand glow and the snow
+// (targets 0, 1 and 14) as sprites, then the post-process in two sweeps straight into the back
+// buffer. The picture is the sixteen-pass frame's.
 //
 // One FastFrame serves one device. It holds system-memory surfaces of the device, so it goes
 // before the device does (releaseVolatileResources drops it).
@@ -38,9 +39,10 @@ public:
                  const JellyfishScene& scene);
     // Targets 0, 1 and 14 from the scene's strands and snow.
     void drawSprites(const JellyfishScene& scene);
-    // Target 4 read back from the device once GL has drawn it, through the surface the frame is
-    // composed into next, and the first sweep of the post-process (the horizontal blur) from
-    // there; `read` is called between the two.
+    // The glow source (target 4) read back from the device texture GL drew it into, through the
+    // surface the frame is composed into next, and the first sweep of the post-process (the
+    // horizontal blur) from there; `read` is called between the two, and may draw into the
+    // texture again.
     bool blurGlowSource(IDirect3DDevice9* device, IDirect3DTexture9* glowSource, const std::function<void()>& read);
     // Targets 2 and 3 read back the same way: the back faces stay in that surface, where the
     // second sweep overwrites them row by row.
@@ -48,8 +50,10 @@ public:
     // The second sweep of the post-process into `backBuffer`, after both reads.
     bool compose(IDirect3DDevice9* device, float light, IDirect3DSurface9* backBuffer);
 
-    // The target as this frame draws it (strands and particles) into `pixels`; false for the
-    // others, which are the device's.
+    // Whether the frame computes the target itself: the strands, the horizontal blur of the glow
+    // source and the particles.
+    static bool computes(RenderTarget target);
+    // Such a target as this frame has it into `pixels`; false for the others.
     bool target(RenderTarget target, PixelTarget& pixels) const;
 
 private:

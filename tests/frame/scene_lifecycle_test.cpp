@@ -69,7 +69,7 @@ TEST(SceneLifecycleTest, RestoreMakesTheTargetsOfTheFramePathOnly) {
     };
     std::vector<unsigned> all(kRenderTargetCount);
     for (unsigned k = 0; k < kRenderTargetCount; ++k) all[k] = k;
-    for (const Case& c : {Case{false, all}, Case{true, {2, 3, 4}}}) {
+    for (const Case& c : {Case{false, all}, Case{true, {2, 3}}}) {
         SCOPED_TRACE(c.fast ? "fast" : "literal");
         SceneOptions options = Small(2, 100);
         options.fastFrame = c.fast;
@@ -206,7 +206,8 @@ FramePictures Render(bool glow, bool fast) {
     return pictures;
 }
 
-// On both frame paths; the fast frame has no targets 5 to 12, so they read as empty there.
+// On both frame paths; the fast frame has no targets 4 to 6 and 8 to 12, so they read as empty
+// there.
 TEST(SceneLifecycleTest, GlowSettingChangesOnlyTheGlowLayerAndWhatDerivesFromIt) {
     for (const bool fast : {false, true}) {
         const FramePictures on = Render(true, fast), off = Render(false, fast);
@@ -219,7 +220,8 @@ TEST(SceneLifecycleTest, GlowSettingChangesOnlyTheGlowLayerAndWhatDerivesFromIt)
         }
         for (RenderTarget target : {GlowSource, HorizontalBlurLeft, HorizontalBlurRight, HorizontalBlur,
                                     VerticalBlurAbove, VerticalBlurBelow, Glow, LayersPlusGlow}) {
-            if (fast && target != GlowSource) continue;
+            // The fast frame keeps the glow source's horizontal blur, not the source.
+            if (fast && target != HorizontalBlur) continue;
             const unsigned k = targetIndex(target);
             EXPECT_NE(on.targets[k].argb, off.targets[k].argb) << "target " << k << (fast ? " fast" : " literal");
         }

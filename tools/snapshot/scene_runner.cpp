@@ -77,7 +77,7 @@ void SceneRunner::AdvanceUntil(double seconds) {
 
 bool SceneRunner::DrawsTarget(RenderTarget target) const {
     if (app_.ChosenFramePath() == FramePath::Fast)
-        return target <= RenderTarget::GlowSource || target == RenderTarget::Particles;
+        return pathUsesTarget(FramePath::Fast, target) || FastFrame::computes(target);
     return true;
 }
 
@@ -102,8 +102,8 @@ bool SceneRunner::ReadBackBuffer(Image& image) const {
 }
 
 bool SceneRunner::ReadTarget(RenderTarget target, Image& image) const {
-    // The fast frame draws the sprite layers itself; GL the rest of what it draws.
-    if (app_.ChosenFramePath() == FramePath::Fast && !pathUsesTarget(FramePath::Fast, target)) {
+    // The fast frame computes some targets itself; GL draws the rest of what it has.
+    if (app_.ChosenFramePath() == FramePath::Fast && FastFrame::computes(target)) {
         const FastFrame* fast = app_.resources.fastFrame.get();
         PixelTarget pixels;
         if (fast == nullptr || !fast->target(target, pixels)) return false;

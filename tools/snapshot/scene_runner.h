@@ -53,7 +53,7 @@ public:
 
     bool ReadBackBuffer(Image& image) const;
     // Whether the frame draws the target: the fast frame has only the strands, the bodies, the
-    // glow source and the particles.
+    // horizontal blur of the glow source and the particles.
     bool DrawsTarget(RenderTarget target) const;
     // The target as the last frame drew it.
     bool ReadTarget(RenderTarget target, Image& image) const;
