@@ -22,6 +22,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     const std::string switchLine = HostCommandLine(options);
     application->switchLine = switchLine.c_str();
     application->runOverrides = options.overrides;
+    if (options.hackTarget != HackTarget::None) application->previewStartWait = FALSE;
     // The host's own start-up and run, whatever the application overrides.
     if (FAILED(application->SaverHost::Initialize(instance))) return 0;
     return application->SaverHost::Run();

@@ -51,7 +51,7 @@ HRESULT SaverHost::Initialize(HINSTANCE instance) {
         const HRESULT opened = OpenSaverWindows();
         if (FAILED(opened)) EnterErrorState(opened);
     }
-    if (runMode == RunMode::Preview) WaitForPreviewStart();
+    if (runMode == RunMode::Preview && previewStartWait) WaitForPreviewStart();
 
     direct3D = Direct3DCreate9(kDirect3DSdkVersion);
     if (direct3D == nullptr) {

@@ -172,6 +172,10 @@ public:
     // When set, the run mode is read from this line instead of the process's own: the entry
     // point hands over only the Windows switches, without the program's other options.
     const char* switchLine{};
+    // Whether Preview start-up waits for the preview window's first timer tick. Hack mode, a
+    // preview of a daemon's window, clears it: the daemon shows that window at once, and a
+    // black half second there helps no one.
+    BOOL previewStartWait = TRUE;
 
 private:
     // Preview start-up: waits until the preview window's first timer tick.

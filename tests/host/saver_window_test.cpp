@@ -29,8 +29,13 @@ public:
         ++paints;
         SaverHost::PaintErrorBox(window, dc);
     }
+    LRESULT HandleWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_TIMER) ++timerTicks;
+        return SaverHost::HandleWindowMessage(window, message, wParam, lParam);
+    }
     int tearDowns = 0;
     int paints = 0;
+    int timerTicks = 0;
 };
 
 BOOL WINAPI RefusePassword(HWND) { return FALSE; }
@@ -189,38 +194,46 @@ TEST_F(SaverWindowTest, WindowsOfEachMode) {
 }
 
 // The preview is a child covering its parent's client area and following its size; its
-// start-up waits for the first tick of a 500 ms timer, and the saver ends when the parent goes.
+// start-up waits for the first tick of a 500 ms timer (not in hack mode, which starts at once),
+// and the saver ends when the parent goes.
 TEST_F(SaverWindowTest, PreviewStartsOnItsTimerFollowsItsParentAndEndsWithIt) {
-    WindowHost host;
-    const HWND parent = displaytest::AddForeignWindow({200, 100, 360, 220});
-    const std::string line = "driftglow.scr /p " + std::to_string(reinterpret_cast<std::uintptr_t>(parent));
-    wintest::SetCommandLine(line.c_str());
-    const DWORD start = timeGetTime();
-    ASSERT_EQ(host.Initialize(nullptr), S_OK);
-    EXPECT_GE(timeGetTime() - start, 500u);
-    EXPECT_FALSE(host.previewWait);
-    EXPECT_EQ(host.runMode, RunMode::Preview);
-    EXPECT_EQ(GetParent(host.mainWindow), parent);
-    EXPECT_EQ(host.monitors[0].window, host.mainWindow);
-    EXPECT_EQ(host.renderArea.right, 160);
-    EXPECT_EQ(host.renderArea.bottom, 120);
+    for (const BOOL waits : {TRUE, FALSE}) {
+        SCOPED_TRACE(waits ? "preview" : "hack mode");
+        WindowHost host;
+        host.previewStartWait = waits;
+        const HWND parent = displaytest::AddForeignWindow({200, 100, 360, 220});
+        const std::string line = "driftglow.scr /p " + std::to_string(reinterpret_cast<std::uintptr_t>(parent));
+        wintest::SetCommandLine(line.c_str());
+        const DWORD start = timeGetTime();
+        ASSERT_EQ(host.Initialize(nullptr), S_OK);
+        if (waits) {
+            EXPECT_GE(timeGetTime() - start, 500u);
+        }
+        EXPECT_EQ(host.timerTicks, waits ? 1 : 0);
+        EXPECT_FALSE(host.previewWait);
+        EXPECT_EQ(host.runMode, RunMode::Preview);
+        EXPECT_EQ(GetParent(host.mainWindow), parent);
+        EXPECT_EQ(host.monitors[0].window, host.mainWindow);
+        EXPECT_EQ(host.renderArea.right, 160);
+        EXPECT_EQ(host.renderArea.bottom, 120);
 
-    // A daemon may resize the window it gave; the preview follows at the next frame.
-    displaytest::MoveForeignWindow(parent, {200, 100, 440, 280});
-    Pump();
-    host.FollowPreviewWindow();
-    RECT client{};
-    ASSERT_TRUE(GetClientRect(host.mainWindow, &client));
-    EXPECT_EQ(client.right, 240);
-    EXPECT_EQ(client.bottom, 180);
-    EXPECT_EQ(host.renderArea.right, 240);
-    EXPECT_EQ(host.renderArea.bottom, 180);
+        // A daemon may resize the window it gave; the preview follows at the next frame.
+        displaytest::MoveForeignWindow(parent, {200, 100, 440, 280});
+        Pump();
+        host.FollowPreviewWindow();
+        RECT client{};
+        ASSERT_TRUE(GetClientRect(host.mainWindow, &client));
+        EXPECT_EQ(client.right, 240);
+        EXPECT_EQ(client.bottom, 180);
+        EXPECT_EQ(host.renderArea.right, 240);
+        EXPECT_EQ(host.renderArea.bottom, 180);
 
-    displaytest::RemoveForeignWindow(parent);
-    EXPECT_TRUE(Pump());
-    EXPECT_FALSE(IsWindow(host.mainWindow));
-    EXPECT_EQ(host.tearDowns, 1);
-    Close(host);
+        displaytest::RemoveForeignWindow(parent);
+        EXPECT_TRUE(Pump());
+        EXPECT_FALSE(IsWindow(host.mainWindow));
+        EXPECT_EQ(host.tearDowns, 1);
+        Close(host);
+    }
 }
 
 TEST_F(SaverWindowTest, PreviewWithoutAWindowEndsStartUp) {
