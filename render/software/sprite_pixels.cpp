@@ -1,7 +1,10 @@
 // The sprite raster's per-pixel work for every SIMD target Highway builds, chosen at run time.
-// A textured sprite is filtered along its rows first: each texture row it reads is interpolated
-// once across the sprite's columns (with the images' weights applied), and each pixel row then
-// blends the two filtered texture rows around it in each level, then the levels.
+// A wide textured sprite is filtered along its rows first: each texture row it reads is
+// interpolated once across the sprite's columns (with the images' weights applied), and each pixel
+// row then blends the two filtered texture rows around it in each level, then the levels. A
+// narrow one, most of a frame's, would fill a fraction of each vector that way, so its pixels are
+// taken a whole vector at a time across rows, each sampled on its own from its levels held in
+// vectors (small, as a narrow sprite's levels are).
 #include "render/software/sprite_pixels.h"
 
 #include <algorithm>
@@ -183,6 +186,133 @@ void updatePixels(std::uint32_t* at, std::size_t count, std::size_t room, Update
     std::memcpy(at, spare, count * sizeof *at);
 }
 
+// Sprites at most this many columns wide are drawn by addNarrowSprite, where the level they read
+// most of fits in kTableVectors vectors.
+constexpr unsigned kNarrowColumns = 8;
+constexpr std::size_t kTableVectors = 4;
+
+bool fitsTable(const Level& level) {
+    return std::size_t{level.size} * level.size <= kTableVectors * hn::Lanes(Floats());
+}
+
+// One plane of a level held in vectors, looked up by lane instead of gathered.
+class PlaneTable {
+public:
+    // The plane's floats from `plane` (a level's padding covers the last vector's overrun).
+    PlaneTable(const float* plane, std::size_t floats) {
+        const Floats f;
+        const std::size_t lanes = hn::Lanes(f);
+        vectors_ = (floats + lanes - 1) / lanes;
+        for (std::size_t k = 0; k < vectors_; ++k) table_[k] = hn::LoadU(f, plane + k * lanes);
+        for (std::size_t k = vectors_; k < kTableVectors; ++k) table_[k] = table_[0];
+    }
+
+    // The floats at each lane's index.
+    Vector operator()(hn::Vec<Ints> index) const {
+        const Floats f;
+        const Ints i;
+        const auto lanes = static_cast<std::int32_t>(hn::Lanes(f));
+        if (vectors_ == 1) return hn::TableLookupLanes(table_[0], hn::IndicesFromVec(f, index));
+        const Vector low = pickLanes(table_[0], table_[1], index);
+        if (vectors_ <= 2) return low;
+        const Vector high = pickLanes(table_[2], table_[3], index - hn::Set(i, 2 * lanes));
+        return hn::IfThenElse(hn::RebindMask(f, index < hn::Set(i, 2 * lanes)), low, high);
+    }
+
+private:
+    Vector table_[kTableVectors];
+    std::size_t vectors_ = 0;
+};
+
+// Adds one level's bilinear sample at (s, t) of every image times its weight, per channel, to
+// `value` (scaled by `scale`).
+void addLevelSamples(const Filter& filter, const Level& level, Vector s, Vector t, Vector scale,
+                     Vector (&value)[kChannels]) {
+    const Floats f;
+    const Ints i;
+    const Vector size = hn::Set(f, static_cast<float>(level.size));
+    const auto last = hn::Set(i, static_cast<std::int32_t>(level.size) - 1);
+    const Vector u = hn::MulSub(s, size, hn::Set(f, 0.5f)), v = hn::MulSub(t, size, hn::Set(f, 0.5f));
+    const Vector uWhole = hn::Floor(u), vWhole = hn::Floor(v);
+    const Vector across = u - uWhole, down = v - vWhole;
+    const auto column = hn::ConvertTo(i, uWhole), row = hn::ConvertTo(i, vWhole);
+    const auto clamp = [&](auto index) { return hn::Min(hn::Max(index, hn::Zero(i)), last); };
+    const auto stride = hn::Set(i, static_cast<std::int32_t>(level.size));
+    const auto above = clamp(row) * stride, below = clamp(row + hn::Set(i, 1)) * stride;
+    const auto left = clamp(column), right = clamp(column + hn::Set(i, 1));
+    const auto topLeft = above + left, topRight = above + right, bottomLeft = below + left, bottomRight = below + right;
+    const std::size_t planeFloats = std::size_t{level.size} * level.size;
+    for (unsigned c = 0; c < filter.channels; ++c) {
+        Vector sum = hn::Zero(f);
+        for (unsigned image = 0; image < filter.images; ++image) {
+            const PlaneTable plane(level.values.data() + (image * filter.channels + c) * planeFloats, planeFloats);
+            const Vector a = plane(topLeft), b = plane(topRight);
+            const Vector upper = hn::MulAdd(b - a, across, a);
+            const Vector d = plane(bottomLeft), e = plane(bottomRight);
+            const Vector lower = hn::MulAdd(e - d, across, d);
+            sum = hn::MulAdd(hn::Set(f, filter.sprite.weights[image]), hn::MulAdd(lower - upper, down, upper), sum);
+        }
+        value[c] = hn::MulAdd(sum, scale, value[c]);
+    }
+}
+
+// Whether addNarrowSprite runs on this target: each of its rows lies within two vectors.
+constexpr bool kNarrowSprites = hn::MaxLanes(Floats()) >= kNarrowColumns;
+
+// The sprite's pixels in row order, a vector at a time: pixel p is at column p % columns of row
+// p / columns. Each row, once its vector is done, is moved into place across the lanes of that
+// vector and the one before, and added to the target. Both levels fit in tables (the far one is
+// the smaller).
+void addNarrowSprite(const TexturedSprite& sprite, const Filter& filter, WordVector greyAlpha, std::uint32_t* pixels,
+                     std::size_t pitch, std::size_t room) {
+    const Floats f;
+    const Ints i;
+    const Words w;
+    const auto lanes = static_cast<std::int32_t>(hn::Lanes(f));
+    const SpriteTexture::LevelPair& levels = sprite.levels;
+    const bool blended = levels.blend != 0.0f;
+    const auto columnCount = static_cast<std::int32_t>(sprite.columns);
+    const auto total = static_cast<std::int32_t>(sprite.columns * sprite.rows);
+    const Vector columns = hn::Set(f, static_cast<float>(sprite.columns));
+    const Vector perColumn = hn::Set(f, 1.0f / static_cast<float>(sprite.columns));
+    const Vector step = hn::Set(f, sprite.step);
+    Vector previous = hn::Zero(f), current = hn::Zero(f);  // what pixels add, as floats' bits
+    std::int32_t nextRow = 0;
+    for (std::int32_t first = 0; first < total; first += lanes) {
+        const Vector p = hn::ConvertTo(f, hn::Iota(i, first));
+        // (p + 0.5) / columns is at least half a column's share away from a whole number, far
+        // more than the rounding of the product.
+        const Vector row = hn::Floor((p + hn::Set(f, 0.5f)) * perColumn);
+        const Vector column = hn::NegMulAdd(row, columns, p);
+        const Vector s = hn::MulAdd(column, step, hn::Set(f, sprite.s0));
+        const Vector t = hn::MulAdd(row, step, hn::Set(f, sprite.t0));
+        Vector value[kChannels] = {hn::Zero(f), hn::Zero(f), hn::Zero(f), hn::Zero(f)};
+        addLevelSamples(filter, *levels.near, s, t, hn::Set(f, 1.0f - levels.blend), value);
+        if (blended) addLevelSamples(filter, *levels.far, s, t, hn::Set(f, levels.blend), value);
+        WordVector sum;
+        if (filter.channels == 1) {
+            sum = hn::Or(hn::Or(toByte(value[0] * hn::Set(f, sprite.tint[0])),
+                                hn::ShiftLeft<8>(toByte(value[0] * hn::Set(f, sprite.tint[1])))),
+                         hn::Or(hn::ShiftLeft<16>(toByte(value[0] * hn::Set(f, sprite.tint[2]))), greyAlpha));
+        } else {
+            sum = hn::Or(hn::Or(toByte(value[0] * hn::Set(f, sprite.tint[0])),
+                                hn::ShiftLeft<8>(toByte(value[1] * hn::Set(f, sprite.tint[1])))),
+                         hn::Or(hn::ShiftLeft<16>(toByte(value[2] * hn::Set(f, sprite.tint[2]))),
+                                hn::ShiftLeft<24>(toByte(value[3] * hn::Set(f, sprite.tint[3])))));
+        }
+        previous = current;
+        current = hn::BitCast(f, sum);
+        // The rows ending in this vector began at most a vector before it.
+        const std::int32_t end = std::min(first + lanes, total);
+        for (; (nextRow + 1) * columnCount <= end; ++nextRow) {
+            const auto lane = hn::Iota(i, nextRow * columnCount - (first - lanes));
+            const WordVector added = hn::BitCast(w, pickLanes(previous, current, lane));
+            updatePixels(pixels + static_cast<std::size_t>(nextRow) * pitch, sprite.columns, room,
+                         [&](WordVector old) { return addSaturated(old, added); });
+        }
+    }
+}
+
 void addTexturedSprite(const TexturedSprite& sprite, std::uint32_t* pixels, std::size_t pitch, std::size_t room) {
     const SpriteTexture& texture = *sprite.texture;
     const SpriteTexture::LevelPair& levels = sprite.levels;
@@ -198,6 +328,10 @@ void addTexturedSprite(const TexturedSprite& sprite, std::uint32_t* pixels, std:
     float weightSum = 0;
     for (unsigned image = 0; image < filter.images; ++image) weightSum += sprite.weights[image];
     const WordVector greyAlpha = hn::ShiftLeft<24>(toByte(hn::Set(f, weightSum * sprite.tint[3])));
+    if (kNarrowSprites && sprite.columns <= kNarrowColumns && fitsTable(*levels.near)) {
+        addNarrowSprite(sprite, filter, greyAlpha, pixels, pitch, room);
+        return;
+    }
 
     AxisTaps nearColumns, farColumns, nearRows, farRows;
     FilteredRows nearFiltered, farFiltered;

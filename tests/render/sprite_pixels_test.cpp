@@ -1,7 +1,8 @@
 // The SIMD sprite pixels against the formula per pixel in plain code. Textured sprites: random
 // grey and colour images, one or three sampled together, sizes that pick one level, blend two or
 // magnify the first, sprites of one pixel, a few, across vector boundaries and wider than one
-// pass of columns, at the end of a row, over pixels near saturation; pixels outside the sprite
+// pass of columns, narrow ones (drawn a vector of rows at a time) of an odd number of rows or cut
+// from a larger sprite, at the end of a row, over pixels near saturation; pixels outside the sprite
 // must stay as they were. Tolerance: 1 8-bit step (the SIMD code sums in another order). Flat
 // sprites: the depth test with ties, exactly.
 #include "render/software/sprite_pixels.h"
@@ -124,6 +125,9 @@ const TexturedCase kTexturedCases[] = {
     {"colour", 6, 6, 1, false, 6.7f, 40},
     {"end_of_row", 7, 4, 1, true, 7.0f, kPitch - 7},
     {"magnified_wider_than_a_pass", 45, 40, 1, false, 40.0f, kPitch - 45},
+    {"narrow_two_colour_images_odd_rows", 8, 7, 2, false, 7.6f, 50},
+    {"narrow_cut_from_a_magnified_one", 4, 9, 1, true, 20.0f, 12},
+    {"narrow_at_the_end_of_a_row", 3, 5, 1, true, 3.4f, kPitch - 3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TexturedSprites, ::testing::ValuesIn(kTexturedCases),
