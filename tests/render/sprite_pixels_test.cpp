@@ -9,6 +9,7 @@
 #include "render/software/sprite_raster.h"
 
 #include <gtest/gtest.h>
+#include <hwy/targets.h>
 
 #include <algorithm>
 #include <cmath>
@@ -60,8 +61,8 @@ struct TexturedCase {
 
 class TexturedSprites : public ::testing::TestWithParam<TexturedCase> {};
 
-TEST_P(TexturedSprites, AddTheTrilinearSamplesSaturatingAndTouchNothingElse) {
-    const TexturedCase test = GetParam();
+// One case on the SIMD target Highway dispatches to now.
+void CheckTexturedSprite(const TexturedCase& test) {
     std::mt19937 random(test.columns * 131 + test.rows * 7 + test.images);
     std::uniform_int_distribution<std::uint32_t> word;
     std::vector<SpriteTexture::Levels> images;
@@ -113,6 +114,18 @@ TEST_P(TexturedSprites, AddTheTrilinearSamplesSaturatingAndTouchNothingElse) {
                     << "channel " << c << " at " << x << ", " << y;
             }
         }
+    }
+}
+
+// On every SIMD target built that this CPU runs: narrow sprites take another path where vectors
+// have at least 8 lanes, and the lane count changes how their rows share vectors.
+TEST_P(TexturedSprites, AddTheTrilinearSamplesSaturatingAndTouchNothingElse) {
+    for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
+        SCOPED_TRACE(hwy::TargetName(target));
+        hwy::SetSupportedTargetsForTest(target);
+        CheckTexturedSprite(GetParam());
+        hwy::SetSupportedTargetsForTest(0);
+        if (HasFatalFailure()) return;
     }
 }
 
