@@ -252,10 +252,8 @@ echo "== an output unplugged under /t"
 # its output. /t runs there with its protocol traced; the output its full screen went to is
 # unplugged, and the saver must release it and give it to no surface after.
 nested_sock=$work/runtime/nested-ipc.sock
-# One run of the scenario in a subshell of its own, whose processes end with it.
-# The scenario still fails now and then (about one run in ten, more on a busy machine): the saver
-# takes the F after the unplug and then neither draws nor switches. Until that is found, a failed
-# run says why on stderr and runs once more; the check fails when both runs fail.
+# The scenario runs in a subshell of its own, whose processes (the nested sway above all) end
+# with it, whether it passes or fails.
 end_unplug_run() {
   for pid in "${pids[@]:$unplug_first_pid}"; do kill "$pid" 2>/dev/null || true; done
   pkill -u "$user" -x driftglow 2>/dev/null || true
@@ -314,6 +312,7 @@ unplug_under_t() {
   [[ $first == wl_output@* ]] || fail "unplug: the first full screen named no output ($first)"
   press_f
   for _ in $(seq 40); do in_nested_tree && break; sleep 0.5; done
+  in_nested_tree || fail "unplug: the first F back did not bring the window back"
   # The output's name in the compositor, from its xdg-output, and the parent's window that is it.
   xdg=$(grep -o "get_xdg_output(new id zxdg_output_v1@[0-9]*, $first)" "$work/trace.log" | grep -o 'zxdg_output_v1@[0-9]*')
   name=$(grep -m 1 -o "$xdg\.name(\"[^\"]*\")" "$work/trace.log" | cut -d'"' -f2)
@@ -338,10 +337,7 @@ unplug_under_t() {
   nested swaymsg -q exit 2>/dev/null || true
   echo "  unplug: $name ($first) released when it went, full screen then on ${again:-?}; F back, Escape, exit 0"
 }
-if ! (unplug_under_t); then
-  echo "  unplug: the first run failed (above); once more" >&2
-  (unplug_under_t) || fail "unplug: failed twice"
-fi
+(unplug_under_t) || exit 1
 
 echo "== windows of other programs"
 for arguments in "/p 123" "--root" "XSCREENSAVER_WINDOW=123"; do
