@@ -1,6 +1,7 @@
 // The strand and snow vertex stages on the CPU.
 #include "render/software/sprite_projection.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -33,6 +34,28 @@ std::uint32_t depthOf(const Clip& clip) {
     return static_cast<std::uint32_t>(clip.z / clip.w * kDepthMax + 0.5f);
 }
 
+// The segment matrix a strand vertex selects, as the vertex stage sums the matrices times the
+// selector weights. The selector is one-hot, so the one matrix of weight 1 is taken as it is (the
+// sum would be that matrix exactly); other selectors are summed into `summed` (zero for none).
+const D3DXMATRIX& selectedMatrix(const StrandVertex& vertex, const Strand& strand, D3DXMATRIX& summed) {
+    const unsigned count = std::min<unsigned>(9, static_cast<unsigned>(strand.splineMatrices.size()));
+    unsigned chosen = count, nonZero = 0;
+    for (unsigned k = 0; k < count; ++k) {
+        if (vertex.selectorWeights[k] == 0.0f) continue;
+        chosen = k;
+        ++nonZero;
+    }
+    if (nonZero == 1 && vertex.selectorWeights[chosen] == 1.0f) return strand.splineMatrices[chosen];
+    summed = D3DXMATRIX{};
+    for (unsigned k = 0; k < count; ++k) {
+        if (vertex.selectorWeights[k] == 0.0f) continue;
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c) summed.m[r][c] += vertex.selectorWeights[k] * strand.splineMatrices[k].m[r][c];
+        }
+    }
+    return summed;
+}
+
 }  // namespace
 
 void projectStrands(const JellyfishBody& body, unsigned width, unsigned height, std::vector<StrandSprite>& sprites) {
@@ -45,18 +68,11 @@ void projectStrands(const JellyfishBody& body, unsigned width, unsigned height, 
     for (const Strand* strand = first; strand != nullptr; strand = strand->next) ++strands;
     sprites.reserve(sprites.size() + strands * count);
     const float eye[3] = {body.eyePosition.x, body.eyePosition.y, body.eyePosition.z};
+    D3DXMATRIX summed;
     for (const Strand* strand = first; strand != nullptr; strand = strand->next) {
         for (unsigned i = 0; i < count; ++i) {
             const StrandVertex& vertex = first->strandVertices[i];
-            // The one-hot selector picks the segment matrix; a sprite with none selects zero.
-            D3DXMATRIX m{};
-            for (unsigned k = 0; k < 9 && k < strand->splineMatrices.size(); ++k) {
-                if (vertex.selectorWeights[k] == 0.0f) continue;
-                for (int r = 0; r < 4; ++r) {
-                    for (int c = 0; c < 4; ++c)
-                        m.m[r][c] += vertex.selectorWeights[k] * strand->splineMatrices[k].m[r][c];
-                }
-            }
+            const D3DXMATRIX& m = selectedMatrix(vertex, *strand, summed);
             const float f = vertex.fraction;
             const float basis[4] = {f * f * f, f * f, f, 1.0f};
             const Clip spline = transform(basis, m);
