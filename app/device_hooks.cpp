@@ -6,6 +6,18 @@
 #include "render/frame_render.h"
 #include "render/scene_update.h"
 
+using driftglow::render::advanceScene;
+using driftglow::render::capsCheck;
+using driftglow::render::createDeviceResources;
+using driftglow::render::destroyDeviceResources;
+using driftglow::render::drawScene;
+using driftglow::render::FramePath;
+using driftglow::render::FrameSettings;
+using driftglow::render::JellyfishScene;
+using driftglow::render::releaseVolatileResources;
+using driftglow::render::restoreDeviceResources;
+using driftglow::render::startSceneClocks;
+
 namespace {
 
 constexpr int kOverlayFontPoints = 11;

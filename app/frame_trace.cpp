@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+using driftglow::render::FramePath;
+
 namespace {
 
 bool TraceFrames() {

@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 
+using driftglow::render::destroyDeviceResources;
+using driftglow::render::releaseVolatileResources;
+
 namespace {
 
 JellyfishApp* processApp = nullptr;

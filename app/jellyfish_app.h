@@ -39,7 +39,7 @@ public:
     void UpdateFrameText() override;
     // How frames on the current device are computed: as --frame asked, else the fast frame on a
     // software device and the literal one on hardware.
-    FramePath ChosenFramePath() const;
+    driftglow::render::FramePath ChosenFramePath() const;
     // The statistics and help lines over the frame; the device is between BeginScene and EndScene.
     HRESULT DrawOverlay();
     HRESULT ReleaseVolatileResources() override;
@@ -79,24 +79,24 @@ public:
     WindowModes windowModes{*this};
 
     // The scene's random sequence and swimmers, shared by every screen's copy of the scene.
-    Sea sea;
+    driftglow::scene::Sea sea;
     // The scene and device objects of screen device 0.
-    JellyfishScene scene;
-    DeviceResources resources;
+    driftglow::render::JellyfishScene scene;
+    driftglow::render::DeviceResources resources;
     // The copies of the scene that screen devices after the first draw (--every-screen).
     ScreenCopies otherScreens;
     // The scene and device objects of the current screen device.
-    JellyfishScene& CurrentScene();
-    DeviceResources& CurrentResources();
+    driftglow::render::JellyfishScene& CurrentScene();
+    driftglow::render::DeviceResources& CurrentResources();
 
 private:
     // The snow, its currents and its renderer; the jellyfish, one riding each swimmer, and the
     // mesh sets.
-    void BuildSnow(JellyfishScene& built);
-    void BuildJellyfish(JellyfishScene& built);
-    const Swimmer& LastSwimmer() const;
+    void BuildSnow(driftglow::render::JellyfishScene& built);
+    void BuildJellyfish(driftglow::render::JellyfishScene& built);
+    const driftglow::scene::Swimmer& LastSwimmer() const;
     // Removes the jellyfish of every screen's scene that ride `swimmer`.
-    void DropRiders(const Swimmer& swimmer);
+    void DropRiders(const driftglow::scene::Swimmer& swimmer);
     // Rendering and the clock stop around everything that blocks the message loop.
     void Pause();
     void Resume();

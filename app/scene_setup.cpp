@@ -3,6 +3,22 @@
 #include "app/jellyfish_app.h"
 #include "render/scene_update.h"
 
+using driftglow::render::DeviceResources;
+using driftglow::render::Jellyfish;
+using driftglow::render::JellyfishScene;
+using driftglow::render::kBackgroundQuad;
+using driftglow::render::kMeshSetCount;
+using driftglow::render::kMeshSetShapes;
+using driftglow::render::MeshSet;
+using driftglow::render::MeshSetShape;
+using driftglow::render::restoreJellyfish;
+using driftglow::render::SnowRenderer;
+using driftglow::render::startSceneClocks;
+using driftglow::render::wireJellyfish;
+using driftglow::scene::addSceneCurrents;
+using driftglow::scene::MarineSnow;
+using driftglow::scene::Swimmer;
+
 HRESULT JellyfishApp::SetUpScene() {
     paintBlack = false;
     windowModes.ChooseFullScreenMode();

@@ -3,6 +3,12 @@
 
 #include "render/scene_update.h"
 
+using driftglow::render::destroyDeviceResources;
+using driftglow::render::followScene;
+using driftglow::render::JellyfishScene;
+using driftglow::render::releaseVolatileResources;
+using driftglow::scene::Swimmer;
+
 ScreenCopies::~ScreenCopies() {
     for (const auto& copy : copies_) {
         releaseVolatileResources(copy->resources);

@@ -16,8 +16,8 @@
 class ScreenCopies {
 public:
     struct Copy {
-        JellyfishScene scene;
-        DeviceResources resources;
+        driftglow::render::JellyfishScene scene;
+        driftglow::render::DeviceResources resources;
     };
 
     ScreenCopies() = default;
@@ -31,11 +31,11 @@ public:
     // scene, and for a device without a copy yet.
     Copy* Find(std::size_t screen);
     // Adds copies until screen device `screen` has one; `build` builds each new copy's scene.
-    void GrowTo(std::size_t screen, const std::function<void(JellyfishScene&)>& build);
+    void GrowTo(std::size_t screen, const std::function<void(driftglow::render::JellyfishScene&)>& build);
     // Every copy's frame once the swimmers have moved: currents, snow and jellyfish.
     void Follow(double appTime, float elapsedTime);
     // Removes from every copy the jellyfish that ride `swimmer`, before it goes.
-    void DropRiders(const Swimmer& swimmer);
+    void DropRiders(const driftglow::scene::Swimmer& swimmer);
 
 private:
     // Element i belongs to screen device i + 1.

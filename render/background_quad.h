@@ -6,6 +6,8 @@
 
 #include <array>
 
+namespace driftglow::render {
+
 struct QuadVertex {
     float x, y, z;
     D3DCOLOR colour;
@@ -22,3 +24,5 @@ constexpr std::array<QuadVertex, 4> kBackgroundQuad = {{
     {1, 1, 0, 0xFF41BCE1u, 1, 0},
     {-1, 1, 0, 0xFF41BCE1u, 0, 0},
 }};
+
+}  // namespace driftglow::render

@@ -7,6 +7,8 @@
 #include "platform/win32/message_box.h"
 #include "platform/win32/windowing.h"
 
+namespace driftglow::render {
+
 namespace {
 
 constexpr DWORD kVertexShader11 = 0xFFFE0101;
@@ -34,3 +36,5 @@ void capsCheck(IDirect3D9* direct3D, HWND mainWindow, bool& paintBlack) {
         reportMissingVersion(kPixelShaderMessage, mainWindow, paintBlack);
     }
 }
+
+}  // namespace driftglow::render

@@ -7,7 +7,11 @@
 
 #include "platform/d3d9/d3d9.h"
 
+namespace driftglow::render {
+
 constexpr const char* kVertexShaderMessage = "Your display card doesnot support VS1.1\nThis program will exit!";
 constexpr const char* kPixelShaderMessage = "Your display card doesnot support PS1.4\nThis program will exit!";
 
 void capsCheck(IDirect3D9* direct3D, HWND mainWindow, bool& paintBlack);
+
+}  // namespace driftglow::render

@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+namespace driftglow::render {
+
 namespace {
 
 ID3DXEffect* createEffect(IDirect3DDevice9* device, WORD id) {
@@ -224,3 +226,5 @@ void destroyDeviceResources(DeviceResources& resources, JellyfishScene& scene) {
     for (std::unique_ptr<MeshSet>& set : scene.meshSets) set.reset();
     releaseAndClear(resources.backgroundQuadBuffer);
 }
+
+}  // namespace driftglow::render

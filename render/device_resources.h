@@ -17,6 +17,8 @@
 
 #include <memory>
 
+namespace driftglow::render {
+
 // The fixed point all shaders measure fog and distance from; not the camera position.
 inline const D3DXVECTOR4 kViewerPosition{0, -30, -120, 1};
 
@@ -86,3 +88,5 @@ void releaseVolatileResources(DeviceResources& resources);
 
 // Releases every device object and destroys the scene's snow, jellyfish and mesh sets.
 void destroyDeviceResources(DeviceResources& resources, JellyfishScene& scene);
+
+}  // namespace driftglow::render

@@ -1,6 +1,8 @@
 // The look's colours as effect parameters.
 #include "render/effect_look.h"
 
+namespace driftglow::render {
+
 D3DXVECTOR4 effectVector(const LookColour& colour) { return {colour.red, colour.green, colour.blue, colour.alpha}; }
 
 void setPostProcessLook(ID3DXEffect* blend, ID3DXEffect* composite) {
@@ -14,3 +16,5 @@ void setPostProcessLook(ID3DXEffect* blend, ID3DXEffect* composite) {
         composite->SetVector("gradientBottom", &bottom);
     }
 }
+
+}  // namespace driftglow::render

@@ -3,6 +3,8 @@
 
 #include "platform/d3dx9/d3dx9.h"
 
+namespace driftglow::render {
+
 // Calls drawPass() once for each pass of the effect's active technique, with that pass applied.
 template <typename DrawPass>
 void forEachEffectPass(ID3DXEffect* effect, DrawPass drawPass) {
@@ -14,3 +16,5 @@ void forEachEffectPass(ID3DXEffect* effect, DrawPass drawPass) {
     }
     effect->End();
 }
+
+}  // namespace driftglow::render

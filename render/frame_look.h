@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace driftglow::render {
+
 // A colour in the effects' order: red, green, blue, alpha, each 0..1 (or more for a tint).
 struct LookColour {
     float red, green, blue, alpha;
@@ -40,3 +42,5 @@ inline constexpr LookColour kStrandSpriteTint{0.8f, 1.0f, 2.0f, 1.0f};
 
 // The colour the rim-lit bodies fade towards where they face the viewer or lie far away.
 inline constexpr LookColour kBodyFadeColour{0.265625f, 0.3984375f, 0.53125f, 1.0f};
+
+}  // namespace driftglow::render

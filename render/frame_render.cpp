@@ -5,6 +5,8 @@
 #include "render/frame_look.h"
 #include "render/release_and_clear.h"
 
+namespace driftglow::render {
+
 namespace {
 
 class Frame {
@@ -325,3 +327,5 @@ void drawScene(IDirect3DDevice9* device, DeviceResources& resources, JellyfishSc
     if (!frameResourcesReady(resources)) return;
     Frame(device, resources, scene, settings, observer, observerContext).draw();
 }
+
+}  // namespace driftglow::render

@@ -5,6 +5,8 @@
 
 #include "render/device_resources.h"
 
+namespace driftglow::render {
+
 struct FrameSettings {
     float appTime = 0;
     // 1: the glow layer shows the bodies' colour bands ("T1"); 0: their rim-lit look ("T0").
@@ -32,3 +34,5 @@ void drawScene(IDirect3DDevice9* device, DeviceResources& resources, JellyfishSc
 // Whether every object a frame needs exists, but for the render targets, which a frame makes
 // when a restore left them out.
 bool frameResourcesReady(const DeviceResources& resources);
+
+}  // namespace driftglow::render

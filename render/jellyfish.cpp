@@ -4,6 +4,12 @@
 
 #include "platform/win32/kernel.h"
 
+using driftglow::scene::randomMaximum;
+using driftglow::scene::RandomSequence;
+using driftglow::scene::Swimmer;
+
+namespace driftglow::render {
+
 Jellyfish::Jellyfish(RandomSequence& random) {
     random.seedRandom(GetTickCount());
     speed = 3.5f + 1.5f * static_cast<float>(random.randomInteger()) * (1.0f / static_cast<float>(randomMaximum));
@@ -22,3 +28,5 @@ Jellyfish::~Jellyfish() {
     for (auto& strand : rimStrands) strand.reset();
     for (auto& strand : coreStrands) strand.reset();
 }
+
+}  // namespace driftglow::render

@@ -12,6 +12,8 @@
 #include <array>
 #include <memory>
 
+namespace driftglow::render {
+
 class Jellyfish {
 public:
     static constexpr unsigned kRimStrandCount = 32;
@@ -20,8 +22,8 @@ public:
     // Reseeds random from the tick count, then draws speed, phase and the strands' link lengths.
     // The swimmer it rides carries it every frame and must outlive it; one made without a
     // swimmer is moved by its owner's own updateBody calls.
-    Jellyfish(RandomSequence& random, const Swimmer& rides);
-    explicit Jellyfish(RandomSequence& random);
+    Jellyfish(scene::RandomSequence& random, const scene::Swimmer& rides);
+    explicit Jellyfish(scene::RandomSequence& random);
     // The body first, then the rim strands, then the core strands.
     ~Jellyfish();
     Jellyfish(const Jellyfish&) = delete;
@@ -32,5 +34,7 @@ public:
     std::array<std::unique_ptr<Strand>, kCoreStrandCount> coreStrands;
     float speed;  // animation speed factor, 3.5 to 5.0
     float phase;  // animation phase, a whole number 0 to 32767
-    const Swimmer* swimmer = nullptr;  // the swimmer it rides, if any
+    const scene::Swimmer* swimmer = nullptr;  // the swimmer it rides, if any
 };
+
+}  // namespace driftglow::render

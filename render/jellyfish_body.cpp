@@ -8,6 +8,12 @@
 #include "render/effect_look.h"
 #include "render/effect_passes.h"
 
+using driftglow::scene::CurrentBlock;
+using driftglow::scene::CurrentList;
+using driftglow::scene::Vector3;
+
+namespace driftglow::render {
+
 namespace {
 
 constexpr float kTwoPi = 6.2831855f;
@@ -105,7 +111,7 @@ void JellyfishBody::placeBody(float clockStep, float phase, Vector3 newPosition,
     }
 }
 
-void JellyfishBody::updateStrands() { ::updateStrands(strandAnchors_); }
+void JellyfishBody::updateStrands() { render::updateStrands(strandAnchors_); }
 
 void JellyfishBody::applyCurrents(const CurrentList& currents, float elapsedTime) {
     // The nodes are sampled a block at a time, so that each current runs over many points in one
@@ -201,3 +207,5 @@ void JellyfishBody::drawStrands(IDirect3DDevice9* device, int choice, float time
         }
     });
 }
+
+}  // namespace driftglow::render

@@ -16,6 +16,8 @@
 #include <array>
 #include <vector>
 
+namespace driftglow::render {
+
 // The body vertex layout: streams 0 to 2 carry one keyframe each (position and normal), stream 3
 // the texture coordinates.
 inline constexpr D3DVERTEXELEMENT9 kBodyVertexElements[] = {
@@ -55,16 +57,16 @@ public:
     void updateWorldMatrix(const D3DXMATRIX& orientation);
     // The per-frame step: clock, keyframes, world matrix, anchors, and every strand (placeBody,
     // then updateStrands).
-    void updateBody(float clockStep, float phase, Vector3 position, const D3DXMATRIX& orientation);
+    void updateBody(float clockStep, float phase, scene::Vector3 position, const D3DXMATRIX& orientation);
     // Clock, keyframes, world matrix and anchors, keeping each strand's anchor and direction for
     // updateStrands. The anchors are blended in the shared mesh sets, so bodies take turns here.
-    void placeBody(float clockStep, float phase, Vector3 position, const D3DXMATRIX& orientation);
+    void placeBody(float clockStep, float phase, scene::Vector3 position, const D3DXMATRIX& orientation);
     // Every strand follows the anchor that placeBody kept for it. Only this body's strands are
     // touched, so bodies may do this at the same time.
     void updateStrands();
     // Overwrites every strand's node velocities with the water current at its drawn nodes times
     // elapsedTime, damped to 0.2 for the rim strands and 0.5 for the core strands.
-    void applyCurrents(const CurrentList& currents, float elapsedTime);
+    void applyCurrents(const scene::CurrentList& currents, float elapsedTime);
 
     // All parts with technique "T0" (rim-lit and textured).
     void drawBody(IDirect3DDevice9* device, float time);
@@ -87,7 +89,7 @@ public:
     unsigned keyframeCount;
     // Accumulated speed x elapsed time: in double, so a step still counts after weeks.
     double clock = 0.0;
-    Vector3 position{};
+    scene::Vector3 position{};
     MeshSet* parts = nullptr;   // head of the part list, linked through MeshSet::next
     Strand* strands = nullptr;  // head of the strand list, linked through Strand::next
     std::vector<int> partFlags;
@@ -116,3 +118,5 @@ private:
     unsigned partCapacity_;
     std::vector<StrandAnchor> strandAnchors_;
 };
+
+}  // namespace driftglow::render

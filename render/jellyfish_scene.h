@@ -14,10 +14,12 @@
 #include <memory>
 #include <vector>
 
+namespace driftglow::render {
+
 struct JellyfishScene {
-    std::unique_ptr<MarineSnow> snow;
+    std::unique_ptr<scene::MarineSnow> snow;
     // Owned by the snow; valid while it lives.
-    SceneCurrents currents{};
+    scene::SceneCurrents currents{};
     std::unique_ptr<SnowRenderer> snowRenderer;
     // In drawing order.
     std::vector<std::unique_ptr<Jellyfish>> jellyfish;
@@ -28,7 +30,9 @@ struct JellyfishScene {
 
     MeshSet* meshSet(unsigned i) const { return meshSets[i].get(); }
     // Removes the jellyfish that ride `swimmer`: they go before it does.
-    void dropRiders(const Swimmer& swimmer) {
+    void dropRiders(const scene::Swimmer& swimmer) {
         std::erase_if(jellyfish, [&swimmer](const std::unique_ptr<Jellyfish>& rider) { return rider->swimmer == &swimmer; });
     }
 };
+
+}  // namespace driftglow::render

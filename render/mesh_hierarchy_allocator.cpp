@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+namespace driftglow::render {
+
 namespace {
 
 // Longest texture file name handed to the texture loader.
@@ -163,3 +165,5 @@ HRESULT MeshHierarchyAllocator::DestroyMeshContainer(LPD3DXMESHCONTAINER base) {
     delete container;
     return S_OK;
 }
+
+}  // namespace driftglow::render

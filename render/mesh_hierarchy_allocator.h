@@ -5,6 +5,8 @@
 
 #include "platform/d3dx9/d3dx9.h"
 
+namespace driftglow::render {
+
 // The platform frame layout as this allocator makes it.
 struct FrameRecord : D3DXFRAME {};
 
@@ -25,3 +27,5 @@ public:
     HRESULT DestroyFrame(LPD3DXFRAME frame) override;
     HRESULT DestroyMeshContainer(LPD3DXMESHCONTAINER container) override;
 };
+
+}  // namespace driftglow::render

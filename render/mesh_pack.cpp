@@ -4,6 +4,8 @@
 #include "render/resource_data.h"
 #include "resource_ids.h"
 
+namespace driftglow::render {
+
 namespace {
 
 DWORD readDword(const BYTE* p) {
@@ -75,3 +77,5 @@ void loadMeshPack(IDirect3DDevice9* device, MeshSet* const meshSets[kMeshSetCoun
     readMeshPack(device, table.bytes, table.size, pack.bytes, pack.size, meshSets);
     buildMeshSets(device, meshSets);
 }
+
+}  // namespace driftglow::render

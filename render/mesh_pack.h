@@ -11,6 +11,8 @@
 
 #include <cstddef>
 
+namespace driftglow::render {
+
 constexpr unsigned kMeshSetCount = 7;
 constexpr unsigned kMeshPackGroupCount = 9;
 constexpr std::size_t kMeshPackTableSize = kMeshPackGroupCount * 8;
@@ -49,3 +51,5 @@ void buildMeshSets(IDirect3DDevice9* device, MeshSet* const meshSets[kMeshSetCou
 
 // Both steps from the executable's resources.
 void loadMeshPack(IDirect3DDevice9* device, MeshSet* const meshSets[kMeshSetCount]);
+
+}  // namespace driftglow::render

@@ -8,6 +8,11 @@
 #include <cstdio>
 #include <cstring>
 
+using driftglow::scene::normalize;
+using driftglow::scene::Vector3;
+
+namespace driftglow::render {
+
 namespace {
 
 MeshHierarchyAllocator hierarchyAllocator;
@@ -245,3 +250,5 @@ void MeshSet::drawKeyframes(IDirect3DDevice9* device, unsigned k0, unsigned k1, 
     device->SetIndices(indexBuffer);
     device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, vertexCount, 0, faceCount);
 }
+
+}  // namespace driftglow::render

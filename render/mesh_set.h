@@ -10,6 +10,8 @@
 #include <array>
 #include <vector>
 
+namespace driftglow::render {
+
 // One vertex of a keyframe buffer: position then normal.
 struct KeyframeVertex {
     float x, y, z;
@@ -48,9 +50,9 @@ public:
     void drawKeyframes(IDirect3DDevice9* device, unsigned k0, unsigned k1, unsigned k2) const;
 
     MeshSet* next = nullptr;
-    std::vector<Vector3> anchorDirections;
-    std::vector<Vector3> jointPositions;
-    std::vector<Vector3> jointOffsets;  // keyframe k, joint j at k * jointCount + j
+    std::vector<scene::Vector3> anchorDirections;
+    std::vector<scene::Vector3> jointPositions;
+    std::vector<scene::Vector3> jointOffsets;  // keyframe k, joint j at k * jointCount + j
     unsigned jointCount;
     unsigned anchorCount;
     std::vector<D3DXFRAME*> keyframeRoots;
@@ -74,3 +76,5 @@ D3DXMESHCONTAINER* findFirstMeshContainer(D3DXFRAME* frame);
 // The frame named exactly `name` (frames without a name never match): the frame itself, then
 // its next sibling's subtree, then its first child's subtree. Null when there is none.
 D3DXFRAME* findFrameByName(D3DXFRAME* frame, const char* name);
+
+}  // namespace driftglow::render

@@ -1,6 +1,8 @@
 // Releases a counted device object the renderer holds and clears the pointer to it.
 #pragma once
 
+namespace driftglow::render {
+
 template <typename T>
 void releaseAndClear(T*& object) {
     if (object != nullptr) {
@@ -8,3 +10,5 @@ void releaseAndClear(T*& object) {
         object = nullptr;
     }
 }
+
+}  // namespace driftglow::render

@@ -3,6 +3,8 @@
 // composite into the back buffer; each step of a frame is named by what it draws into.
 #pragma once
 
+namespace driftglow::render {
+
 enum class RenderTarget : unsigned {
     StrandMask,           // every visible strand sprite as a flat square, depth-tested
     StrandGlow,           // the tinted strand sprites, added up
@@ -39,3 +41,5 @@ constexpr bool pathUsesTarget(FramePath path, RenderTarget target) {
     return path == FramePath::Literal || target == RenderTarget::BodyFrontFaces ||
            target == RenderTarget::BodyBackFaces;
 }
+
+}  // namespace driftglow::render

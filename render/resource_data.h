@@ -4,9 +4,13 @@
 
 #include "platform/win32/windows.h"
 
+namespace driftglow::render {
+
 struct ResourceData {
     const BYTE* bytes = nullptr;  // null when the resource does not exist
     DWORD size = 0;
 };
 
 ResourceData findResourceData(const char* type, WORD id);
+
+}  // namespace driftglow::render

@@ -3,6 +3,14 @@
 
 #include <algorithm>
 
+using driftglow::scene::CurrentList;
+using driftglow::scene::moveSceneCurrents;
+using driftglow::scene::Swimmer;
+using driftglow::scene::SwimmerPopulation;
+using driftglow::scene::Vector3;
+
+namespace driftglow::render {
+
 namespace {
 
 void moveSnow(JellyfishScene& scene, double appTime, float elapsedTime) {
@@ -53,3 +61,5 @@ void startSceneClocks(JellyfishScene& scene, double seconds) {
     }
     if (scene.snow) scene.snow->setTime(seconds);
 }
+
+}  // namespace driftglow::render

@@ -6,7 +6,9 @@
 #include "render/jellyfish_scene.h"
 #include "scene/swimmer_population.h"
 
-void advanceScene(JellyfishScene& scene, SwimmerPopulation& swimmers, double appTime, float elapsedTime);
+namespace driftglow::render {
+
+void advanceScene(JellyfishScene& scene, scene::SwimmerPopulation& swimmers, double appTime, float elapsedTime);
 // The same for another copy of the scene whose jellyfish ride swimmers already moved for this
 // frame: everything but the swim.
 void followScene(JellyfishScene& scene, double appTime, float elapsedTime);
@@ -14,3 +16,5 @@ void followScene(JellyfishScene& scene, double appTime, float elapsedTime);
 // Sets the scene's own clocks as if it had already run `seconds`: each body's clock to its
 // speed times that, the snow's time to that. The currents follow the application time.
 void startSceneClocks(JellyfishScene& scene, double seconds);
+
+}  // namespace driftglow::render

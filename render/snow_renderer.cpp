@@ -5,6 +5,10 @@
 
 #include "render/effect_passes.h"
 
+using driftglow::scene::SnowVertex;
+
+namespace driftglow::render {
+
 SnowRenderer::~SnowRenderer() {
     if (vertexBuffer) vertexBuffer->Release();
     for (IDirect3DTexture9* texture : snowTextures) {
@@ -55,3 +59,5 @@ void SnowRenderer::setParticleCount(IDirect3DDevice9* device, std::uint32_t n) {
     }
     createDeviceObjects(device);
 }
+
+}  // namespace driftglow::render

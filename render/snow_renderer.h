@@ -13,12 +13,14 @@
 
 #include <cstdint>
 
+namespace driftglow::render {
+
 // Position and one single-component texture coordinate (the particle's phase).
 constexpr DWORD kSnowVertexFvf = D3DFVF_XYZ | D3DFVF_TEX1 | D3DFVF_TEXCOORDSIZE1(0);
 
 class SnowRenderer {
 public:
-    explicit SnowRenderer(MarineSnow& snow) : snow_(snow) {}
+    explicit SnowRenderer(scene::MarineSnow& snow) : snow_(snow) {}
     // Releases the buffer and the textures; the effect belongs to the application.
     ~SnowRenderer();
     SnowRenderer(const SnowRenderer&) = delete;
@@ -44,5 +46,7 @@ public:
     D3DXVECTOR4 viewPosition{0, 0, 0, 1};
 
 private:
-    MarineSnow& snow_;
+    scene::MarineSnow& snow_;
 };
+
+}  // namespace driftglow::render

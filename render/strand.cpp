@@ -5,6 +5,16 @@
 #include <cmath>
 #include <cstring>
 
+using driftglow::scene::cross;
+using driftglow::scene::length;
+using driftglow::scene::normalize;
+using driftglow::scene::randomMaximum;
+using driftglow::scene::RandomSequence;
+using driftglow::scene::Vector3;
+using driftglow::scene::zeroVector;
+
+namespace driftglow::render {
+
 namespace {
 
 constexpr unsigned kSplineSegments = 9;  // the selector width of StrandVertex
@@ -186,3 +196,5 @@ Vector3 openBend(Vector3 d, Vector3 back, float cosLimit) {
     const float sinLimit = std::sqrt(std::fmax(1.0f - cosLimit * cosLimit, 0.0f));
     return length(d) * (cosLimit * along + sinLimit * across);
 }
+
+}  // namespace driftglow::render

@@ -15,6 +15,8 @@
 #include <span>
 #include <vector>
 
+namespace driftglow::render {
+
 // One sprite of the static vertex data: a one-hot selector of its spline segment, its fraction
 // inside that segment and its position t along the whole strand.
 struct StrandVertex {
@@ -40,7 +42,7 @@ public:
     // Draws nodeCount numbers from the scene's random sequence for the link lengths, one per node
     // in node order. The static sprite data exists only for 8 nodes (nine spline segments).
     Strand(unsigned spriteCount, unsigned nodeCount, float minLinkLength, float maxLinkLength, float maxBendDegrees,
-           RandomSequence& random);
+           scene::RandomSequence& random);
     ~Strand();
     Strand(const Strand&) = delete;
     Strand& operator=(const Strand&) = delete;
@@ -49,12 +51,12 @@ public:
     void createVertexBuffer(IDirect3DDevice9* device);
     // Pins node 0 to the anchor, runs both passes, keeps drawNodes and rebuilds the spline.
     // direction points from the anchor back into the body.
-    void updateStrand(Vector3 anchor, Vector3 direction);
+    void updateStrand(scene::Vector3 anchor, scene::Vector3 direction);
     // The backward pass: shares each link's correction between its two nodes (node 0 is pinned).
     void relaxVelocities();
     // The forward pass: moves each node by its velocity, back onto its link length, and out of
     // the cone its bend limit forbids.
-    void constrainSegments(Vector3 direction);
+    void constrainSegments(scene::Vector3 direction);
     // One point list of spriteCount - 1 sprites from this strand's buffer (the last sprite, at
     // t = 1, has no segment and is never drawn).
     void drawStrandPoints(IDirect3DDevice9* device) const;
@@ -66,20 +68,20 @@ public:
     std::vector<float> spriteFractions;
     std::vector<StrandVertex> strandVertices;
     IDirect3DVertexBuffer9* vertexBuffer = nullptr;
-    std::vector<Vector3> nodes;
-    std::vector<Vector3> velocities;    // this frame's displacement per node
+    std::vector<scene::Vector3> nodes;
+    std::vector<scene::Vector3> velocities;  // this frame's displacement per node
     std::vector<float> linkLengths;     // rest length from node i to node i + 1
     std::vector<float> minBendAngles;   // radians, at node i
     std::vector<float> minBendCosines;  // their cosines, as limitBendAngle takes them
-    std::vector<Vector3> controlPoints;
-    std::vector<Vector3> drawNodes;  // nodes at the end of the last update; the rest nodes before it
+    std::vector<scene::Vector3> controlPoints;
+    std::vector<scene::Vector3> drawNodes;  // nodes at the end of the last update; the rest nodes before it
 };
 
 // A strand and the anchor and direction it follows this frame.
 struct StrandAnchor {
     Strand* strand;
-    Vector3 position;
-    Vector3 direction;
+    scene::Vector3 position;
+    scene::Vector3 direction;
 };
 
 // updateStrand for every strand with its anchor. Strands of the same node count go a few at a
@@ -87,3 +89,5 @@ struct StrandAnchor {
 // operations (every node waits on the one before it); each strand ends exactly as after its own
 // updateStrand.
 void updateStrands(std::span<const StrandAnchor> anchors);
+
+}  // namespace driftglow::render

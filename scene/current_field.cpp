@@ -6,6 +6,8 @@
 
 #include "scene/current_lanes.h"
 
+namespace driftglow::scene {
+
 namespace {
 
 // One point and its velocity as runs of one, for the SIMD code.
@@ -91,3 +93,5 @@ void CurrentList::velocitiesAt(CurrentBlock& block) const {
         field->addVelocities(block);
     }
 }
+
+}  // namespace driftglow::scene

@@ -10,6 +10,8 @@
 
 #include "scene/vector3.h"
 
+namespace driftglow::scene {
+
 // A block of points and the velocities summed at them, as separate arrays, so that a current
 // can evaluate many points in SIMD. The sums come out exactly as from velocityAt, point by point.
 struct CurrentBlock {
@@ -109,3 +111,5 @@ public:
 private:
     std::unique_ptr<CurrentField> head_;
 };
+
+}  // namespace driftglow::scene

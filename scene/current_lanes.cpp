@@ -21,7 +21,7 @@
 #include <hwy/contrib/math/math-inl.h>
 
 HWY_BEFORE_NAMESPACE();
-namespace driftglow::HWY_NAMESPACE {
+namespace driftglow::scene::HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 using Floats = hn::ScalableTag<float>;
@@ -89,22 +89,24 @@ void addSwirlVelocities(const CurrentLanes& lanes, float strength, Vector3 point
     });
 }
 
-}  // namespace driftglow::HWY_NAMESPACE
+}  // namespace driftglow::scene::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-namespace driftglow {
+namespace driftglow::scene {
+
 HWY_EXPORT(addRadialVelocities);
 HWY_EXPORT(addSwirlVelocities);
-}  // namespace driftglow
 
 void addRadialVelocities(const CurrentLanes& lanes, float strength, Vector3 centre) {
-    HWY_DYNAMIC_DISPATCH(driftglow::addRadialVelocities)(lanes, strength, centre);
+    HWY_DYNAMIC_DISPATCH(addRadialVelocities)(lanes, strength, centre);
 }
 
 void addSwirlVelocities(const CurrentLanes& lanes, float strength, Vector3 point) {
-    HWY_DYNAMIC_DISPATCH(driftglow::addSwirlVelocities)(lanes, strength, point);
+    HWY_DYNAMIC_DISPATCH(addSwirlVelocities)(lanes, strength, point);
 }
 
 std::int64_t currentLaneTargets() { return HWY_TARGETS; }
+
+}  // namespace driftglow::scene
 #endif  // HWY_ONCE

@@ -11,6 +11,8 @@
 
 #include "scene/vector3.h"
 
+namespace driftglow::scene {
+
 // `count` points and the velocities to add to, as separate arrays.
 struct CurrentLanes {
     const float* x;
@@ -32,3 +34,5 @@ void addSwirlVelocities(const CurrentLanes& lanes, float strength, Vector3 point
 // The SIMD targets these kernels are built for, as Highway's target bits; at run time the best one
 // the CPU has is used.
 std::int64_t currentLaneTargets();
+
+}  // namespace driftglow::scene

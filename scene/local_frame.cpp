@@ -1,6 +1,8 @@
 // LocalFrame's operations: field access, reset, space conversions and the orientation rebuild.
 #include "scene/local_frame.h"
 
+namespace driftglow::scene {
+
 Vector3 LocalFrame::side() const { return side_; }
 
 Vector3 LocalFrame::setSide(float x, float y, float z) { return side_ = {x, y, z}; }
@@ -57,3 +59,5 @@ Vector3 LocalFrame::forwardToSide(Vector3 v) const { return {v.z, v.y, v.x}; }
 Vector3 LocalFrame::forwardToSideInWorld(Vector3 v) const {
     return localToWorldDirection(forwardToSide(worldToLocalDirection(v)));
 }
+
+}  // namespace driftglow::scene

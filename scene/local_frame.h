@@ -7,6 +7,8 @@
 
 #include "scene/vector3.h"
 
+namespace driftglow::scene {
+
 class LocalFrame {
 public:
     LocalFrame() = default;
@@ -44,3 +46,5 @@ protected:
     Vector3 forward_{0.0f, 0.0f, 1.0f};
     Vector3 position_{0.0f, 0.0f, 0.0f};
 };
+
+}  // namespace driftglow::scene

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace driftglow::scene {
+
 MarineSnow::MarineSnow(std::uint32_t n, RandomSequence& random)
     : count_(n), random_(random), currentBlock_(std::make_unique<CurrentBlock>()) {
     placeParticles();
@@ -82,3 +84,5 @@ bool MarineSnow::setParticleCount(std::uint32_t n) {
     placeParticles();
     return true;
 }
+
+}  // namespace driftglow::scene

@@ -20,6 +20,8 @@
 #include "scene/random.h"
 #include "scene/vector3.h"
 
+namespace driftglow::scene {
+
 struct SnowParticle {
     float x, y, z;
     // Seconds left before respawn.
@@ -87,3 +89,5 @@ private:
     // Scratch for update, kept off the stack.
     std::unique_ptr<CurrentBlock> currentBlock_;
 };
+
+}  // namespace driftglow::scene

@@ -6,6 +6,8 @@
 
 #include "scene/local_frame.h"
 
+namespace driftglow::scene {
+
 class Mover : public LocalFrame {
 public:
     virtual float mass() const = 0;
@@ -25,3 +27,5 @@ public:
 protected:
     ~Mover() = default;
 };
+
+}  // namespace driftglow::scene

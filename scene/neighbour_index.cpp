@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+namespace driftglow::scene {
+
 IndexTicket::IndexTicket(ProximityGrid& grid, const Mover& object) : grid_(grid) { initEntry(entry_, &object); }
 
 IndexTicket::~IndexTicket() { removeEntry(entry_); }
@@ -38,3 +40,5 @@ std::int32_t NeighbourIndex::count() const {
 }
 
 NeighbourIndex::~NeighbourIndex() { destroyGrid(grid_); }
+
+}  // namespace driftglow::scene

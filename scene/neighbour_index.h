@@ -12,6 +12,8 @@
 #include "scene/steering_mover.h"
 #include "scene/vector3.h"
 
+namespace driftglow::scene {
+
 class IndexTicket {
 public:
     IndexTicket(ProximityGrid& grid, const Mover& object);
@@ -45,3 +47,5 @@ public:
 private:
     ProximityGrid* grid_;
 };
+
+}  // namespace driftglow::scene

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace driftglow::scene {
+
 namespace {
 
 bool insideAxis(float value, float origin, float size) {
@@ -162,3 +164,5 @@ void mapOverAll(const ProximityGrid& grid, GridCallback callback, void* clientDa
         callback(entry->object, 0.0f, clientData);
     }
 }
+
+}  // namespace driftglow::scene

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace driftglow::scene {
+
 struct GridEntry {
     GridEntry* previous = nullptr;
     GridEntry* next = nullptr;
@@ -56,3 +58,5 @@ void visitLocality(const ProximityGrid& grid, float x, float y, float z, float r
 
 // Calls callback (object, 0, clientData) for every entry of every cell in index order, then `outside`.
 void mapOverAll(const ProximityGrid& grid, GridCallback callback, void* clientData);
+
+}  // namespace driftglow::scene

@@ -2,6 +2,8 @@
 // increment 2531011, bits 16..30 of the state): small, fast and the same on every platform.
 #include "scene/random.h"
 
+namespace driftglow::scene {
+
 int RandomSequence::randomInteger() {
     state_ = state_ * 214013u + 2531011u;
     return static_cast<int>((state_ >> 16) & 0x7fffu);
@@ -24,3 +26,5 @@ Vector3 RandomSequence::randomInUnitBall() {
         }
     }
 }
+
+}  // namespace driftglow::scene

@@ -10,6 +10,8 @@
 
 #include "scene/vector3.h"
 
+namespace driftglow::scene {
+
 inline constexpr int randomMaximum = 32767;
 
 class RandomSequence {
@@ -31,3 +33,5 @@ public:
 private:
     std::uint32_t state_ = 1;
 };
+
+}  // namespace driftglow::scene

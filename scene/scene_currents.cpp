@@ -4,6 +4,8 @@
 #include <cmath>
 #include <memory>
 
+namespace driftglow::scene {
+
 namespace {
 
 template <typename Current>
@@ -54,3 +56,5 @@ void moveSceneCurrents(const SceneCurrents& currents, double t) {
     currents.swirl5->setPoint({10.0f * sinAt(0.3525f, t), 25.0f * cosAt(0.145f, t) - 35.0f, 0.0f});
     currents.radial6->setCentre({20.0f * sinAt(0.3525f, t), 15.0f * cosAt(0.145f, t), -25.0f * cosAt(0.245f, t)});
 }
+
+}  // namespace driftglow::scene

@@ -8,6 +8,8 @@
 #include "scene/current_field.h"
 #include "scene/marine_snow.h"
 
+namespace driftglow::scene {
+
 struct SceneCurrents {
     SwirlCurrent* swirl1;
     SwirlCurrent* swirl2;
@@ -23,3 +25,5 @@ SceneCurrents addSceneCurrents(MarineSnow& snow);
 // Moves the four swirl points and the radial centre along their paths at time t (seconds); the
 // uniform drift stays as it is.
 void moveSceneCurrents(const SceneCurrents& currents, double t);
+
+}  // namespace driftglow::scene

@@ -6,6 +6,8 @@
 #include "scene/random.h"
 #include "scene/swimmer_population.h"
 
+namespace driftglow::scene {
+
 struct Sea {
     Sea() = default;
     Sea(const Sea&) = delete;
@@ -15,3 +17,5 @@ struct Sea {
     // Declared after random, which it draws from, so that it goes first.
     SwimmerPopulation swimmers{random};
 };
+
+}  // namespace driftglow::scene

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace driftglow::scene {
+
 SteeringMover::SteeringMover() {
     resetFrame();
     resetMover();
@@ -156,3 +158,5 @@ Vector3 SteeringMover::cohesionForce(float maxDistance, float cosMaxAngle, const
     return towardsNeighbourMean(*this, maxDistance, cosMaxAngle, neighbours,
                                 [](const Mover& mover) { return mover.position(); });
 }
+
+}  // namespace driftglow::scene

@@ -12,6 +12,8 @@
 #include "scene/mover.h"
 #include "scene/random.h"
 
+namespace driftglow::scene {
+
 // An ordered list of other movers, as a proximity query reports them.
 using MoverList = std::vector<const Mover*>;
 
@@ -58,3 +60,5 @@ protected:
     float maxSpeed_ = 1.0f;
     Vector3 filteredAcceleration_{};
 };
+
+}  // namespace driftglow::scene

@@ -2,6 +2,8 @@
 // banking orientation.
 #include "scene/swimmer.h"
 
+namespace driftglow::scene {
+
 Swimmer::Swimmer(NeighbourIndex& index, MoverList& neighbours, RandomSequence& random)
     : indexTicket_(index.issueTicket(*this)), neighbours_(neighbours), random_(random) {
     resetSwimmer();
@@ -62,3 +64,5 @@ void Swimmer::reissueTicket(NeighbourIndex& index) {
     indexTicket_.reset();
     indexTicket_ = index.issueTicket(*this);
 }
+
+}  // namespace driftglow::scene

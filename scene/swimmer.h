@@ -8,6 +8,8 @@
 #include "scene/neighbour_index.h"
 #include "scene/steering_mover.h"
 
+namespace driftglow::scene {
+
 inline constexpr Vector3 tankCentre{0.0f, -50.0f, 0.0f};
 inline constexpr float tankRadius = 50.0f;
 
@@ -38,3 +40,5 @@ private:
     MoverList& neighbours_;
     RandomSequence& random_;
 };
+
+}  // namespace driftglow::scene

@@ -1,6 +1,8 @@
 // The swimmer population.
 #include "scene/swimmer_population.h"
 
+namespace driftglow::scene {
+
 SwimmerPopulation::~SwimmerPopulation() {
     // The swimmers' tickets unlink themselves from the index's grid, so they go first.
     removeAll();
@@ -60,3 +62,5 @@ void SwimmerPopulation::swimAll(float time, float dt) {
         swimmer->swim(time, dt);
     }
 }
+
+}  // namespace driftglow::scene

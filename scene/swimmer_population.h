@@ -14,6 +14,8 @@
 #include "scene/neighbour_index.h"
 #include "scene/swimmer.h"
 
+namespace driftglow::scene {
+
 class SwimmerPopulation {
 public:
     // The swimmers draw from random for as long as the population lives.
@@ -47,3 +49,5 @@ private:
     MoverList neighbours_;
     RandomSequence& random_;
 };
+
+}  // namespace driftglow::scene

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace driftglow::scene {
+
 Vector3 clampToCone(Vector3 source, float cosLimit, Vector3 basis) {
     const float len = length(source);
     if (len == 0.0f) {
@@ -21,3 +23,5 @@ void blendTowards(float rate, Vector3 target, Vector3& accumulator) {
     const float r = std::clamp(rate, 0.0f, 1.0f);
     accumulator += (target - accumulator) * r;
 }
+
+}  // namespace driftglow::scene

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace driftglow::scene {
+
 struct Vector3 {
     float x = 0.0f;
     float y = 0.0f;
@@ -53,3 +55,5 @@ Vector3 clampToCone(Vector3 source, float cosLimit, Vector3 basis);
 
 // accumulator += (target − accumulator) × rate, with rate clamped to [0, 1].
 void blendTowards(float rate, Vector3 target, Vector3& accumulator);
+
+}  // namespace driftglow::scene

@@ -24,6 +24,12 @@
 #include "raw_frame.h"
 #include "resources/program_resources.h"
 
+using driftglow::render::drawScene;
+using driftglow::render::FastFrame;
+using driftglow::render::FramePath;
+using driftglow::render::FrameSettings;
+using driftglow::render::RenderTarget;
+
 namespace {
 
 using driftglow::bench::CaptureFrame;

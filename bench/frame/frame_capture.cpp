@@ -6,6 +6,15 @@
 #include <algorithm>
 #include <cstring>
 
+using driftglow::render::DeviceResources;
+using driftglow::render::findResourceData;
+using driftglow::render::JellyfishBody;
+using driftglow::render::kMeshSetCount;
+using driftglow::render::MeshSet;
+using driftglow::render::ResourceData;
+using driftglow::render::SnowRenderer;
+using driftglow::render::Strand;
+
 namespace driftglow::bench {
 namespace {
 

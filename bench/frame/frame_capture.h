@@ -43,10 +43,10 @@ struct FrameCapture {
     std::array<std::string, 7> effects;  // RESF 120 to 126
     std::array<CapturedMeshSet, 7> meshSets;
     std::vector<CapturedBody> bodies;
-    std::vector<StrandVertex> strandVertices;
+    std::vector<driftglow::render::StrandVertex> strandVertices;
     CapturedTexture strandTexture, bell, rim, arm;
     std::array<CapturedTexture, 3> snowTextures;
-    std::vector<SnowVertex> snow;
+    std::vector<driftglow::scene::SnowVertex> snow;
     float snowTime = 0, snowScale = 1;
     D3DXMATRIX snowViewProjection, orthoViewProjection;
     D3DXVECTOR4 viewPosition;

@@ -10,6 +10,22 @@
 #include <cstdio>
 #include <map>
 
+using driftglow::render::FrameStepObserver;
+using driftglow::render::kBackgroundQuad;
+using driftglow::render::kBodyFadeColour;
+using driftglow::render::kGlowBlur;
+using driftglow::render::kGradientBottom;
+using driftglow::render::kGradientTop;
+using driftglow::render::kRenderTargetCount;
+using driftglow::render::kStrandGlowTint;
+using driftglow::render::kStrandSpriteTint;
+using driftglow::render::LookColour;
+using driftglow::render::QuadVertex;
+using driftglow::render::RenderTarget;
+using driftglow::render::StrandVertex;
+using driftglow::render::targetIndex;
+using driftglow::scene::SnowVertex;
+
 namespace driftglow::bench {
 namespace {
 

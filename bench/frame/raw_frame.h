@@ -22,7 +22,7 @@ public:
     bool Ready() const;
     // One frame, waited for, on the raw context; the thread's EGL binding is as before afterwards.
     // The observer runs after the same steps as DrawScene's, with what each drew into.
-    void Draw(FrameStepObserver observer = nullptr, void* context = nullptr);
+    void Draw(driftglow::render::FrameStepObserver observer = nullptr, void* context = nullptr);
 
 private:
     struct State;

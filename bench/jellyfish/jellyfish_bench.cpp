@@ -12,6 +12,16 @@
 #include <memory>
 #include <vector>
 
+using driftglow::render::Jellyfish;
+using driftglow::render::MeshSet;
+using driftglow::render::Strand;
+using driftglow::scene::addSceneCurrents;
+using driftglow::scene::MarineSnow;
+using driftglow::scene::moveSceneCurrents;
+using driftglow::scene::RandomSequence;
+using driftglow::scene::SceneCurrents;
+using driftglow::scene::Vector3;
+
 namespace {
 
 // Joint j < half on a ring of radius r0 at height h0, its partner j + half on (r1, h1); every

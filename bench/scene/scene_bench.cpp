@@ -9,6 +9,14 @@
 #include "scene/scene_currents.h"
 #include "scene/swimmer_population.h"
 
+using driftglow::scene::addSceneCurrents;
+using driftglow::scene::MarineSnow;
+using driftglow::scene::moveSceneCurrents;
+using driftglow::scene::RandomSequence;
+using driftglow::scene::SceneCurrents;
+using driftglow::scene::SwimmerPopulation;
+using driftglow::scene::Vector3;
+
 namespace {
 
 constexpr float frameTime = 1.0f / 60.0f;

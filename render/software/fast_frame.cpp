@@ -10,6 +10,10 @@
 #include <cstring>
 #include <span>
 
+using driftglow::scene::SnowVertex;
+
+namespace driftglow::render {
+
 namespace {
 
 // Rows per band: enough bands for every core to share the work, tall enough that few sprites
@@ -212,3 +216,5 @@ bool FastFrame::target(RenderTarget target, PixelTarget& pixels) const {
     default: return false;
     }
 }
+
+}  // namespace driftglow::render

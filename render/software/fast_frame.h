@@ -22,6 +22,8 @@
 #include <functional>
 #include <vector>
 
+namespace driftglow::render {
+
 class FastFrame {
 public:
     FastFrame() = default;
@@ -81,3 +83,5 @@ private:
     IDirect3DSurface9* composeSurfaces_[2] = {};
     unsigned composed_ = 0;
 };
+
+}  // namespace driftglow::render

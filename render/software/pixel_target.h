@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace driftglow::render {
+
 struct PixelTarget {
     unsigned width = 0;
     unsigned height = 0;
@@ -38,3 +40,5 @@ inline PixelRows rowsOf(const PixelTarget& target) {
 
 // Channel c (0 blue, 1 green, 2 red, 3 alpha) of a packed pixel.
 inline unsigned channelOf(std::uint32_t pixel, unsigned c) { return (pixel >> (8 * c)) & 0xFFu; }
+
+}  // namespace driftglow::render

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <new>
 
+namespace driftglow::render {
+
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
@@ -40,3 +42,5 @@ void freePlane(void* block, std::size_t bytes) noexcept {
     }
     munmap(block, roundUp(bytes, kPage));
 }
+
+}  // namespace driftglow::render

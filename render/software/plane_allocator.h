@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+namespace driftglow::render {
+
 void* allocatePlane(std::size_t bytes);
 void freePlane(void* block, std::size_t bytes) noexcept;
 
@@ -25,3 +27,5 @@ struct PlaneAllocator {
         return true;
     }
 };
+
+}  // namespace driftglow::render

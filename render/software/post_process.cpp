@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace driftglow::render {
+
 namespace {
 
 // The background gradient at the top and bottom of the screen, in the pixels' order.
@@ -101,3 +103,5 @@ void PostProcess::composeRows(const PostProcessLayers& layers, float light, std:
         composeRow(in, constants, std::size_t{horizontal_.width} * 4, backBuffer + std::size_t{y} * pitch);
     }
 }
+
+}  // namespace driftglow::render

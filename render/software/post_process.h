@@ -11,6 +11,8 @@
 #include <vector>
 #include <cstdint>
 
+namespace driftglow::render {
+
 // The targets the second sweep reads: 0 strand mask (with its depth, as drawStrandMask leaves it:
 // the mask's value in the low byte of each word), 1 strand glow, 2 and 3 the bodies' two windings,
 // 14 the particles. All have the back buffer's size. The back faces may lie where the sweep
@@ -43,3 +45,5 @@ private:
     std::vector<std::uint8_t> zeroRow_;  // reads of the horizontal sum above or below the target
     BlurTaps left_{}, right_{}, up_{}, down_{};
 };
+
+}  // namespace driftglow::render

@@ -11,7 +11,7 @@
 #include <hwy/highway.h>
 
 HWY_BEFORE_NAMESPACE();
-namespace driftglow::HWY_NAMESPACE {
+namespace driftglow::render::HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 using Floats = hn::ScalableTag<float>;
@@ -161,22 +161,24 @@ void composeRow(const ComposeRowInputs& in, const ComposeRowConstants& c, std::s
     std::memcpy(out + offset, spare, count - offset);
 }
 
-}  // namespace driftglow::HWY_NAMESPACE
+}  // namespace driftglow::render::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-namespace driftglow {
+namespace driftglow::render {
+
 HWY_EXPORT(blurRow);
 HWY_EXPORT(composeRow);
-}  // namespace driftglow
 
 void blurRow(const std::uint8_t* row, std::size_t count, const BlurTaps& left, const BlurTaps& right,
              std::uint8_t* out) {
-    HWY_DYNAMIC_DISPATCH(driftglow::blurRow)(row, count, left, right, out);
+    HWY_DYNAMIC_DISPATCH(blurRow)(row, count, left, right, out);
 }
 
 void composeRow(const ComposeRowInputs& in, const ComposeRowConstants& constants, std::size_t count,
                 std::uint8_t* out) {
-    HWY_DYNAMIC_DISPATCH(driftglow::composeRow)(in, constants, count, out);
+    HWY_DYNAMIC_DISPATCH(composeRow)(in, constants, count, out);
 }
+
+}  // namespace driftglow::render
 #endif

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace driftglow::render {
+
 // Three taps of one side of the horizontal blur, over runs of channels: tap k reads the channel
 // offsets[k] away and the one a pixel (4 channels) further, weighted 1 - between[k] and
 // between[k], times weights[k].
@@ -47,3 +49,5 @@ struct ComposeRowConstants {
 // multiple of 4) into out, which may be the row of the back faces (each vector is read before it
 // is written).
 void composeRow(const ComposeRowInputs& in, const ComposeRowConstants& constants, std::size_t count, std::uint8_t* out);
+
+}  // namespace driftglow::render

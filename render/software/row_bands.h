@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace driftglow::render {
+
 // Calls work(band, firstRow, endRow) for the bands of `bandRows` rows covering [0, rows), band k
 // starting at row k * bandRows.
 template <typename Work>
@@ -14,3 +16,5 @@ void forEachBand(unsigned rows, unsigned bandRows, Work&& work) {
     tbb::parallel_for(0u, bands,
                       [&](unsigned band) { work(band, band * bandRows, std::min(rows, (band + 1) * bandRows)); });
 }
+
+}  // namespace driftglow::render

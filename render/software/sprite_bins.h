@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+namespace driftglow::render {
+
 template <typename Sprite>
 class SpriteBins {
 public:
@@ -46,3 +48,5 @@ private:
     std::vector<std::size_t> start_;  // band k is sorted_[start_[k], start_[k + 1])
     std::vector<std::size_t> next_;   // while sorting: where each band's next sprite goes
 };
+
+}  // namespace driftglow::render

@@ -17,7 +17,7 @@
 #include <hwy/highway.h>
 
 HWY_BEFORE_NAMESPACE();
-namespace driftglow::HWY_NAMESPACE {
+namespace driftglow::render::HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 using Floats = hn::ScalableTag<float>;
@@ -402,20 +402,22 @@ void writeFlatSprite(const FlatSprite& sprite, std::uint32_t* words, std::size_t
     }
 }
 
-}  // namespace driftglow::HWY_NAMESPACE
+}  // namespace driftglow::render::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-namespace driftglow {
+namespace driftglow::render {
+
 HWY_EXPORT(addTexturedSprite);
 HWY_EXPORT(writeFlatSprite);
-}  // namespace driftglow
 
 void addTexturedSprite(const TexturedSprite& sprite, std::uint32_t* pixels, std::size_t pitch, std::size_t room) {
-    HWY_DYNAMIC_DISPATCH(driftglow::addTexturedSprite)(sprite, pixels, pitch, room);
+    HWY_DYNAMIC_DISPATCH(addTexturedSprite)(sprite, pixels, pitch, room);
 }
 
 void writeFlatSprite(const FlatSprite& sprite, std::uint32_t* words, std::size_t pitch, std::size_t room) {
-    HWY_DYNAMIC_DISPATCH(driftglow::writeFlatSprite)(sprite, words, pitch, room);
+    HWY_DYNAMIC_DISPATCH(writeFlatSprite)(sprite, words, pitch, room);
 }
+
+}  // namespace driftglow::render
 #endif

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace driftglow::render {
+
 // A sprite's texture samples over `columns` x `rows` pixels, the first at texture coordinates
 // (s0, t0), each further pixel `step` along. Per pixel and channel: the trilinear sample of each
 // image times its weight, summed, times the channel's tint (blue, green, red, alpha), rounded to
@@ -37,3 +39,5 @@ struct FlatSprite {
 
 // `room` as for addTexturedSprite.
 void writeFlatSprite(const FlatSprite& sprite, std::uint32_t* words, std::size_t pitch, std::size_t room);
+
+}  // namespace driftglow::render

@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+using driftglow::scene::SnowVertex;
+
+namespace driftglow::render {
+
 namespace {
 
 struct Clip {
@@ -116,3 +120,5 @@ void projectSnow(std::span<const SnowVertex> particles, const SnowView& view, un
         sprites.push_back(sprite);
     }
 }
+
+}  // namespace driftglow::render

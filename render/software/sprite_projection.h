@@ -11,6 +11,8 @@
 #include <span>
 #include <vector>
 
+namespace driftglow::render {
+
 // Appends the sprites of every strand of the body, in the order the strand draw issues them.
 void projectStrands(const JellyfishBody& body, unsigned width, unsigned height, std::vector<StrandSprite>& sprites);
 
@@ -23,5 +25,7 @@ struct SnowView {
 };
 
 // Appends one sprite per particle that the GPU would draw.
-void projectSnow(std::span<const SnowVertex> particles, const SnowView& view, unsigned width, unsigned height,
+void projectSnow(std::span<const scene::SnowVertex> particles, const SnowView& view, unsigned width, unsigned height,
                  std::vector<SnowSprite>& sprites);
+
+}  // namespace driftglow::render

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace driftglow::render {
+
 namespace {
 
 constexpr int kSubpixels = 256;
@@ -126,3 +128,5 @@ void drawSnow(std::span<const SnowSprite> sprites, const SpriteTexture& specks, 
         addTexturedSprite(textured, target.pixels.data() + offsetOf(target, c), target.width, roomOf(target, c));
     }
 }
+
+}  // namespace driftglow::render

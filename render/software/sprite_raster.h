@@ -15,6 +15,8 @@
 #include <span>
 #include <vector>
 
+namespace driftglow::render {
+
 // The pixels a sprite covers, [x0, x1) x [y0, y1) (may reach outside the target), and the texture
 // coordinates at the centre of pixel (x0, y0) with their step per pixel (1 / the drawn size).
 struct Footprint {
@@ -61,3 +63,5 @@ inline std::uint32_t toByte(float value) {
     const float clamped = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
     return static_cast<std::uint32_t>(clamped * 255.0f + 0.5f);
 }
+
+}  // namespace driftglow::render

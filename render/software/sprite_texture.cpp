@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace driftglow::render {
+
 namespace {
 
 bool greyAndOpaque(const SpriteTexture::Levels& levels) {
@@ -67,3 +69,5 @@ SpriteTexture::LevelPair SpriteTexture::forSprite(float pixels) const {
     pair.blend = clamped - static_cast<float>(near);
     return pair;
 }
+
+}  // namespace driftglow::render

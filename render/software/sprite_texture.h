@@ -12,6 +12,8 @@
 
 #include <vector>
 
+namespace driftglow::render {
+
 class SpriteTexture {
 public:
     // An image's levels: level 0 first, each level half the one before, square powers of two.
@@ -56,3 +58,5 @@ private:
     bool grey_ = false;
     std::vector<Level> levels_;
 };
+
+}  // namespace driftglow::render

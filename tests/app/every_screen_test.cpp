@@ -21,6 +21,10 @@
 #include "tests/app/settings_registry.h"
 #include "tests/support/message_pump.h"
 
+using driftglow::render::JellyfishScene;
+using driftglow::render::kGradientBottom;
+using driftglow::render::kGradientTop;
+
 namespace {
 
 namespace displaytest = driftglow::display::testing;

@@ -13,6 +13,9 @@
 #include <cstdio>
 #include <vector>
 
+using driftglow::render::drawScene;
+using driftglow::render::FrameSettings;
+
 namespace {
 
 using driftglow::snapshot::Image;

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <string>
 
+using driftglow::render::RenderTarget;
+
 namespace {
 
 using driftglow::snapshot::Image;

@@ -7,6 +7,12 @@
 
 #include <cmath>
 
+using driftglow::render::drawScene;
+using driftglow::render::FrameSettings;
+using driftglow::render::kGlowBlur;
+using driftglow::render::kRenderTargetCount;
+using driftglow::render::RenderTarget;
+
 namespace driftglow::frame::testing {
 namespace {
 

@@ -6,6 +6,14 @@
 #include <algorithm>
 #include <cmath>
 
+using driftglow::render::createDeviceResources;
+using driftglow::render::destroyDeviceResources;
+using driftglow::render::kQuadFvf;
+using driftglow::render::QuadVertex;
+using driftglow::render::releaseVolatileResources;
+using driftglow::render::RenderTarget;
+using driftglow::render::restoreDeviceResources;
+
 namespace driftglow::frame::testing {
 
 namespace {

@@ -42,14 +42,14 @@ protected:
     // The quad pass of the frame render with the effect's current technique, into a cleared back
     // buffer with blend ONE, ZERO and clockwise triangles culled.
     void drawQuad(ID3DXEffect* effect);
-    Picture readTarget(RenderTarget target);
+    Picture readTarget(driftglow::render::RenderTarget target);
     void restore();
     // Releases the targets, resets the device to a width x height back buffer and restores.
     void resize(UINT width, UINT height);
 
     D3DSURFACE_DESC backBuffer_{};
-    JellyfishScene scene_;
-    DeviceResources resources_;
+    driftglow::render::JellyfishScene scene_;
+    driftglow::render::DeviceResources resources_;
     std::mt19937 random_{20260515};
 };
 

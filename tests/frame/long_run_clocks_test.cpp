@@ -11,6 +11,12 @@
 #include <cmath>
 #include <vector>
 
+using driftglow::render::Jellyfish;
+using driftglow::render::kGlowBandPeriod;
+using driftglow::render::Strand;
+using driftglow::scene::length;
+using driftglow::scene::Vector3;
+
 namespace {
 
 using driftglow::snapshot::SceneOptions;

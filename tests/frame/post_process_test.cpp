@@ -7,6 +7,9 @@
 
 #include <functional>
 
+using driftglow::render::kGlowBlur;
+using driftglow::render::kStrandGlowTint;
+
 namespace driftglow::frame::testing {
 namespace {
 

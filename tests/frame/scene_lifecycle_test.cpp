@@ -10,6 +10,15 @@
 #include <cstring>
 #include <vector>
 
+using driftglow::render::Jellyfish;
+using driftglow::render::JellyfishBody;
+using driftglow::render::kRenderTargetCount;
+using driftglow::render::RenderTarget;
+using driftglow::render::Strand;
+using driftglow::render::targetIndex;
+using driftglow::scene::Swimmer;
+using driftglow::scene::Vector3;
+
 namespace {
 
 using driftglow::snapshot::Image;

@@ -8,6 +8,11 @@
 
 #include <cmath>
 
+using driftglow::render::SnowRenderer;
+using driftglow::scene::MarineSnow;
+using driftglow::scene::RandomSequence;
+using driftglow::scene::SnowParticle;
+
 namespace driftglow::frame::testing {
 namespace {
 

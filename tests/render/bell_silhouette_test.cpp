@@ -9,6 +9,10 @@
 #include <cstring>
 #include <vector>
 
+using driftglow::render::KeyframeVertex;
+using driftglow::render::loadMeshPack;
+using driftglow::render::MeshSet;
+
 namespace {
 
 using driftglow::snapshot::Image;

@@ -14,6 +14,16 @@
 #include <cstring>
 #include <memory>
 
+using driftglow::render::JellyfishBody;
+using driftglow::render::kBodyFadeColour;
+using driftglow::render::kBodyVertexElements;
+using driftglow::render::KeyframeVertex;
+using driftglow::render::MeshSet;
+using driftglow::scene::dot;
+using driftglow::scene::length;
+using driftglow::scene::normalize;
+using driftglow::scene::Vector3;
+
 namespace {
 
 using driftglow::render_testing::EffectText;

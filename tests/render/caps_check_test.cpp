@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+using driftglow::render::capsCheck;
+using driftglow::render::kPixelShaderMessage;
+using driftglow::render::kVertexShaderMessage;
+
 namespace {
 
 // A Direct3D object that only answers GetDeviceCaps, with scripted versions for the device types

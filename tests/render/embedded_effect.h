@@ -12,7 +12,7 @@ namespace driftglow::render_testing {
 
 // The text of "RESF" resource `id`; empty, with a test failure, when there is none.
 inline std::string_view EffectText(WORD id) {
-    const ResourceData data = findResourceData("RESF", id);
+    const driftglow::render::ResourceData data = driftglow::render::findResourceData("RESF", id);
     EXPECT_NE(data.bytes, nullptr) << "RESF " << id;
     return {reinterpret_cast<const char*>(data.bytes), data.bytes != nullptr ? data.size : 0};
 }

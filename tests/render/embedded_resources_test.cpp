@@ -8,6 +8,11 @@
 
 #include <cstring>
 
+using driftglow::render::findResourceData;
+using driftglow::render::kMeshPackGroupCount;
+using driftglow::render::kMeshPackTableSize;
+using driftglow::render::ResourceData;
+
 namespace {
 
 DWORD Dword(const BYTE* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<DWORD>(p[3]) << 24); }

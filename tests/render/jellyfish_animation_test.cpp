@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+using driftglow::render::JellyfishBody;
+using driftglow::scene::Vector3;
+
 namespace {
 
 struct KeyframeCase {

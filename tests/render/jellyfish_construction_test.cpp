@@ -8,6 +8,12 @@
 
 #include <memory>
 
+using driftglow::render::Jellyfish;
+using driftglow::render::JellyfishBody;
+using driftglow::render::MeshSet;
+using driftglow::render::Strand;
+using driftglow::scene::RandomSequence;
+
 namespace {
 
 std::vector<float> LinkLengths(const Jellyfish& jellyfish) {

@@ -7,6 +7,18 @@
 
 #include <memory>
 
+using driftglow::render::Jellyfish;
+using driftglow::render::MeshSet;
+using driftglow::render::Strand;
+using driftglow::scene::CurrentList;
+using driftglow::scene::dot;
+using driftglow::scene::length;
+using driftglow::scene::normalize;
+using driftglow::scene::RadialCurrent;
+using driftglow::scene::RandomSequence;
+using driftglow::scene::UniformCurrent;
+using driftglow::scene::Vector3;
+
 namespace {
 
 constexpr std::array<unsigned, 3> kKeys{2, 3, 4};

@@ -13,6 +13,11 @@
 
 #include <unistd.h>
 
+using driftglow::render::findResourceData;
+using driftglow::render::MeshContainerRecord;
+using driftglow::render::MeshHierarchyAllocator;
+using driftglow::render::ResourceData;
+
 namespace {
 
 ID3DXMesh* Triangle(DWORD fvf, IDirect3DDevice9* device = nullptr) {

@@ -12,6 +12,19 @@
 #include <string>
 #include <vector>
 
+using driftglow::render::buildMeshSets;
+using driftglow::render::findFirstMeshContainer;
+using driftglow::render::findFrameByName;
+using driftglow::render::findResourceData;
+using driftglow::render::KeyframeVertex;
+using driftglow::render::kMeshPackTableSize;
+using driftglow::render::kMeshSetCount;
+using driftglow::render::MeshPackWalk;
+using driftglow::render::MeshSet;
+using driftglow::render::readMeshPack;
+using driftglow::render::ResourceData;
+using driftglow::scene::Vector3;
+
 namespace {
 
 // The snapshot renderer supplies a headless device; the mesh sets are destroyed before it.

@@ -10,6 +10,12 @@
 #include <string>
 #include <vector>
 
+using driftglow::render::findFirstMeshContainer;
+using driftglow::render::findFrameByName;
+using driftglow::render::KeyframeVertex;
+using driftglow::render::MeshSet;
+using driftglow::scene::Vector3;
+
 namespace {
 
 std::vector<BYTE> Compressed(const std::string& text) {

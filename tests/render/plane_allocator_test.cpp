@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+using driftglow::render::PlaneAllocator;
+
 namespace {
 
 using Plane = std::vector<std::uint8_t, PlaneAllocator<std::uint8_t>>;

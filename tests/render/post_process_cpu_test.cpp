@@ -16,6 +16,16 @@
 #include <cmath>
 #include <random>
 
+using driftglow::render::channelOf;
+using driftglow::render::inPixelOrder;
+using driftglow::render::kGlowBlur;
+using driftglow::render::kGradientBottom;
+using driftglow::render::kGradientTop;
+using driftglow::render::kStrandGlowTint;
+using driftglow::render::PixelTarget;
+using driftglow::render::PostProcess;
+using driftglow::render::PostProcessLayers;
+
 namespace {
 
 // The mask holds the strand mask's value in the low byte of each word, a depth above it.

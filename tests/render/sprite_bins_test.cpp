@@ -8,6 +8,9 @@
 
 #include <vector>
 
+using driftglow::render::SpriteBins;
+using driftglow::render::StrandSprite;
+
 namespace {
 
 // A sprite over rows [top, bottom), tagged by its depth.

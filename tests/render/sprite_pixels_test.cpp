@@ -16,6 +16,15 @@
 #include <random>
 #include <vector>
 
+using driftglow::render::addTexturedSprite;
+using driftglow::render::channelOf;
+using driftglow::render::FlatSprite;
+using driftglow::render::PixelTarget;
+using driftglow::render::SpriteTexture;
+using driftglow::render::TexturedSprite;
+using driftglow::render::toByte;
+using driftglow::render::writeFlatSprite;
+
 namespace {
 
 constexpr unsigned kPitch = 80, kTargetRows = 50;

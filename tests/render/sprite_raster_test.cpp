@@ -17,6 +17,20 @@
 #include <cmath>
 #include <memory>
 
+using driftglow::render::drawStrandGlow;
+using driftglow::render::drawStrandMask;
+using driftglow::render::JellyfishBody;
+using driftglow::render::kClearMask;
+using driftglow::render::kStrandVertexElements;
+using driftglow::render::PixelTarget;
+using driftglow::render::projectStrands;
+using driftglow::render::SpriteTexture;
+using driftglow::render::Strand;
+using driftglow::render::strandMaskPixels;
+using driftglow::render::StrandSprite;
+using driftglow::scene::RandomSequence;
+using driftglow::scene::Vector3;
+
 namespace {
 
 using driftglow::render_testing::AimTestCamera;

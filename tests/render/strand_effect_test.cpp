@@ -14,6 +14,16 @@
 #include <algorithm>
 #include <cmath>
 
+using driftglow::render::JellyfishBody;
+using driftglow::render::kStrandSpriteTint;
+using driftglow::render::kStrandVertexElements;
+using driftglow::render::LookColour;
+using driftglow::render::Strand;
+using driftglow::render::StrandVertex;
+using driftglow::scene::length;
+using driftglow::scene::RandomSequence;
+using driftglow::scene::Vector3;
+
 namespace {
 
 using driftglow::render_testing::AimTestCamera;

@@ -3,6 +3,12 @@
 
 #include <cmath>
 
+using driftglow::render::JellyfishBody;
+using driftglow::render::Strand;
+using driftglow::scene::cross;
+using driftglow::scene::normalize;
+using driftglow::scene::Vector3;
+
 namespace driftglow::render_testing {
 
 void AimTestCamera(JellyfishBody& body, UINT width, UINT height) {

@@ -13,6 +13,20 @@
 #include <memory>
 #include <vector>
 
+using driftglow::render::limitBendAngle;
+using driftglow::render::placeAtDistance;
+using driftglow::render::Strand;
+using driftglow::render::StrandAnchor;
+using driftglow::render::StrandVertex;
+using driftglow::render::updateStrands;
+using driftglow::scene::cross;
+using driftglow::scene::dot;
+using driftglow::scene::length;
+using driftglow::scene::normalize;
+using driftglow::scene::RandomSequence;
+using driftglow::scene::Vector3;
+using driftglow::scene::zeroVector;
+
 namespace {
 
 constexpr float kDegree = 0.017453293f;

@@ -12,6 +12,21 @@
 #include "scene/scene_currents.h"
 #include "tests/scene/vector_assertions.h"
 
+using driftglow::scene::addSceneCurrents;
+using driftglow::scene::CurrentBlock;
+using driftglow::scene::CurrentField;
+using driftglow::scene::CurrentList;
+using driftglow::scene::length;
+using driftglow::scene::MarineSnow;
+using driftglow::scene::moveSceneCurrents;
+using driftglow::scene::RadialCurrent;
+using driftglow::scene::RandomSequence;
+using driftglow::scene::SceneCurrents;
+using driftglow::scene::SwirlCurrent;
+using driftglow::scene::UniformCurrent;
+using driftglow::scene::Vector3;
+using driftglow::scene::zeroVector;
+
 namespace {
 
 // A constant current that counts its destructions.

@@ -13,6 +13,17 @@
 #include "scene/scene_currents.h"
 #include "tests/scene/simd_targets.h"
 
+using driftglow::scene::addRadialVelocities;
+using driftglow::scene::addSceneCurrents;
+using driftglow::scene::addSwirlVelocities;
+using driftglow::scene::CurrentBlock;
+using driftglow::scene::CurrentLanes;
+using driftglow::scene::MarineSnow;
+using driftglow::scene::moveSceneCurrents;
+using driftglow::scene::RandomSequence;
+using driftglow::scene::SceneCurrents;
+using driftglow::scene::Vector3;
+
 namespace {
 
 struct Dvec {

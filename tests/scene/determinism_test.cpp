@@ -11,6 +11,17 @@
 #include "scene/swimmer_population.h"
 #include "tests/scene/simd_targets.h"
 
+using driftglow::scene::addSceneCurrents;
+using driftglow::scene::MarineSnow;
+using driftglow::scene::moveSceneCurrents;
+using driftglow::scene::RandomSequence;
+using driftglow::scene::SceneCurrents;
+using driftglow::scene::SnowParticle;
+using driftglow::scene::SnowVertex;
+using driftglow::scene::Swimmer;
+using driftglow::scene::SwimmerPopulation;
+using driftglow::scene::Vector3;
+
 namespace {
 
 class StateHash {

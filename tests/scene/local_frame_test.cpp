@@ -5,6 +5,13 @@
 #include "scene/local_frame.h"
 #include "tests/scene/vector_assertions.h"
 
+using driftglow::scene::cross;
+using driftglow::scene::dot;
+using driftglow::scene::length;
+using driftglow::scene::LocalFrame;
+using driftglow::scene::Vector3;
+using driftglow::scene::zeroVector;
+
 namespace {
 
 struct Frame : LocalFrame {};

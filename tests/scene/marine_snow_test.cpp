@@ -11,6 +11,18 @@
 #include "scene/scene_currents.h"
 #include "tests/scene/vector_assertions.h"
 
+using driftglow::scene::addSceneCurrents;
+using driftglow::scene::length;
+using driftglow::scene::MarineSnow;
+using driftglow::scene::moveSceneCurrents;
+using driftglow::scene::RandomSequence;
+using driftglow::scene::SceneCurrents;
+using driftglow::scene::SnowParticle;
+using driftglow::scene::SnowVertex;
+using driftglow::scene::UniformCurrent;
+using driftglow::scene::Vector3;
+using driftglow::scene::zeroVector;
+
 namespace {
 
 Vector3 positionOf(const SnowParticle& particle) { return {particle.x, particle.y, particle.z}; }

@@ -4,6 +4,11 @@
 
 #include "scene/neighbour_index.h"
 
+using driftglow::scene::MoverList;
+using driftglow::scene::NeighbourIndex;
+using driftglow::scene::SteeringMover;
+using driftglow::scene::Vector3;
+
 namespace {
 
 SteeringMover moverAt(Vector3 p) {

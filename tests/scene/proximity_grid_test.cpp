@@ -12,6 +12,17 @@
 
 #include "scene/proximity_grid.h"
 
+using driftglow::scene::cellFor;
+using driftglow::scene::createGrid;
+using driftglow::scene::destroyGrid;
+using driftglow::scene::GridEntry;
+using driftglow::scene::initEntry;
+using driftglow::scene::mapOverAll;
+using driftglow::scene::ProximityGrid;
+using driftglow::scene::removeEntry;
+using driftglow::scene::updateEntry;
+using driftglow::scene::visitLocality;
+
 namespace {
 
 struct GridDeleter {

@@ -8,6 +8,12 @@
 #include "scene/random.h"
 #include "tests/scene/vector_assertions.h"
 
+using driftglow::scene::length;
+using driftglow::scene::randomMaximum;
+using driftglow::scene::RandomSequence;
+using driftglow::scene::Vector3;
+using driftglow::scene::zeroVector;
+
 namespace {
 
 TEST(Random, SequenceCoversZeroTo32767AndRepeatsFromASeed) {

@@ -13,7 +13,8 @@
 // The targets of the current kernels that this CPU has, best (lowest bit) first.
 inline std::vector<std::int64_t> simdTargets() {
     std::vector<std::int64_t> targets;
-    for (std::int64_t left = currentLaneTargets() & hwy::SupportedTargets(); left != 0; left &= left - 1) {
+    for (std::int64_t left = driftglow::scene::currentLaneTargets() & hwy::SupportedTargets(); left != 0;
+         left &= left - 1) {
         targets.push_back(left & -left);
     }
     return targets;

@@ -8,6 +8,15 @@
 #include "scene/steering_mover.h"
 #include "tests/scene/vector_assertions.h"
 
+using driftglow::scene::dot;
+using driftglow::scene::length;
+using driftglow::scene::MoverList;
+using driftglow::scene::normalize;
+using driftglow::scene::RandomSequence;
+using driftglow::scene::SteeringMover;
+using driftglow::scene::Vector3;
+using driftglow::scene::zeroVector;
+
 namespace {
 
 // A mover at position p heading along a unit forward, optionally already moving.

@@ -7,6 +7,10 @@
 #include "scene/random.h"
 #include "scene/swimmer_population.h"
 
+using driftglow::scene::RandomSequence;
+using driftglow::scene::Swimmer;
+using driftglow::scene::SwimmerPopulation;
+
 namespace {
 
 std::vector<const Swimmer*> members(const SwimmerPopulation& population) {

@@ -10,6 +10,19 @@
 #include "scene/swimmer_population.h"
 #include "tests/scene/vector_assertions.h"
 
+using driftglow::scene::dot;
+using driftglow::scene::length;
+using driftglow::scene::MoverList;
+using driftglow::scene::NeighbourIndex;
+using driftglow::scene::normalize;
+using driftglow::scene::RandomSequence;
+using driftglow::scene::Swimmer;
+using driftglow::scene::SwimmerPopulation;
+using driftglow::scene::tankCentre;
+using driftglow::scene::tankRadius;
+using driftglow::scene::Vector3;
+using driftglow::scene::zeroVector;
+
 namespace {
 
 class SwimmerTest : public ::testing::Test {

@@ -6,6 +6,17 @@
 
 #include "scene/vector3.h"
 
+using driftglow::scene::blendTowards;
+using driftglow::scene::clampLength;
+using driftglow::scene::clampToCone;
+using driftglow::scene::cross;
+using driftglow::scene::dot;
+using driftglow::scene::length;
+using driftglow::scene::normalize;
+using driftglow::scene::perpendicularPart;
+using driftglow::scene::Vector3;
+using driftglow::scene::zeroVector;
+
 namespace {
 
 TEST(Vector3, BasicOperationsAreComponentWise) {

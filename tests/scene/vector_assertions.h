@@ -7,7 +7,8 @@
 
 #include "scene/vector3.h"
 
-inline ::testing::AssertionResult vectorsNear(Vector3 actual, Vector3 expected, float tolerance) {
+inline ::testing::AssertionResult vectorsNear(driftglow::scene::Vector3 actual, driftglow::scene::Vector3 expected,
+                                              float tolerance) {
     if (std::fabs(actual.x - expected.x) <= tolerance && std::fabs(actual.y - expected.y) <= tolerance &&
         std::fabs(actual.z - expected.z) <= tolerance) {
         return ::testing::AssertionSuccess();
@@ -17,4 +18,9 @@ inline ::testing::AssertionResult vectorsNear(Vector3 actual, Vector3 expected, 
                                          << expected.y << ", " << expected.z << ")";
 }
 
+// Found by GoogleTest through the vector's namespace.
+namespace driftglow::scene {
+
 inline void PrintTo(Vector3 v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
+
+}  // namespace driftglow::scene

@@ -34,6 +34,12 @@
 #include <string>
 #include <vector>
 
+using driftglow::render::kMeshSetCount;
+using driftglow::render::kRenderTargetCount;
+using driftglow::render::loadMeshPack;
+using driftglow::render::MeshSet;
+using driftglow::render::RenderTarget;
+
 namespace {
 
 bool ParseList(const char* text, unsigned limit, std::vector<unsigned>& out) {

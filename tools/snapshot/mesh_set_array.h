@@ -11,17 +11,18 @@ namespace driftglow::snapshot {
 class MeshSetArray {
 public:
     MeshSetArray() {
-        for (unsigned i = 0; i < kMeshSetCount; ++i) {
-            const MeshSetShape& shape = kMeshSetShapes[i];
-            owned_[i] = std::make_unique<MeshSet>(shape.keyframeCount, shape.jointCount, shape.anchorCount);
+        for (unsigned i = 0; i < driftglow::render::kMeshSetCount; ++i) {
+            const driftglow::render::MeshSetShape& shape = driftglow::render::kMeshSetShapes[i];
+            owned_[i] =
+                std::make_unique<driftglow::render::MeshSet>(shape.keyframeCount, shape.jointCount, shape.anchorCount);
             sets[i] = owned_[i].get();
         }
     }
 
-    MeshSet* sets[kMeshSetCount];
+    driftglow::render::MeshSet* sets[driftglow::render::kMeshSetCount];
 
 private:
-    std::unique_ptr<MeshSet> owned_[kMeshSetCount];
+    std::unique_ptr<driftglow::render::MeshSet> owned_[driftglow::render::kMeshSetCount];
 };
 
 }  // namespace driftglow::snapshot

@@ -6,6 +6,12 @@
 
 #include <utility>
 
+using driftglow::render::FastFrame;
+using driftglow::render::FramePath;
+using driftglow::render::pathUsesTarget;
+using driftglow::render::PixelTarget;
+using driftglow::render::RenderTarget;
+
 namespace driftglow::snapshot {
 
 SceneRunner::SceneRunner(const SceneOptions& options) {

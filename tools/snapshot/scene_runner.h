@@ -54,9 +54,9 @@ public:
     bool ReadBackBuffer(Image& image) const;
     // Whether the frame draws the target: the fast frame has only the strands, the bodies, the
     // horizontal blur of the glow source and the particles.
-    bool DrawsTarget(RenderTarget target) const;
+    bool DrawsTarget(driftglow::render::RenderTarget target) const;
     // The target as the last frame drew it.
-    bool ReadTarget(RenderTarget target, Image& image) const;
+    bool ReadTarget(driftglow::render::RenderTarget target, Image& image) const;
 
 private:
     JellyfishApp app_;

@@ -10,6 +10,10 @@
 #include "platform/d3d9/offscreen_device.h"
 #include "render/effect_passes.h"
 
+using driftglow::render::forEachEffectPass;
+using driftglow::render::KeyframeVertex;
+using driftglow::render::MeshSet;
+
 namespace driftglow::snapshot {
 namespace {
 

@@ -37,7 +37,7 @@ public:
 
     // Draws the given mesh sets at one keyframe over the background; false when a set has no
     // buffers or the picture cannot be read back.
-    bool Render(const std::vector<const MeshSet*>& sets, unsigned keyframe, Image& image);
+    bool Render(const std::vector<const driftglow::render::MeshSet*>& sets, unsigned keyframe, Image& image);
 
 private:
     IDirect3D9* direct3D_ = nullptr;
