@@ -14,6 +14,20 @@
 #include <random>
 #include <vector>
 
+using driftglow::render::drawSnow;
+using driftglow::render::drawStrandGlow;
+using driftglow::render::drawStrandMask;
+using driftglow::render::footprintOf;
+using driftglow::render::kClearMask;
+using driftglow::render::PixelTarget;
+using driftglow::render::PostProcess;
+using driftglow::render::PostProcessLayers;
+using driftglow::render::rowsOf;
+using driftglow::render::SnowSprite;
+using driftglow::render::SpriteBins;
+using driftglow::render::SpriteTexture;
+using driftglow::render::StrandSprite;
+
 namespace {
 
 constexpr unsigned kWidth = 1920, kHeight = 1080;
