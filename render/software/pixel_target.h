@@ -3,7 +3,7 @@
 // body layers back into them.
 #pragma once
 
-#include "render/software/plane_allocator.h"
+#include "platform/d3d9/plane_allocator.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "objects/device_child.h"
+#include "platform/d3d9/plane_allocator.h"
 #include "gl/gl_context.h"
 
 namespace driftglow::d3d9 {
@@ -81,9 +82,9 @@ private:
     bool implicit_ = false;
     ULONG outstanding_ = 0;
     std::shared_ptr<GlContext> context_;
-    GLuint glName_ = 0;         // texture for Color, renderbuffer for Depth
-    mutable bool storage_ = false;  // whether a Color texture has its storage yet
-    std::vector<BYTE> memory_;  // SystemMemory pixels
+    GLuint glName_ = 0;                               // texture for Color, renderbuffer for Depth
+    mutable bool storage_ = false;                    // whether a Color texture has its storage yet
+    std::vector<BYTE, PlaneAllocator<BYTE>> memory_;  // SystemMemory pixels
     bool locked_ = false;
     // A colour buffer's pixels not yet uploaded, and on that source the buffer waiting for them;
     // the buffer holds an internal reference on its source.

@@ -1,15 +1,13 @@
 // Plane storage around the 2 MB line and at screen sizes: every byte of every block is its own
 // (blocks alive together never share memory, and freeing one leaves the others whole), and a
 // block from 2 MB on starts on a 2 MB boundary, where a huge page can hold it.
-#include "render/software/plane_allocator.h"
+#include "platform/d3d9/plane_allocator.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
-
-using driftglow::render::PlaneAllocator;
 
 namespace {
 
