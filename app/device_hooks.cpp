@@ -38,7 +38,7 @@ HRESULT JellyfishApp::CreateDeviceResources() {
     otherScreens.GrowTo(currentScreenDevice, [this](JellyfishScene& copy) {
         BuildSnow(copy);
         BuildJellyfish(copy);
-        startSceneClocks(copy, startTime);
+        startSceneClocks(copy, clocks.startTime);
     });
     ID3DXFont*& font = CurrentResources().overlayFont;
     if (font == nullptr &&
@@ -59,14 +59,14 @@ HRESULT JellyfishApp::RestoreDeviceResources() {
 
 HRESULT JellyfishApp::AdvanceScene() {
     if (!active) return S_OK;
-    advanceScene(scene, sea.swimmers, appTime, elapsedTime);
-    otherScreens.Follow(appTime, elapsedTime);
+    advanceScene(scene, sea.swimmers, clocks.appTime, clocks.elapsedTime);
+    otherScreens.Follow(clocks.appTime, clocks.elapsedTime);
     return S_OK;
 }
 
 HRESULT JellyfishApp::DrawScene() {
     FrameSettings settings;
-    settings.appTime = static_cast<float>(appTime);
+    settings.appTime = static_cast<float>(clocks.appTime);
     settings.glow = glow;
     settings.backgroundLight = backgroundLight;
     settings.path = ChosenFramePath();

@@ -21,9 +21,10 @@ bool TraceFrames() {
 }  // namespace
 
 void JellyfishApp::UpdateFrameText() {
-    const DWORD measurements = frameRateMeasurements;
+    const DWORD measurements = clocks.frameRateMeasurements;
     SaverHost::UpdateFrameText();
-    if (!TraceFrames() || frameRateMeasurements == measurements) return;
-    std::fprintf(stderr, "frames: %.2f fps %ux%u %s\n", static_cast<double>(framesPerSecond), backBufferDesc.Width,
-                 backBufferDesc.Height, ChosenFramePath() == FramePath::Fast ? "fast" : "literal");
+    if (!TraceFrames() || clocks.frameRateMeasurements == measurements) return;
+    std::fprintf(stderr, "frames: %.2f fps %ux%u %s\n", static_cast<double>(clocks.framesPerSecond),
+                 backBufferDesc.Width, backBufferDesc.Height,
+                 ChosenFramePath() == FramePath::Fast ? "fast" : "literal");
 }

@@ -32,8 +32,8 @@ HRESULT JellyfishApp::DrawOverlay() {
         top += kLineHeight;
     };
     if (showFrameStats) {
-        drawLine(frameText, backBufferFormatName);
-        drawLine(deviceText, "");
+        drawLine(texts.frameText, texts.backBufferFormatName);
+        drawLine(texts.deviceText, "");
         top += kLineHeight;
     }
     if (showHelp) {

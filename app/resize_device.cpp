@@ -23,7 +23,7 @@ HRESULT JellyfishApp::ResizeDevice() {
         ReleaseVolatileResources();
         // The host still counts the resources as restored; the error state keeps later frames
         // from drawing with released targets.
-        EnterErrorState(ErrDeviceResetFailed);
+        errors.EnterErrorState(ErrDeviceResetFailed);
         return restored;
     }
     return S_OK;

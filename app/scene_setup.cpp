@@ -27,7 +27,7 @@ HRESULT JellyfishApp::SetUpScene() {
     sea.random.seedRandom(GetTickCount());
     sea.swimmers.populate(static_cast<std::int32_t>(jellyfishCount));
     BuildJellyfish(scene);
-    startSceneClocks(scene, startTime);
+    startSceneClocks(scene, clocks.startTime);
     return S_OK;
 }
 

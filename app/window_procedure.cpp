@@ -36,7 +36,7 @@ LRESULT JellyfishApp::HandleWindowMessage(HWND window, UINT message, WPARAM wPar
     if (runMode == RunMode::Preview) {
         // The preview follows its window's size (FollowPreviewWindow): the picture is drawn anew
         // at the new size rather than stretched.
-        if (message == WM_SIZE && currentDevice != nullptr && !errorPending &&
+        if (message == WM_SIZE && currentDevice != nullptr && !errors.errorPending &&
             (LOWORD(lParam) != backBufferDesc.Width || HIWORD(lParam) != backBufferDesc.Height)) {
             ResizeDevice();
         }
@@ -69,7 +69,7 @@ LRESULT JellyfishApp::HandleWindowMessage(HWND window, UINT message, WPARAM wPar
         } else {
             // With a screen device per monitor, the one that draws into this window.
             MakeWindowDeviceCurrent(window);
-            if (currentDevice == nullptr || errorPending) break;
+            if (currentDevice == nullptr || errors.errorPending) break;
             DrawScene();
             currentDevice->Present(nullptr, nullptr, nullptr, nullptr);
         }

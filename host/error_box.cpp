@@ -36,10 +36,8 @@ void Bounce(float position, float size, float& speed, float step, LONG low, LONG
 
 void SaverHost::AnimateErrorBox() {
     if (screenDeviceCount > 0) ReleaseAllDevices();
-    const DWORD now = timeGetTime();
-    const float step = previousStep_ == 0 ? 0.0f : static_cast<float>(now - previousStep_) * 0.001f;
-    previousStep_ = now;
-    if (errorText[0] == '\0') GetErrorText(errorCode, errorText, sizeof errorText);
+    const float step = errors.StepAt(timeGetTime());
+    if (errors.errorText[0] == '\0') GetErrorText(errors.errorCode, errors.errorText, sizeof errors.errorText);
 
     for (UINT m = 0; m < monitorCount; ++m) {
         MonitorRecord& monitor = monitors[m];
@@ -95,10 +93,10 @@ void SaverHost::PaintErrorBox(HWND window, HDC dc) {
     const HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     FrameRect(dc, &box, black);
     RECT measured = box;
-    DrawTextA(dc, errorText, -1, &measured, DT_CALCRECT | DT_WORDBREAK | DT_CENTER);
+    DrawTextA(dc, errors.errorText, -1, &measured, DT_CALCRECT | DT_WORDBREAK | DT_CENTER);
     RECT text = box;
     text.top = (box.top + box.bottom - (measured.bottom - measured.top)) / 2;
-    DrawTextA(dc, errorText, -1, &text, DT_WORDBREAK | DT_CENTER);
+    DrawTextA(dc, errors.errorText, -1, &text, DT_WORDBREAK | DT_CENTER);
 
     ExcludeClipRect(dc, box.left, box.top, box.right, box.bottom);
     const RECT screen = ScreenToClientRect(window, monitor->screenRect);

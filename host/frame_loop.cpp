@@ -1,12 +1,10 @@
 // The frame drawn each time the saver's queue is empty: the clock, the scene's step, the
 // statistics, then every unit drawn and, once all are drawn, presented. A lost device holds
 // back the presents of every unit until it can be reset.
-#include "host/app_timer.h"
 #include "host/saver_host.h"
 
 void SaverHost::RenderFrame() {
-    appTime = startTime + AppTimer(TimerCommand::ReadAppTime);
-    elapsedTime = static_cast<float>(AppTimer(TimerCommand::ReadElapsedTime));
+    clocks.ReadFrameTimes();
     AdvanceScene();
     UpdateFrameText();
 
@@ -26,14 +24,14 @@ void SaverHost::RenderFrame() {
                 unit.resourcesRestored = FALSE;
             }
             if (FAILED(unit.device->Reset(&unit.presentParams)) || FAILED(RestoreDeviceResources())) {
-                EnterErrorState(ErrDeviceResetFailed);
+                errors.EnterErrorState(ErrDeviceResetFailed);
             } else {
                 unit.resourcesRestored = TRUE;
             }
         }
-        if (!errorPending) DrawScene();
+        if (!errors.errorPending) DrawScene();
     }
-    if (errorPending) return;
+    if (errors.errorPending) return;
 
     for (UINT i = 0; i < screenDeviceCount; ++i) {
         ScreenDevice& unit = screenDevices[i];

@@ -9,14 +9,6 @@
 
 namespace {
 
-// The frame-rate measurement of the process. The time is kept in double: the clock reads
-// seconds since boot, and a float of that loses whole seconds after a few months of uptime.
-struct FrameRateMeter {
-    DWORD frames = 0;
-    double lastMeasurement = 0.0;
-};
-FrameRateMeter frameRate;
-
 const char* DepthStencilLabel(D3DFORMAT format) {
     switch (format) {
     case D3DFMT_D16: return " (D16)";
@@ -60,14 +52,7 @@ void FormatFrameText(char* text, std::size_t capacity, float framesPerSecond, LO
 }
 
 void SaverHost::UpdateFrameText() {
-    const double now = AppTimer(TimerCommand::ReadAbsoluteTime);
-    ++frameRate.frames;
-    const double span = now - frameRate.lastMeasurement;
-    if (span <= 1.0) return;
-    framesPerSecond = static_cast<float>(frameRate.frames / span);
-    ++frameRateMeasurements;
-    frameRate.frames = 0;
-    frameRate.lastMeasurement = now;
+    if (!clocks.CountFrame(AppTimer(TimerCommand::ReadAbsoluteTime))) return;
 
     for (UINT i = 0; i < screenDeviceCount; ++i) {
         ScreenDevice& unit = screenDevices[i];
@@ -75,7 +60,7 @@ void SaverHost::UpdateFrameText() {
         if (direct3D != nullptr) direct3D->GetAdapterDisplayMode(unit.adapter, &mode);
         RECT client{};
         GetClientRect(mainWindow, &client);
-        FormatFrameText(unit.frameText, sizeof unit.frameText, framesPerSecond, client.right - client.left,
+        FormatFrameText(unit.frameText, sizeof unit.frameText, clocks.framesPerSecond, client.right - client.left,
                         client.bottom - client.top, mode.Format, deviceRequests.wantDepthStencil != FALSE,
                         unit.presentParams.AutoDepthStencilFormat);
     }

@@ -49,25 +49,25 @@ HRESULT SaverHost::Initialize(HINSTANCE instance) {
     }
     if (HasSaverWindows(runMode)) {
         const HRESULT opened = OpenSaverWindows();
-        if (FAILED(opened)) EnterErrorState(opened);
+        if (FAILED(opened)) errors.EnterErrorState(opened);
     }
     if (runMode == RunMode::Preview && previewStartWait) WaitForPreviewStart();
 
     direct3D = Direct3DCreate9(kDirect3DSdkVersion);
     if (direct3D == nullptr) {
-        EnterErrorState(ErrDirectXMissing);
+        errors.EnterErrorState(ErrDirectXMissing);
         MessageBoxA(mainWindow, "DirectX9 not installed\nThis program will exit!", "Error", MB_ICONERROR);
         return E_FAIL;
     }
 
     const HRESULT created = OnDirect3DCreated();
     if (FAILED(created)) {
-        EnterErrorState(created);
+        errors.EnterErrorState(created);
         return S_OK;
     }
     const HRESULT listed = ListAdapters();
     if (FAILED(listed)) {
-        EnterErrorState(listed);
+        errors.EnterErrorState(listed);
         return S_OK;
     }
     for (UINT i = 0; i < adapterCount; ++i) {
@@ -77,6 +77,6 @@ HRESULT SaverHost::Initialize(HINSTANCE instance) {
             return S_OK;
         }
     }
-    EnterErrorState(ErrNoUsableAdapter);
+    errors.EnterErrorState(ErrNoUsableAdapter);
     return S_OK;
 }

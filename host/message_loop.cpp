@@ -29,7 +29,7 @@ void SaverHost::RunMessageLoop() {
         }
         // Not a blind sleep: input that arrives meanwhile ends the wait at once.
         MsgWaitForMultipleObjects(0, nullptr, FALSE, kIdleWaitMilliseconds, QS_ALLINPUT);
-        if (errorPending) {
+        if (errors.errorPending) {
             AnimateErrorBox();
         } else if (active) {
             if (runMode == RunMode::Preview) FollowPreviewWindow();

@@ -40,8 +40,8 @@ bool PasswordRequired() {
 int SaverHost::Run() {
     switch (runMode) {
     case RunMode::Configure:
-        if (errorPending) {
-            ShowErrorMessage(errorCode);
+        if (errors.errorPending) {
+            ShowErrorMessage(errors.errorCode);
         } else {
             ShowSettingsDialog();
         }
@@ -69,7 +69,7 @@ HRESULT SaverHost::RunSaver() {
         }
     }
 
-    if (!errorPending) {
+    if (!errors.errorPending) {
         const HRESULT scene = SetUpScene();
         if (FAILED(scene)) {
             ShowErrorMessage(scene);

@@ -41,7 +41,7 @@ void SaverHost::CheckPassword() {
         if (direct3D == nullptr ||
             FAILED(direct3D->CreateDevice(unit.adapter, unit.deviceType, mainWindow, unit.behaviorFlags,
                                           &unit.presentParams, &unit.device))) {
-            EnterErrorState(ErrDeviceCreationFailed);
+            errors.EnterErrorState(ErrDeviceCreationFailed);
             continue;
         }
         CreateUnitResources(i);

@@ -1,4 +1,4 @@
-// The host object's life: the process-wide pointer, the error state, and the hook defaults
+// The host object's life: the process-wide pointer and the hook defaults
 // that do nothing but succeed.
 #include "host/saver_host.h"
 
@@ -29,11 +29,6 @@ void SaverHost::ReleaseHostObjects() {
         direct3D->Release();
         direct3D = nullptr;
     }
-}
-
-void SaverHost::EnterErrorState(HRESULT code) {
-    errorPending = TRUE;
-    errorCode = code;
 }
 
 void SaverHost::ShowSettingsDialog() {}

@@ -5,7 +5,7 @@
 // settings or runs the saver until its message loop takes the quit message. The host calls its
 // 21 virtual hooks at fixed points; an application overrides the ones that concern its scene.
 // A failure during start-up or device handling does not end the program: the host enters its
-// error state (errorPending with errorCode) and shows the error's text instead.
+// error state (errors.errorPending with errors.errorCode) and shows the error's text instead.
 //
 // There is exactly one SaverHost per process; TheSaverHost() reaches it from the plain-function
 // callbacks of the platform (window and dialog procedures).
@@ -13,10 +13,13 @@
 
 #include "host/adapter_record.h"
 #include "host/device_requests.h"
+#include "host/device_texts.h"
+#include "host/error_state.h"
 #include "host/host_errors.h"
 #include "host/monitor_record.h"
 #include "host/password_check.h"
 #include "host/run_mode.h"
+#include "host/saver_clocks.h"
 #include "host/screen_device.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/win32/windows.h"
@@ -122,9 +125,6 @@ public:
     BOOL DisplaySettingsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     void RefreshDisplaySettingsPage(HWND dialog);
 
-    // errorPending = 1 and errorCode = code; the error state is never left.
-    void EnterErrorState(HRESULT code);
-
     // Fields, in the order of the host's data model, with their construction defaults: every
     // field not set here is zero, empty or none. windowStyle is WS_POPUP, WS_VISIBLE,
     // WS_CAPTION, WS_SYSMENU, WS_THICKFRAME and WS_MINIMIZEBOX; fullScreenStyle WS_POPUP and
@@ -138,9 +138,7 @@ public:
     DWORD mouseMoves{};
     PasswordCheck passwordCheck;
     BOOL windowedDevices{};
-    BOOL errorPending{};
-    HRESULT errorCode{};
-    char errorText[400]{};
+    ErrorState errors;
     MonitorRecord monitors[kMaxMonitors]{};
     UINT monitorCount{};
     ScreenDevice screenDevices[kMaxScreenDevices]{};
@@ -156,16 +154,9 @@ public:
     char captionText[200] = "Glimmerdeep Screensaver";
     DeviceRequests deviceRequests;
     char settingsKeyPath[200]{};
-    // Application time in double: a float stops telling frames apart after days of running.
-    double appTime{};
-    float elapsedTime{};
-    // Seconds the clocks start from, as if the saver had already run that long.
-    double startTime{};
-    float framesPerSecond{};
-    DWORD frameRateMeasurements{};  // how many times framesPerSecond has been measured
-    char deviceText[90]{};
-    char frameText[100]{};
-    char backBufferFormatName[100]{};
+    SaverClocks clocks;
+    // The current screen device's texts.
+    DeviceTexts texts;
     BYTE active = 1;
     DWORD windowStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
     DWORD fullScreenStyle = WS_POPUP | WS_VISIBLE;
@@ -196,8 +187,6 @@ private:
     // The last mouse position the window procedure saw; a move to it again is not counted.
     SHORT lastMouseX_ = -1;
     SHORT lastMouseY_ = -1;
-    // The multimedia-clock time of the error box's previous step; 0 before the first.
-    DWORD previousStep_ = 0;
     // The records as the display-settings dialog found them, for Cancel; they exist only while
     // it is open.
     std::vector<std::unique_ptr<AdapterRecord>> adapterCopies_;

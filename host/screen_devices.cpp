@@ -1,8 +1,6 @@
 // Screen devices: one unit per drawn monitor in FullScreen, one windowed unit for the best
 // adapter otherwise; making a unit current; releasing one screen's units or every unit.
-#include "host/format_name.h"
 #include "host/saver_host.h"
-#include "host/text_fields.h"
 
 void SaverHost::CreateScreenDevices() {
     if (runMode == RunMode::FullScreen) {
@@ -13,7 +11,7 @@ void SaverHost::CreateScreenDevices() {
             }
             const LONG best = PickBestAdapter();
             if (best < 0) {
-                EnterErrorState(ErrNoUsableAdapter);
+                errors.EnterErrorState(ErrNoUsableAdapter);
             } else {
                 adapters[best]->leaveBlack = FALSE;
             }
@@ -31,7 +29,7 @@ void SaverHost::CreateScreenDevices() {
             unit.adapter = static_cast<UINT>(a);
             if (FAILED(CreateFullScreenDevice(unit))) {
                 --screenDeviceCount;
-                EnterErrorState(ErrDeviceCreationFailed);
+                errors.EnterErrorState(ErrDeviceCreationFailed);
             }
         }
     } else {
@@ -40,17 +38,17 @@ void SaverHost::CreateScreenDevices() {
         deviceArea = renderArea;
         const LONG best = PickBestAdapter();
         if (best < 0) {
-            EnterErrorState(ErrDeviceCreationFailed);
+            errors.EnterErrorState(ErrDeviceCreationFailed);
         } else {
             adapters[best]->presentWindow = mainWindow;
         }
-        if (!errorPending) {
+        if (!errors.errorPending) {
             ScreenDevice& unit = screenDevices[screenDeviceCount++];
             unit = ScreenDevice{};
             unit.adapter = static_cast<UINT>(best);
             if (FAILED(CreateWindowedDevice(unit))) {
                 --screenDeviceCount;
-                EnterErrorState(runMode == RunMode::Preview ? ErrPreviewUnavailable : ErrDeviceCreationFailed);
+                errors.EnterErrorState(runMode == RunMode::Preview ? ErrPreviewUnavailable : ErrDeviceCreationFailed);
             }
         }
     }
@@ -74,7 +72,7 @@ void SaverHost::CreateScreenDevices() {
         }
     }
 
-    if (!errorPending) {
+    if (!errors.errorPending) {
         for (UINT i = 0; i < screenDeviceCount; ++i) CreateUnitResources(i);
         UpdateDeviceText();
     }
@@ -85,12 +83,12 @@ void SaverHost::CreateUnitResources(UINT index) {
     ScreenDevice& unit = screenDevices[index];
     MakeDeviceCurrent(index);
     if (FAILED(CreateDeviceResources())) {
-        EnterErrorState(ErrResourceSetupFailed);
+        errors.EnterErrorState(ErrResourceSetupFailed);
         return;
     }
     unit.resourcesCreated = TRUE;
     if (FAILED(RestoreDeviceResources())) {
-        EnterErrorState(ErrResourceSetupFailed);
+        errors.EnterErrorState(ErrResourceSetupFailed);
         return;
     }
     unit.resourcesRestored = TRUE;
@@ -101,16 +99,14 @@ void SaverHost::MakeDeviceCurrent(UINT index) {
     currentScreenDevice = index;
     currentDevice = unit.device;
     if (!windowedDevices) deviceArea = monitors[unit.monitor].screenRect;
-    if (currentDevice != nullptr && !errorPending) {
+    if (currentDevice != nullptr && !errors.errorPending) {
         IDirect3DSurface9* backBuffer = nullptr;
         if (SUCCEEDED(currentDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) {
             backBuffer->GetDesc(&backBufferDesc);
             backBuffer->Release();
         }
     }
-    CopyCut(deviceText, sizeof deviceText, unit.deviceText);
-    CopyCut(frameText, sizeof frameText, unit.frameText);
-    CopyCut(backBufferFormatName, sizeof backBufferFormatName, FormatName(unit.presentParams.BackBufferFormat, false));
+    texts.Take(unit);
     OnDeviceMadeCurrent(index);
 }
 

@@ -64,7 +64,7 @@ LRESULT SaverHost::HandleWindowMessage(HWND window, UINT message, WPARAM wParam,
     case WM_PAINT:
         // In the error state the box is painted here, so every saver window shows it
         // whatever the application's own painting does.
-        if (errorPending) {
+        if (errors.errorPending) {
             PAINTSTRUCT paint{};
             const HDC dc = BeginPaint(window, &paint);
             if (dc != nullptr) PaintErrorBox(window, dc);

@@ -32,8 +32,8 @@ public:
     std::unique_ptr<JellyfishBody> body;
     std::array<std::unique_ptr<Strand>, kRimStrandCount> rimStrands;
     std::array<std::unique_ptr<Strand>, kCoreStrandCount> coreStrands;
-    float speed;  // animation speed factor, 3.5 to 5.0
-    float phase;  // animation phase, a whole number 0 to 32767
+    float speed;                              // animation speed factor, 3.5 to 5.0
+    float phase;                              // animation phase, a whole number 0 to 32767
     const scene::Swimmer* swimmer = nullptr;  // the swimmer it rides, if any
 };
 

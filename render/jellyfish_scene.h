@@ -31,7 +31,8 @@ struct JellyfishScene {
     MeshSet* meshSet(unsigned i) const { return meshSets[i].get(); }
     // Removes the jellyfish that ride `swimmer`: they go before it does.
     void dropRiders(const scene::Swimmer& swimmer) {
-        std::erase_if(jellyfish, [&swimmer](const std::unique_ptr<Jellyfish>& rider) { return rider->swimmer == &swimmer; });
+        std::erase_if(jellyfish,
+                      [&swimmer](const std::unique_ptr<Jellyfish>& rider) { return rider->swimmer == &swimmer; });
     }
 };
 

@@ -128,9 +128,9 @@ void AdvanceScene(benchmark::State& state) {
         return;
     }
     JellyfishApp& app = runner.App();
-    app.elapsedTime = 1.0f / 60.0f;
+    app.clocks.elapsedTime = 1.0f / 60.0f;
     for (auto _ : state) {
-        app.appTime += app.elapsedTime;
+        app.clocks.appTime += app.clocks.elapsedTime;
         app.AdvanceScene();
     }
 }
@@ -234,13 +234,13 @@ void PrintBreakdown(UINT width, UINT height, bool literal) {
         JellyfishApp& app = runner.App();
         // One frame first, untimed: a path's first frame sets up its targets.
         drawScene(runner.Device(), app.resources, app.scene,
-                  FrameSettings{static_cast<float>(app.appTime), app.glow, app.backgroundLight, path});
+                  FrameSettings{static_cast<float>(app.clocks.appTime), app.glow, app.backgroundLight, path});
         for (int frame = 0; frame < kFrames; ++frame) {
             glFinish();
             StartTiming(times);
             drawScene(runner.Device(), app.resources, app.scene,
-                      FrameSettings{static_cast<float>(app.appTime), app.glow, app.backgroundLight, path}, TimeStep,
-                      &times);
+                      FrameSettings{static_cast<float>(app.clocks.appTime), app.glow, app.backgroundLight, path},
+                      TimeStep, &times);
         }
     };
     SceneRunner runner(Scene(width, height, false));

@@ -58,7 +58,7 @@ FrameCapture CaptureFrame(snapshot::SceneRunner& runner) {
     FrameCapture capture;
     capture.width = app.backBufferDesc.Width;
     capture.height = app.backBufferDesc.Height;
-    capture.appTime = static_cast<float>(app.appTime);
+    capture.appTime = static_cast<float>(app.clocks.appTime);
     capture.glow = app.glow;
     capture.light = app.backgroundLight;
     for (WORD id = 120; id <= 126; ++id) {

@@ -133,7 +133,7 @@ protected:
         app_->LoadSettings();
         ASSERT_EQ(app_->SetUpScene(), S_OK);
         app_->CreateScreenDevices();
-        ASSERT_FALSE(app_->errorPending) << std::hex << app_->errorCode;
+        ASSERT_FALSE(app_->errors.errorPending) << std::hex << app_->errors.errorCode;
     }
 
     std::optional<Frame> LastFrame(UINT monitor) const {
@@ -224,7 +224,7 @@ TEST_F(EveryScreenTest, FewerJellyfishLeaveNoneBehindOnAnyScreen) {
     }
     // The frames after follow the one swimmer left on both screens.
     for (int frame = 0; frame < 2; ++frame) app_->RenderFrame();
-    EXPECT_FALSE(app_->errorPending);
+    EXPECT_FALSE(app_->errors.errorPending);
 }
 
 TEST_F(EveryScreenTest, AScreenClosedByTheDisplayLeavesTheOtherDrawing) {

@@ -48,9 +48,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(runner_.Ready());
         JellyfishApp& app = runner_.App();
-        std::snprintf(app.frameText, sizeof app.frameText, "%s", "60.00 fps (320x240), ");
-        std::snprintf(app.backBufferFormatName, sizeof app.backBufferFormatName, "%s", "X8R8G8B8");
-        std::snprintf(app.deviceText, sizeof app.deviceText, "%s", "HAL (pure hw vp): llvmpipe");
+        std::snprintf(app.texts.frameText, sizeof app.texts.frameText, "%s", "60.00 fps (320x240), ");
+        std::snprintf(app.texts.backBufferFormatName, sizeof app.texts.backBufferFormatName, "%s", "X8R8G8B8");
+        std::snprintf(app.texts.deviceText, sizeof app.texts.deviceText, "%s", "HAL (pure hw vp): llvmpipe");
         plain_ = PlainFrame();
         for (std::uint32_t pixel : plain_.argb) ASSERT_EQ(pixel & 0xFFFFFFu, 0u) << "the scene is not black";
     }
@@ -59,7 +59,7 @@ protected:
     Image PlainFrame() {
         JellyfishApp& app = runner_.App();
         FrameSettings settings;
-        settings.appTime = app.appTime;
+        settings.appTime = app.clocks.appTime;
         settings.glow = app.glow;
         settings.backgroundLight = app.backgroundLight;
         drawScene(app.currentDevice, app.resources, app.scene, settings);
@@ -137,8 +137,8 @@ TEST_F(OverlayTest, HostTextsAreDrawnAsTheyStand) {
     JellyfishApp& app = runner_.App();
     const Image usual = Frame(true, false);
     // As a format these would read arguments that do not exist.
-    std::snprintf(app.frameText, sizeof app.frameText, "%s", "%s%s%s%n%n");
-    std::snprintf(app.deviceText, sizeof app.deviceText, "%s", "%s%n");
+    std::snprintf(app.texts.frameText, sizeof app.texts.frameText, "%s", "%s%s%s%n%n");
+    std::snprintf(app.texts.deviceText, sizeof app.texts.deviceText, "%s", "%s%n");
     const Image formats = Frame(true, false);
     EXPECT_FALSE(Changed(formats, 0, 20).empty());
     EXPECT_FALSE(Changed(formats, 20, 40).empty());

@@ -51,7 +51,7 @@ TEST(PreviewResizeTest, TheDeviceIsResetOncePerSizeChangeAndFramesHaveTheNewSize
     // RunSaver's start, before its message loop.
     ASSERT_EQ(app.SetUpScene(), S_OK);
     app.CreateScreenDevices();
-    ASSERT_FALSE(app.errorPending);
+    ASSERT_FALSE(app.errors.errorPending);
     EXPECT_EQ(NextFrame(app), (Size{160, 120}));
 
     // Three sizes reported before the next frame: one reset, to the last of them.
@@ -63,7 +63,7 @@ TEST(PreviewResizeTest, TheDeviceIsResetOncePerSizeChangeAndFramesHaveTheNewSize
     EXPECT_EQ(app.resizes, 1);
     EXPECT_EQ(app.backBufferDesc.Width, 320u);
     EXPECT_EQ(app.backBufferDesc.Height, 240u);
-    EXPECT_FALSE(app.errorPending);
+    EXPECT_FALSE(app.errors.errorPending);
 
     // Frames without a change, and a move that keeps the size, reset nothing.
     EXPECT_EQ(NextFrame(app), (Size{320, 240}));

@@ -65,8 +65,8 @@ std::vector<Vector3> StrandNodes(JellyfishApp& app) {
 
 // One frame's step of the scene, without drawing it: the clocks are what is looked at.
 void Step(JellyfishApp& app) {
-    app.appTime += kStep;
-    app.elapsedTime = kStep;
+    app.clocks.appTime += kStep;
+    app.clocks.elapsedTime = kStep;
     app.AdvanceScene();
 }
 
@@ -92,7 +92,7 @@ Second RunOneSecond(double epoch) {
             glow.push_back(jellyfish->body->glowTime);
         }
         const float snowTime = app.scene.snow->time();
-        const double t = app.appTime;
+        const double t = app.clocks.appTime;
         const Vector3 swirl = app.scene.currents.swirl1->point(), radial = app.scene.currents.radial6->centre();
         const std::vector<Vector3> nodes = StrandNodes(app);
 
@@ -109,8 +109,9 @@ Second RunOneSecond(double epoch) {
         EXPECT_NEAR(Advance(snowTime, app.scene.snow->time(), 1.0), kStep, 1e-6) << "snow, frame " << frame;
         const Vector3 swirlStep = app.scene.currents.swirl1->point() - swirl;
         const Vector3 radialStep = app.scene.currents.radial6->centre() - radial;
-        EXPECT_LT(length(swirlStep - (Swirl1At(app.appTime) - Swirl1At(t))), 1e-4f) << "swirl, frame " << frame;
-        EXPECT_LT(length(radialStep - (Radial6At(app.appTime) - Radial6At(t))), 1e-4f) << "radial, frame " << frame;
+        EXPECT_LT(length(swirlStep - (Swirl1At(app.clocks.appTime) - Swirl1At(t))), 1e-4f) << "swirl, frame " << frame;
+        EXPECT_LT(length(radialStep - (Radial6At(app.clocks.appTime) - Radial6At(t))), 1e-4f)
+            << "radial, frame " << frame;
 
         const double strandStep = StrandStep(nodes, StrandNodes(app));
         second.meanStrandStep += strandStep / kFrames;
@@ -143,7 +144,7 @@ TEST(LongRunClocks, AnEpochStartsEveryClockAsIfTheSaverHadRunThatLong) {
     SceneRunner runner(options);
     ASSERT_TRUE(runner.Ready());
     JellyfishApp& app = runner.App();
-    EXPECT_EQ(app.appTime, 1000.25);
+    EXPECT_EQ(app.clocks.appTime, 1000.25);
     for (const auto& jellyfish : app.scene.jellyfish) {
         const double s = static_cast<double>(jellyfish->speed) * 1000.25 + jellyfish->phase;
         EXPECT_DOUBLE_EQ(jellyfish->body->clock, static_cast<double>(jellyfish->speed) * 1000.25);

@@ -154,7 +154,7 @@ TEST(SceneLifecycleTest, ThreeSecondsMoveSwimmersOneSecondButClocksThree) {
         SceneRunner runner(Small(2, 0));
         ASSERT_TRUE(runner.Ready());
         runner.RunUntil(0.5f);
-        runner.App().appTime = 3.5f - lastElapsed;
+        runner.App().clocks.appTime = 3.5f - lastElapsed;
         runner.Frame(lastElapsed);
         for (std::int32_t i = 0; i < runner.App().sea.swimmers.count(); ++i) {
             swimmers.push_back(runner.App().sea.swimmers.swimmer(i).position());

@@ -97,7 +97,7 @@ TEST_F(FrameLoopTest, LostDeviceHoldsBackEveryPresentUntilItIsReset) {
     EXPECT_EQ(Frame(), 2u);
     EXPECT_EQ(host_.calls, (Calls{"advance", "draw 0", "release 1", "restore 1", "draw 1"}));
     EXPECT_TRUE(host_.screenDevices[1].resourcesRestored);
-    EXPECT_FALSE(host_.errorPending);
+    EXPECT_FALSE(host_.errors.errorPending);
 
     EXPECT_EQ(Frame(), 2u);
     EXPECT_EQ(host_.calls, (Calls{"advance", "draw 0", "draw 1"}));
@@ -117,8 +117,8 @@ TEST_F(FrameLoopTest, FailedResetOrRestoreEntersTheErrorState) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         host_.ReleaseAllDevices();
-        host_.errorPending = FALSE;
-        host_.errorCode = S_OK;
+        host_.errors.errorPending = FALSE;
+        host_.errors.errorCode = S_OK;
         d3dtest::ClearDeviceCreationFailures();
         ASSERT_NO_FATAL_FAILURE(CreateUnits());
         host_.restoreResult = c.restore;
@@ -128,8 +128,8 @@ TEST_F(FrameLoopTest, FailedResetOrRestoreEntersTheErrorState) {
 
         EXPECT_EQ(Frame(), 0u);
         EXPECT_EQ(host_.calls, c.calls);
-        EXPECT_TRUE(host_.errorPending);
-        EXPECT_EQ(host_.errorCode, ErrDeviceResetFailed);
+        EXPECT_TRUE(host_.errors.errorPending);
+        EXPECT_EQ(host_.errors.errorCode, ErrDeviceResetFailed);
         EXPECT_FALSE(host_.screenDevices[0].resourcesRestored);
     }
 }

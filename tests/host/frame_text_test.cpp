@@ -4,8 +4,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/frame_text.h"
+#include "host/saver_clocks.h"
 #include "host/saver_host.h"
 #include "platform/win32/windowing.h"
 
@@ -76,9 +78,35 @@ TEST(FrameText, UnitsGetTheMeasuredRateWithTheClientSize) {
     EXPECT_NE(first.find(" fps (400x300x32) (D16)"), std::string::npos) << first;
     EXPECT_NE(second.find(" fps (400x300x32) (D24S8)"), std::string::npos) << second;
     // About 200 frames a second at most with the 5 ms pauses.
-    EXPECT_GT(host.framesPerSecond, 0.0f);
-    EXPECT_LT(host.framesPerSecond, 250.0f);
+    EXPECT_GT(host.clocks.framesPerSecond, 0.0f);
+    EXPECT_LT(host.clocks.framesPerSecond, 250.0f);
     DestroyWindow(host.mainWindow);
+}
+
+// The rate is the frames counted since the previous measurement over the time between them,
+// measured at the first frame more than a second after it; each host's clocks count on their own.
+TEST(FrameText, RateCountsTheFramesSinceThePreviousMeasurement) {
+    struct Case {
+        const char* name;
+        std::vector<double> frameTimes;
+        DWORD measurements;
+        float rate;
+    };
+    const Case cases[] = {
+        {"a second or less measures nothing", {0.25, 0.5, 1.0}, 0, 0.0f},
+        {"three frames in 1.5 s", {0.5, 1.0, 1.5}, 1, 2.0f},
+        {"two frames in the 1.1 s after", {0.5, 1.0, 1.5, 2.0, 2.6}, 2, 2.0f / 1.1f},
+        {"a first frame long after the origin measures at once", {100.0, 100.5, 102.0}, 2, 2.0f / 2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaverClocks clocks;
+        DWORD measured = 0;
+        for (double now : c.frameTimes) measured += clocks.CountFrame(now) ? 1 : 0;
+        EXPECT_EQ(measured, c.measurements);
+        EXPECT_EQ(clocks.frameRateMeasurements, c.measurements);
+        EXPECT_NEAR(clocks.framesPerSecond, c.rate, 1e-5f);
+    }
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST_F(InitializeTest, HooksInOrderAndSettingsOnceAdaptersAreKnown) {
     EXPECT_EQ(host.runMode, RunMode::Configure);
     EXPECT_EQ(reinterpret_cast<UINT_PTR>(host.parentWindow), 77u);
     EXPECT_EQ(GetThreadPriority(GetCurrentThread()), THREAD_PRIORITY_IDLE);
-    EXPECT_FALSE(host.errorPending);
+    EXPECT_FALSE(host.errors.errorPending);
     ASSERT_NE(host.direct3D, nullptr);
     ASSERT_GE(host.calls.size(), 3u);
     EXPECT_EQ(host.calls.front(), "OnDirect3DCreated");
@@ -55,8 +55,8 @@ TEST_F(InitializeTest, RejectingEveryCapsLeavesNoUsableAdapterAndNoSettings) {
     RecordingHost host;
     host.rejectCaps = true;
     ASSERT_EQ(InitializeConfigure(host), S_OK);
-    EXPECT_TRUE(host.errorPending);
-    EXPECT_EQ(host.errorCode, ErrNoUsableAdapter);
+    EXPECT_TRUE(host.errors.errorPending);
+    EXPECT_EQ(host.errors.errorCode, ErrNoUsableAdapter);
     EXPECT_EQ(host.Count("LoadSettings"), 0);
     ASSERT_FALSE(host.capsQueries.empty());
 
@@ -102,8 +102,8 @@ TEST_F(InitializeTest, FailingDirect3DCreatedHookEntersItsErrorBeforeAdapters) {
     RecordingHost host;
     host.direct3DCreatedResult = ErrFeatureMissing;
     ASSERT_EQ(InitializeConfigure(host), S_OK);
-    EXPECT_TRUE(host.errorPending);
-    EXPECT_EQ(host.errorCode, ErrFeatureMissing);
+    EXPECT_TRUE(host.errors.errorPending);
+    EXPECT_EQ(host.errors.errorCode, ErrFeatureMissing);
     EXPECT_EQ(host.calls, std::vector<std::string>{"OnDirect3DCreated"});
     EXPECT_EQ(host.adapterCount, 0u);
 }
@@ -117,8 +117,8 @@ TEST_F(InitializeTest, SmallModesOnlyLeaveNoUsableAdapter) {
     displaytest::SetMonitors(monitors);
     RecordingHost host;
     ASSERT_EQ(InitializeConfigure(host), S_OK);
-    EXPECT_TRUE(host.errorPending);
-    EXPECT_EQ(host.errorCode, ErrNoUsableAdapter);
+    EXPECT_TRUE(host.errors.errorPending);
+    EXPECT_EQ(host.errors.errorCode, ErrNoUsableAdapter);
     EXPECT_EQ(host.Count("LoadSettings"), 0);
     ASSERT_GE(host.adapterCount, 1u);
     EXPECT_EQ(host.adapters[0]->kindCount, 0u);
@@ -128,8 +128,8 @@ TEST_F(InitializeTest, MissingDirect3DShowsItsMessageAndFails) {
     displaytest::SetGlUnavailable(true);
     RecordingHost host;
     EXPECT_EQ(InitializeConfigure(host), E_FAIL);
-    EXPECT_TRUE(host.errorPending);
-    EXPECT_EQ(host.errorCode, ErrDirectXMissing);
+    EXPECT_TRUE(host.errors.errorPending);
+    EXPECT_EQ(host.errors.errorCode, ErrDirectXMissing);
     EXPECT_TRUE(host.calls.empty());
     const auto boxes = wintest::RecordedMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);

@@ -126,7 +126,7 @@ TEST_F(MultiMonitorTest, UnitsPerMonitorAndTheBlackOnes) {
         host.deviceRequests.bestMonitorOnly = c.bestMonitorOnly;
         host.adapters[0]->leaveBlack = c.leaveFirstBlack;
         host.CreateScreenDevices();
-        EXPECT_FALSE(host.errorPending) << host.errorCode;
+        EXPECT_FALSE(host.errors.errorPending) << host.errors.errorCode;
         std::vector<UINT> unitMonitors;
         RECT expectedArea{};
         for (UINT i = 0; i < host.screenDeviceCount; ++i) {

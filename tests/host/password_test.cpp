@@ -113,7 +113,7 @@ TEST_F(PasswordTest, PasswordModuleLoadedOnlyFor9xFullScreenWithPassword) {
 
         QuittingHost host;
         host.runMode = c.mode;
-        host.EnterErrorState(E_FAIL);
+        host.errors.EnterErrorState(E_FAIL);
         EXPECT_EQ(host.RunSaver(), S_OK);
         EXPECT_EQ(host.passwordCheck.platformIs9x, c.platform9x ? TRUE : FALSE);
         EXPECT_EQ(host.passwordCheck.passwordModule != nullptr, c.expectModule);

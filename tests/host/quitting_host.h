@@ -11,7 +11,7 @@ public:
 
     // The error display fills the error text through this hook on its first step.
     BOOL GetErrorText(HRESULT code, char* text, DWORD capacity) override {
-        if (text == errorText) PostQuitMessage(0);
+        if (text == errors.errorText) PostQuitMessage(0);
         return SaverHost::GetErrorText(code, text, capacity);
     }
     // A frame of a saver that is not in the error state quits likewise.

@@ -24,7 +24,7 @@ TEST_F(RunSaverTest, FailingSceneSetUpIsReportedOnceAndEndsTheSaver) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Could not load required media.");
     EXPECT_EQ(boxes[0].caption, "Glimmerdeep Screensaver");
-    EXPECT_STREQ(host.errorText, "");  // the loop never ran
+    EXPECT_STREQ(host.errors.errorText, "");  // the loop never ran
 }
 
 TEST_F(RunSaverTest, ErrorStateSkipsTheSceneAndShowsTheErrorText) {
@@ -32,10 +32,10 @@ TEST_F(RunSaverTest, ErrorStateSkipsTheSceneAndShowsTheErrorText) {
         SCOPED_TRACE(static_cast<int>(mode));
         QuittingHost host;
         host.runMode = mode;
-        host.EnterErrorState(ErrDeviceResetFailed);
+        host.errors.EnterErrorState(ErrDeviceResetFailed);
         EXPECT_EQ(host.Run(), 0);
         EXPECT_EQ(host.setUpSceneCalls, 0);
-        EXPECT_STREQ(host.errorText, "Could not reset the Direct3D device.");
+        EXPECT_STREQ(host.errors.errorText, "Could not reset the Direct3D device.");
         EXPECT_TRUE(wintest::RecordedMessageBoxes().empty());
     }
 }

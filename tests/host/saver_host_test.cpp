@@ -19,9 +19,9 @@ TEST(SaverHost, ConstructionDefaults) {
     EXPECT_EQ(host->deviceRequests.stencilBitsNeeded, 0u);
     EXPECT_EQ(host->deviceRequests.fullScreenSwap, D3DSWAPEFFECT_DISCARD);
     EXPECT_EQ(host->deviceRequests.windowedSwap, D3DSWAPEFFECT_COPY);
-    EXPECT_FALSE(host->errorPending);
-    EXPECT_EQ(host->errorCode, S_OK);
-    EXPECT_STREQ(host->errorText, "");
+    EXPECT_FALSE(host->errors.errorPending);
+    EXPECT_EQ(host->errors.errorCode, S_OK);
+    EXPECT_STREQ(host->errors.errorText, "");
     EXPECT_STREQ(host->settingsKeyPath, "");
     EXPECT_EQ(host->mainWindow, nullptr);
     EXPECT_EQ(host->parentWindow, nullptr);

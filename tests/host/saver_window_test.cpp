@@ -255,12 +255,12 @@ TEST_F(SaverWindowTest, ErrorStatePaintsTheBoxOnWmPaint) {
     UpdateWindow(host.mainWindow);
     EXPECT_EQ(host.paints, 0);
 
-    host.EnterErrorState(ErrDeviceCreationFailed);
+    host.errors.EnterErrorState(ErrDeviceCreationFailed);
     host.AnimateErrorBox();
     InvalidateRect(host.mainWindow, nullptr, FALSE);
     UpdateWindow(host.mainWindow);
     EXPECT_EQ(host.paints, 1);
-    EXPECT_STREQ(host.errorText, "Could not create the Direct3D device.");
+    EXPECT_STREQ(host.errors.errorText, "Could not create the Direct3D device.");
 
     // A 300 by 150 box in the middle of the 320 by 240 client area, framed in black, on black.
     const driftglow::display::Frame frame = displaytest::DrawnPixels(host.mainWindow);

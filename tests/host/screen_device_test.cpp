@@ -63,8 +63,8 @@ TEST(ScreenDevice, DeviceTextCutToItsField) {
 class CurrentRecordingHost : public SaverHost {
 public:
     void OnDeviceMadeCurrent(UINT index) override {
-        calls.push_back("current " + std::to_string(index) + " " + deviceText + " | " + frameText + " | " +
-                        backBufferFormatName);
+        calls.push_back("current " + std::to_string(index) + " " + texts.deviceText + " | " + texts.frameText + " | " +
+                        texts.backBufferFormatName);
     }
     std::vector<std::string> calls;
 };
@@ -103,7 +103,7 @@ TEST(ScreenDevice, MadeCurrentUnitShowsItsDeviceAreaBackBufferAndTexts) {
     host.windowedDevices = TRUE;
     host.deviceArea = {0, 0, 320, 240};
     host.backBufferDesc = D3DSURFACE_DESC{};
-    host.EnterErrorState(E_FAIL);
+    host.errors.EnterErrorState(E_FAIL);
     host.MakeDeviceCurrent(1);
     EXPECT_EQ(host.deviceArea.right, 320);
     EXPECT_EQ(host.backBufferDesc.Width, 0u);

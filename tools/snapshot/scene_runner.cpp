@@ -21,8 +21,8 @@ SceneRunner::SceneRunner(const SceneOptions& options) {
     app_.backgroundLight = options.light;
     app_.glow = options.glow ? 1 : 0;
     ApplyOverrides(options.settings, app_);
-    app_.startTime = options.epoch;
-    app_.appTime = options.epoch;
+    app_.clocks.startTime = options.epoch;
+    app_.clocks.appTime = options.epoch;
     app_.runOverrides.fastFrame = options.fastFrame;
     app_.direct3D = Direct3DCreate9(D3D_SDK_VERSION);
     if (app_.direct3D == nullptr) return;
@@ -59,8 +59,8 @@ SceneRunner::~SceneRunner() {
 }
 
 void SceneRunner::Frame(float elapsed) {
-    app_.appTime += elapsed;
-    app_.elapsedTime = elapsed;
+    app_.clocks.appTime += elapsed;
+    app_.clocks.elapsedTime = elapsed;
     app_.AdvanceScene();
     app_.DrawScene();
 }
@@ -70,13 +70,13 @@ constexpr float kStep = 1.0f / 60.0f;
 }  // namespace
 
 void SceneRunner::RunUntil(double seconds) {
-    while (app_.appTime + kStep <= seconds + 1e-4) Frame(kStep);
+    while (app_.clocks.appTime + kStep <= seconds + 1e-4) Frame(kStep);
 }
 
 void SceneRunner::AdvanceUntil(double seconds) {
-    while (app_.appTime + kStep <= seconds + 1e-4) {
-        app_.appTime += kStep;
-        app_.elapsedTime = kStep;
+    while (app_.clocks.appTime + kStep <= seconds + 1e-4) {
+        app_.clocks.appTime += kStep;
+        app_.clocks.elapsedTime = kStep;
         app_.AdvanceScene();
     }
 }
