@@ -2,6 +2,8 @@
 #include "platform/context/layer_context.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 
 namespace driftglow::layer {
 namespace {
@@ -26,30 +28,46 @@ Context& Context::Current() {
     return *made;
 }
 
-void* Context::Find(std::type_index type, Maker make) {
-    const std::lock_guard lock(mutex_);
-    for (auto& [held, part] : parts_) {
-        if (held == type) return part->Object();
+std::size_t Context::NewSlot() {
+    static std::atomic<std::size_t> next{0};
+    const std::size_t slot = next.fetch_add(1);
+    if (slot >= kSlots) {
+        std::fprintf(stderr, "driftglow: the layer has more kinds of state than its context has room for (%zu)\n",
+                     kSlots);
+        std::abort();
     }
+    return slot;
+}
+
+void* Context::Make(std::size_t slot, Maker make) {
+    const std::lock_guard lock(mutex_);
+    // Another thread may have made it while this one waited for the lock.
+    if (void* part = slots_[slot].load(std::memory_order_relaxed)) return part;
     // Made outside the list: a part's constructor may need parts of its own.
     Holder made = make();
     void* object = made->Object();
-    parts_.emplace_back(type, std::move(made));
+    parts_.emplace_back(slot, std::move(made));
+    slots_[slot].store(object, std::memory_order_release);
     return object;
 }
 
 void Context::ShutDown(bool keepSetUp) {
-    std::vector<std::pair<std::type_index, Holder>> kept;
+    // The parts kept stay found while the others shut down.
+    std::vector<std::pair<std::size_t, Holder>> kept;
     for (;;) {
         Holder last;
         {
             const std::lock_guard lock(mutex_);
-            if (parts_.empty()) break;
+            if (parts_.empty()) {
+                parts_ = std::move(kept);
+                return;
+            }
             if (keepSetUp && parts_.back().second->KeptByReset()) {
                 kept.insert(kept.begin(), std::move(parts_.back()));
                 parts_.pop_back();
                 continue;
             }
+            slots_[parts_.back().first].store(nullptr, std::memory_order_release);
             last = std::move(parts_.back().second);
             parts_.pop_back();
         }
@@ -57,8 +75,6 @@ void Context::ShutDown(bool keepSetUp) {
         // one again, which is then shut down in its turn).
         last.reset();
     }
-    const std::lock_guard lock(mutex_);
-    for (auto& part : kept) parts_.push_back(std::move(part));
 }
 
 void Context::Reset() { ShutDown(true); }

@@ -10,9 +10,11 @@
 // contents where threads share them.
 #pragma once
 
+#include <array>
+#include <atomic>
+#include <cstddef>
 #include <memory>
 #include <mutex>
-#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -31,10 +33,13 @@ public:
     // The current context.
     static Context& Current();
 
-    // The part of type Part, made (default-constructed) at first use.
+    // The part of type Part, made (default-constructed) at first use. Every Win32 call reaches
+    // its parts through here, so a part already made is one atomic load away, without a lock.
     template <class Part>
     Part& Get() {
-        return *static_cast<Part*>(Find(typeid(Part), [] { return Holder(std::make_unique<Held<Part>>()); }));
+        const std::size_t slot = SlotOf<Part>();
+        if (void* part = slots_[slot].load(std::memory_order_acquire)) return *static_cast<Part*>(part);
+        return *static_cast<Part*>(Make(slot, [] { return Holder(std::make_unique<Held<Part>>()); }));
     }
 
     // Shuts every part down but those that are the process's set-up (a Part with
@@ -62,11 +67,25 @@ private:
     using Holder = std::unique_ptr<HeldBase>;
     using Maker = Holder (*)();
 
-    void* Find(std::type_index type, Maker make);
+    // Room for every part type of the layer, with some to spare.
+    static constexpr std::size_t kSlots = 64;
+    // A number for a part type, the next free one, given once per type for the whole process.
+    static std::size_t NewSlot();
+    template <class Part>
+    static std::size_t SlotOf() {
+        static const std::size_t slot = NewSlot();
+        return slot;
+    }
+
+    void* Make(std::size_t slot, Maker make);
     void ShutDown(bool keepSetUp);
 
+    // Making a part and shutting one down take the lock (recursive: a part's making may make
+    // others); finding one does not.
     std::recursive_mutex mutex_;
-    std::vector<std::pair<std::type_index, Holder>> parts_;
+    // Each made part by its type's slot, and the parts in the order they were made.
+    std::array<std::atomic<void*>, kSlots> slots_{};
+    std::vector<std::pair<std::size_t, Holder>> parts_;
     Context* previous_ = nullptr;
 };
 

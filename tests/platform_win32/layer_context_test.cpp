@@ -38,6 +38,14 @@ struct Dependent : Recorded<'d'> {
 using driftglow::layer::Context;
 using Lines = std::vector<std::string>;
 
+// A part that reaches others as it shuts down.
+struct Reaching : Recorded<'r'> {
+    ~Reaching() {
+        Context::Current().Get<SetUpPart>();
+        Context::Current().Get<PartA>();
+    }
+};
+
 TEST(LayerContextTest, PartsAreMadeOnceAtFirstUseAndShutDownLastMadeFirst) {
     Context* const outer = &Context::Current();
     Log().clear();
@@ -73,6 +81,22 @@ TEST(LayerContextTest, ResetShutsDownAllButTheSetUpWhichTheContextShutsDownLast)
         Log().clear();
     }
     EXPECT_EQ(Log(), (Lines{"end a", "end s"}));
+}
+
+TEST(LayerContextTest, APartReachedDuringAResetIsTheKeptOneOrOneMadeAgainAndShutDownInItsTurn) {
+    Log().clear();
+    {
+        Context context;
+        context.Get<Reaching>();
+        context.Get<SetUpPart>();
+        context.Get<PartA>();
+        Log().clear();
+        context.Reset();
+        // The set-up part, kept, is found as it is rather than made a second time.
+        EXPECT_EQ(Log(), (Lines{"end a", "make a", "end r", "end a"}));
+        Log().clear();
+    }
+    EXPECT_EQ(Log(), (Lines{"end s"}));
 }
 
 // Each case changes one piece of the layer's state with a window of its own; after the layer's
