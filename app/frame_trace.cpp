@@ -3,18 +3,15 @@
 #include "app/jellyfish_app.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+
+#include "platform/win32/layer_extensions.h"
 
 using driftglow::render::FramePath;
 
 namespace {
 
 bool TraceFrames() {
-    static const bool enabled = [] {
-        const char* trace = std::getenv("DRIFTGLOW_TRACE");
-        return trace != nullptr && std::strstr(trace, "frames") != nullptr;
-    }();
+    static const bool enabled = driftglow::win32::TraceEnabled("frames");
     return enabled;
 }
 

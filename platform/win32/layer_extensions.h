@@ -58,4 +58,9 @@ void RouteQuitSignalsToQueue();
 // has no resources. The table must outlive the process's use of the layer.
 void RegisterProgramResources(const ResourceTable& table);
 
+// Whether DRIFTGLOW_TRACE names `word`: the variable holds words separated by commas or blanks
+// ("frames,reset"), each matched whole. Read anew on each call; callers that ask every frame keep
+// the answer.
+bool TraceEnabled(std::string_view word);
+
 }  // namespace driftglow::win32

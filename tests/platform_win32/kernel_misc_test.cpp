@@ -8,8 +8,33 @@
 #include "platform/win32/layer_extensions.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/testing.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
+
+// A trace word is on only when the variable names it whole, among words split by commas or blanks.
+TEST(TraceEnabledTest, MatchesWholeWordsOfTheVariable) {
+    const struct {
+        const char* variable;
+        bool frames, reset;
+    } cases[] = {
+        {"frames", true, false},
+        {"reset", false, true},
+        {"frames,reset", true, true},
+        {" reset ,\tframes ", true, true},
+        {"framesx", false, false},
+        {"xreset,frame", false, false},
+        {"FRAMES", false, false},
+        {"", false, false},
+        {",,", false, false},
+    };
+    for (const auto& c : cases) {
+        const ScopedEnvironment trace("DRIFTGLOW_TRACE", c.variable);
+        EXPECT_EQ(driftglow::win32::TraceEnabled("frames"), c.frames) << '"' << c.variable << '"';
+        EXPECT_EQ(driftglow::win32::TraceEnabled("reset"), c.reset) << '"' << c.variable << '"';
+        EXPECT_FALSE(driftglow::win32::TraceEnabled("")) << '"' << c.variable << '"';
+    }
+}
 
 TEST(MulDivTest, RoundsHalfAwayFromZeroAndReportsOverflow) {
     const struct {

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "direct3d/direct3d.h"
 #include "objects/formats.h"
@@ -12,6 +10,7 @@
 #include "direct3d/creation_check.h"
 #include "platform/display/monitors.h"
 #include "platform/display/native_windows.h"
+#include "platform/win32/layer_extensions.h"
 
 namespace driftglow::d3d9 {
 namespace {
@@ -70,10 +69,7 @@ HRESULT CompletePresentation(Direct3D& direct3d, UINT adapter, HWND focusWindow,
 // DRIFTGLOW_TRACE=reset reports every successful Reset on stderr, so that a run can show how
 // often the device was reset (once per drag of the window, not once per step of it).
 bool TraceResets() {
-    static const bool enabled = [] {
-        const char* trace = std::getenv("DRIFTGLOW_TRACE");
-        return trace != nullptr && std::strstr(trace, "reset") != nullptr;
-    }();
+    static const bool enabled = driftglow::win32::TraceEnabled("reset");
     return enabled;
 }
 
