@@ -10,6 +10,14 @@
 #include "platform/win32/layer_extensions.h"
 #include "resources/program_resources.h"
 
+using driftglow::app::AnswerWithoutRunning;
+using driftglow::app::HackTarget;
+using driftglow::app::HostCommandLine;
+using driftglow::app::JellyfishApp;
+using driftglow::app::ReadProcessRunOptions;
+using driftglow::app::RunOptions;
+using driftglow::host::saverModuleInstance;
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     driftglow::win32::RegisterProgramResources(driftglow::win32::executableResources);
     const RunOptions options = ReadProcessRunOptions();

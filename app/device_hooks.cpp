@@ -18,6 +18,8 @@ using driftglow::render::releaseVolatileResources;
 using driftglow::render::restoreDeviceResources;
 using driftglow::render::startSceneClocks;
 
+namespace driftglow::app {
+
 namespace {
 
 constexpr int kOverlayFontPoints = 11;
@@ -96,3 +98,5 @@ HRESULT JellyfishApp::DestroyDeviceResources() {
     destroyDeviceResources(CurrentResources(), CurrentScene());
     return S_OK;
 }
+
+}  // namespace driftglow::app

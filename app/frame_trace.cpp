@@ -8,6 +8,8 @@
 
 using driftglow::render::FramePath;
 
+namespace driftglow::app {
+
 namespace {
 
 bool TraceFrames() {
@@ -25,3 +27,5 @@ void JellyfishApp::UpdateFrameText() {
                  backBufferDesc.Width, backBufferDesc.Height,
                  ChosenFramePath() == FramePath::Fast ? "fast" : "literal");
 }
+
+}  // namespace driftglow::app

@@ -7,6 +7,8 @@
 using driftglow::render::destroyDeviceResources;
 using driftglow::render::releaseVolatileResources;
 
+namespace driftglow::app {
+
 namespace {
 
 JellyfishApp* processApp = nullptr;
@@ -45,3 +47,5 @@ JellyfishApp::~JellyfishApp() {
     TearDownScene();
     if (processApp == this) processApp = nullptr;
 }
+
+}  // namespace driftglow::app

@@ -18,7 +18,9 @@
 #include "render/jellyfish_scene.h"
 #include "scene/sea.h"
 
-class JellyfishApp : public SaverHost, public SaverSettings {
+namespace driftglow::app {
+
+class JellyfishApp : public host::SaverHost, public SaverSettings {
 public:
     JellyfishApp();
     ~JellyfishApp() override;
@@ -39,7 +41,7 @@ public:
     void UpdateFrameText() override;
     // How frames on the current device are computed: as --frame asked, else the fast frame on a
     // software device and the literal one on hardware.
-    driftglow::render::FramePath ChosenFramePath() const;
+    render::FramePath ChosenFramePath() const;
     // The statistics and help lines over the frame; the device is between BeginScene and EndScene.
     HRESULT DrawOverlay();
     HRESULT ReleaseVolatileResources() override;
@@ -79,24 +81,24 @@ public:
     WindowModes windowModes{*this};
 
     // The scene's random sequence and swimmers, shared by every screen's copy of the scene.
-    driftglow::scene::Sea sea;
+    scene::Sea sea;
     // The scene and device objects of screen device 0.
-    driftglow::render::JellyfishScene scene;
-    driftglow::render::DeviceResources resources;
+    render::JellyfishScene scene;
+    render::DeviceResources resources;
     // The copies of the scene that screen devices after the first draw (--every-screen).
     ScreenCopies otherScreens;
     // The scene and device objects of the current screen device.
-    driftglow::render::JellyfishScene& CurrentScene();
-    driftglow::render::DeviceResources& CurrentResources();
+    render::JellyfishScene& CurrentScene();
+    render::DeviceResources& CurrentResources();
 
 private:
     // The snow, its currents and its renderer; the jellyfish, one riding each swimmer, and the
     // mesh sets.
-    void BuildSnow(driftglow::render::JellyfishScene& built);
-    void BuildJellyfish(driftglow::render::JellyfishScene& built);
-    const driftglow::scene::Swimmer& LastSwimmer() const;
+    void BuildSnow(render::JellyfishScene& built);
+    void BuildJellyfish(render::JellyfishScene& built);
+    const scene::Swimmer& LastSwimmer() const;
     // Removes the jellyfish of every screen's scene that ride `swimmer`.
-    void DropRiders(const driftglow::scene::Swimmer& swimmer);
+    void DropRiders(const scene::Swimmer& swimmer);
     // Rendering and the clock stop around everything that blocks the message loop.
     void Pause();
     void Resume();
@@ -113,3 +115,5 @@ private:
 
 // The process's application object, or none before it is constructed and after it is destroyed.
 JellyfishApp* TheJellyfishApp();
+
+}  // namespace driftglow::app

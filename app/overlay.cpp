@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace driftglow::app {
+
 namespace {
 
 constexpr D3DCOLOR kOverlayColour = 0xFFC8C8C8;
@@ -41,3 +43,5 @@ HRESULT JellyfishApp::DrawOverlay() {
     }
     return S_OK;
 }
+
+}  // namespace driftglow::app

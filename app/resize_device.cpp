@@ -2,9 +2,11 @@
 // followed the size of the window it was given.
 #include "app/jellyfish_app.h"
 
+namespace driftglow::app {
+
 HRESULT JellyfishApp::ResizeDevice() {
-    ScreenDevice& unit = screenDevices[currentScreenDevice];
-    if (runMode != RunMode::FullScreen && mainWindow != nullptr) {
+    host::ScreenDevice& unit = screenDevices[currentScreenDevice];
+    if (runMode != host::RunMode::FullScreen && mainWindow != nullptr) {
         RECT client{};
         GetClientRect(mainWindow, &client);
         unit.presentParams.BackBufferWidth = static_cast<UINT>(client.right - client.left);
@@ -23,8 +25,10 @@ HRESULT JellyfishApp::ResizeDevice() {
         ReleaseVolatileResources();
         // The host still counts the resources as restored; the error state keeps later frames
         // from drawing with released targets.
-        errors.EnterErrorState(ErrDeviceResetFailed);
+        errors.EnterErrorState(host::ErrDeviceResetFailed);
         return restored;
     }
     return S_OK;
 }
+
+}  // namespace driftglow::app

@@ -13,6 +13,8 @@
 #include "platform/win32/layer_extensions.h"
 #include "platform/win32/windows.h"
 
+namespace driftglow::app {
+
 namespace {
 
 // The options that are not settings, in the order --help lists them within their section.
@@ -268,7 +270,7 @@ RunOptions ParseRunOptions(const std::vector<std::string>& arguments, const char
         return options;
     }
     const std::string line = HostCommandLine(options);
-    if (ReadSaverSwitch(SkipProgramName(line.c_str())).mode != RunMode::FullScreen) {
+    if (host::ReadSaverSwitch(host::SkipProgramName(line.c_str())).mode != host::RunMode::FullScreen) {
         const std::string given = options.switches.empty() ? "the settings (no switch)" : options.switches.front();
         return Refused("--every-screen works only with /s (full screen), not with " + given);
     }
@@ -306,7 +308,7 @@ const char* ForeignWindowNamer(const RunOptions& options) {
     if (options.hackTarget == HackTarget::RootWindow) return "--root";
     if (options.hackTarget == HackTarget::GivenWindow) return options.hackWindowOrigin;
     const std::string line = HostCommandLine(options);
-    return ReadSaverSwitch(SkipProgramName(line.c_str())).mode == RunMode::Preview ? "/p" : nullptr;
+    return host::ReadSaverSwitch(host::SkipProgramName(line.c_str())).mode == host::RunMode::Preview ? "/p" : nullptr;
 }
 
 }  // namespace
@@ -360,3 +362,5 @@ std::string HostCommandLine(const RunOptions& options) {
     }
     return driftglow::win32::JoinCommandLine(line);
 }
+
+}  // namespace driftglow::app

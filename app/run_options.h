@@ -24,6 +24,8 @@
 
 #include "app/settings_table.h"
 
+namespace driftglow::app {
+
 // Settings that override the stored ones for one run (a check box's value is BST_CHECKED or
 // BST_UNCHECKED), and the run's other choices.
 struct SettingOverrides : SettingFields<std::optional<unsigned>> {
@@ -88,3 +90,5 @@ int AnswerWithoutRunning(const RunOptions& options);
 // The command line the host reads its run mode from: the program name and the Windows
 // switches; in hack mode, the preview switch with the window to draw into.
 std::string HostCommandLine(const RunOptions& options);
+
+}  // namespace driftglow::app

@@ -19,6 +19,8 @@ using driftglow::scene::addSceneCurrents;
 using driftglow::scene::MarineSnow;
 using driftglow::scene::Swimmer;
 
+namespace driftglow::app {
+
 HRESULT JellyfishApp::SetUpScene() {
     paintBlack = false;
     windowModes.ChooseFullScreenMode();
@@ -92,3 +94,5 @@ HRESULT JellyfishApp::TearDownScene() {
     sea.swimmers.removeAll();
     return S_OK;
 }
+
+}  // namespace driftglow::app

@@ -9,6 +9,8 @@ using driftglow::render::JellyfishScene;
 using driftglow::render::releaseVolatileResources;
 using driftglow::scene::Swimmer;
 
+namespace driftglow::app {
+
 ScreenCopies::~ScreenCopies() {
     for (const auto& copy : copies_) {
         releaseVolatileResources(copy->resources);
@@ -36,3 +38,5 @@ void ScreenCopies::Follow(double appTime, float elapsedTime) {
 void ScreenCopies::DropRiders(const Swimmer& swimmer) {
     for (const auto& copy : copies_) copy->scene.dropRiders(swimmer);
 }
+
+}  // namespace driftglow::app

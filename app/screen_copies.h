@@ -13,11 +13,13 @@
 #include <memory>
 #include <vector>
 
+namespace driftglow::app {
+
 class ScreenCopies {
 public:
     struct Copy {
-        driftglow::render::JellyfishScene scene;
-        driftglow::render::DeviceResources resources;
+        render::JellyfishScene scene;
+        render::DeviceResources resources;
     };
 
     ScreenCopies() = default;
@@ -31,13 +33,15 @@ public:
     // scene, and for a device without a copy yet.
     Copy* Find(std::size_t screen);
     // Adds copies until screen device `screen` has one; `build` builds each new copy's scene.
-    void GrowTo(std::size_t screen, const std::function<void(driftglow::render::JellyfishScene&)>& build);
+    void GrowTo(std::size_t screen, const std::function<void(render::JellyfishScene&)>& build);
     // Every copy's frame once the swimmers have moved: currents, snow and jellyfish.
     void Follow(double appTime, float elapsedTime);
     // Removes from every copy the jellyfish that ride `swimmer`, before it goes.
-    void DropRiders(const driftglow::scene::Swimmer& swimmer);
+    void DropRiders(const scene::Swimmer& swimmer);
 
 private:
     // Element i belongs to screen device i + 1.
     std::vector<std::unique_ptr<Copy>> copies_;
 };
+
+}  // namespace driftglow::app

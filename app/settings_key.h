@@ -2,5 +2,9 @@
 // application and its tests.
 #pragma once
 
+namespace driftglow::app {
+
 // The key that holds the settings of the settings table and the host's per-screen ones.
 inline constexpr char kSettingsKeyPath[] = "Software\\Tidewright\\Driftglow";
+
+}  // namespace driftglow::app

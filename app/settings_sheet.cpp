@@ -8,6 +8,8 @@
 #include "app/settings_table.h"
 #include "resource_ids.h"
 
+namespace driftglow::app {
+
 namespace {
 
 constexpr DWORD kStyleOffsetOfExtendedTemplate = 12;
@@ -174,3 +176,5 @@ INT_PTR OpenSettingsSheet(HWND owner, UINT startPage) {
 }
 
 void JellyfishApp::ShowSettingsDialog() { OpenSettingsSheet(parentWindow, 0); }
+
+}  // namespace driftglow::app

@@ -6,6 +6,8 @@
 
 #include "platform/win32/windows.h"
 
+namespace driftglow::app {
+
 // Runs the sheet owned by `owner` (may be none), starting on page `startPage`; the result of
 // PropertySheetA, which callers ignore.
 INT_PTR OpenSettingsSheet(HWND owner, UINT startPage);
@@ -15,3 +17,5 @@ INT_PTR CALLBACK SettingsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM
 INT_PTR CALLBACK SeaPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK HelpPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 int CALLBACK SettingsSheetCallback(HWND sheet, UINT message, LPARAM lParam);
+
+}  // namespace driftglow::app

@@ -8,6 +8,8 @@
 
 #include "app/jellyfish_app.h"
 
+namespace driftglow::app {
+
 namespace {
 
 // The settings key, opened or created with `access` (in `transaction` when there is one); none
@@ -76,3 +78,5 @@ void JellyfishApp::SaveScreenSettings() {
     SaveMonitorSettings(key);
     RegCloseKey(key);
 }
+
+}  // namespace driftglow::app

@@ -15,6 +15,8 @@
 #include "app/settings_key.h"
 #include "resource_ids.h"
 
+namespace driftglow::app {
+
 // One value per setting: unsigned for the settings themselves, an optional for the command
 // line's overrides.
 template <class Value>
@@ -100,3 +102,5 @@ inline void ApplyOverrides(const SettingFields<std::optional<unsigned>>& overrid
         if (const std::optional<unsigned>& value = SettingField(overrides, row)) SettingField(settings, row) = *value;
     }
 }
+
+}  // namespace driftglow::app

@@ -3,6 +3,8 @@
 
 #include "resource_ids.h"
 
+namespace driftglow::app {
+
 namespace {
 
 // The key of each toggle command, as a bit of the held set.
@@ -33,3 +35,5 @@ void ToggleKeys::KeyUp(WPARAM virtualKey) {
         if (key.virtualKey == virtualKey) held_ &= ~key.bit;
     }
 }
+
+}  // namespace driftglow::app

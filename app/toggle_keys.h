@@ -5,6 +5,8 @@
 
 #include "platform/win32/windows.h"
 
+namespace driftglow::app {
+
 class ToggleKeys {
 public:
     // Whether the accelerator command should act: false for a repeat of a held toggle key.
@@ -16,3 +18,5 @@ private:
     // The toggle keys whose command already acted in the current press, one bit each.
     unsigned held_ = 0;
 };
+
+}  // namespace driftglow::app

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace driftglow::app {
+
 namespace {
 
 constexpr double kFourThirds = 1.3333333333333333;
@@ -19,7 +21,7 @@ HWND TopmostOrder(bool alwaysOnTop) { return alwaysOnTop ? HWND_TOPMOST : HWND_N
 
 }  // namespace
 
-WindowModes::WindowModes(SaverHost& host) : host_(host) {
+WindowModes::WindowModes(host::SaverHost& host) : host_(host) {
     captionHeight = static_cast<UINT>(GetSystemMetrics(SM_CYCAPTION));
     minTrackWidth = static_cast<UINT>(GetSystemMetrics(SM_CXMIN));
     minTrackHeight = static_cast<UINT>(minTrackWidth * 0.75 + captionHeight);
@@ -28,7 +30,7 @@ WindowModes::WindowModes(SaverHost& host) : host_(host) {
 }
 
 void WindowModes::ChooseFullScreenMode() {
-    const AdapterRecord* first = host_.adapterCount > 0 ? host_.adapters[0] : nullptr;
+    const host::AdapterRecord* first = host_.adapterCount > 0 ? host_.adapters[0] : nullptr;
     if (first == nullptr) return;
     desktopFormat = first->desktopMode.Format;
     fullScreenWidth = first->savedWidth;
@@ -45,7 +47,7 @@ void WindowModes::ChooseFullScreenMode() {
 }
 
 void WindowModes::TakePendingMode() {
-    const AdapterRecord* first = host_.adapterCount > 0 ? host_.adapters[0] : nullptr;
+    const host::AdapterRecord* first = host_.adapterCount > 0 ? host_.adapters[0] : nullptr;
     if (first == nullptr) return;
     pendingWidth = first->savedWidth;
     pendingHeight = first->savedHeight;
@@ -67,7 +69,7 @@ WORD WindowModes::MenuItemCommand(WPARAM item) const {
 }
 
 void WindowModes::WindowCreated(HWND window) {
-    if (host_.runMode == RunMode::Windowed && !win9xFamily) {
+    if (host_.runMode == host::RunMode::Windowed && !win9xFamily) {
         AppendWindowMenuItems(window);
         menuItemsAdded = true;
     }
@@ -81,12 +83,12 @@ void WindowModes::WindowCreated(HWND window) {
 }
 
 HRESULT WindowModes::ToggleFullScreen() {
-    if (host_.runMode != RunMode::FullScreen && host_.runMode != RunMode::Windowed) return S_OK;
+    if (host_.runMode != host::RunMode::FullScreen && host_.runMode != host::RunMode::Windowed) return S_OK;
     // The window modes are for one screen; with the scene on several (--every-screen) they stay.
     if (host_.screenDeviceCount > 1) return S_OK;
     D3DPRESENT_PARAMETERS& present = host_.screenDevices[host_.currentScreenDevice].presentParams;
-    if (host_.runMode == RunMode::FullScreen) {
-        host_.runMode = RunMode::Windowed;
+    if (host_.runMode == host::RunMode::FullScreen) {
+        host_.runMode = host::RunMode::Windowed;
         fullScreenWidth = present.BackBufferWidth;
         fullScreenHeight = present.BackBufferHeight;
         fullScreenFormat = present.BackBufferFormat;
@@ -101,7 +103,7 @@ HRESULT WindowModes::ToggleFullScreen() {
         }
         outlineRect = windowedRect;
     } else {
-        host_.runMode = RunMode::FullScreen;
+        host_.runMode = host::RunMode::FullScreen;
         present.Windowed = FALSE;
         host_.windowedDevices = FALSE;
         present.SwapEffect = host_.deviceRequests.fullScreenSwap;
@@ -196,3 +198,5 @@ void WindowModes::ApplyOutline() {
     committedRect = outlineRect;
     InvalidateRect(nullptr, nullptr, FALSE);
 }
+
+}  // namespace driftglow::app

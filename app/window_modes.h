@@ -9,11 +9,13 @@
 
 #include "host/saver_host.h"
 
+namespace driftglow::app {
+
 class WindowModes {
 public:
     // Reads the caption height and the smallest window from the system, and sets the window's
     // first rectangle.
-    explicit WindowModes(SaverHost& host);
+    explicit WindowModes(host::SaverHost& host);
     WindowModes(const WindowModes&) = delete;
     WindowModes& operator=(const WindowModes&) = delete;
 
@@ -72,5 +74,7 @@ public:
 private:
     void AppendWindowMenuItems(HWND window);
 
-    SaverHost& host_;
+    host::SaverHost& host_;
 };
+
+}  // namespace driftglow::app

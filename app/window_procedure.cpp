@@ -7,6 +7,8 @@
 #include "host/app_timer.h"
 #include "resource_ids.h"
 
+namespace driftglow::app {
+
 namespace {
 
 // The full-screen saver ends on mouse movement only after this many counted moves.
@@ -16,13 +18,13 @@ constexpr DWORD kMouseMoveTolerance = 5;
 
 void JellyfishApp::Pause() {
     active = 0;
-    AppTimer(TimerCommand::PauseClock);
+    host::AppTimer(host::TimerCommand::PauseClock);
 }
 
 void JellyfishApp::Resume() {
     if (sheetOpen_) return;
     active = 1;
-    AppTimer(TimerCommand::ResumeClock);
+    host::AppTimer(host::TimerCommand::ResumeClock);
 }
 
 void JellyfishApp::EndSizeMove() {
@@ -33,7 +35,7 @@ void JellyfishApp::EndSizeMove() {
 }
 
 LRESULT JellyfishApp::HandleWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (runMode == RunMode::Preview) {
+    if (runMode == host::RunMode::Preview) {
         // The preview follows its window's size (FollowPreviewWindow): the picture is drawn anew
         // at the new size rather than stretched.
         if (message == WM_SIZE && currentDevice != nullptr && !errors.errorPending &&
@@ -85,7 +87,7 @@ LRESULT JellyfishApp::HandleWindowMessage(HWND window, UINT message, WPARAM wPar
         break;
     case WM_MOUSEMOVE:
         // The host counts this move after the check.
-        if (mouseMoves > kMouseMoveTolerance && runMode == RunMode::FullScreen && exitOnMouse == BST_CHECKED) {
+        if (mouseMoves > kMouseMoveTolerance && runMode == host::RunMode::FullScreen && exitOnMouse == BST_CHECKED) {
             HandleUserActivity();
         }
         break;
@@ -141,12 +143,12 @@ void JellyfishApp::RunSettingsCommand() {
     Pause();
     const unsigned countBefore = jellyfishCount;
     particleCountBeforeSheet = particleCount;
-    if (runMode == RunMode::FullScreen) {
+    if (runMode == host::RunMode::FullScreen) {
         // The sheet needs the desktop: the saver is windowed while it is open.
         returnToFullScreen = true;
         windowModes.ToggleFullScreen();
     }
-    if (runMode == RunMode::Windowed) {
+    if (runMode == host::RunMode::Windowed) {
         sheetOpen_ = true;
         OpenSettingsSheet(mainWindow, 0);
         sheetOpen_ = false;
@@ -162,3 +164,5 @@ void JellyfishApp::RunSettingsCommand() {
     }
     Resume();
 }
+
+}  // namespace driftglow::app

@@ -4,6 +4,8 @@
 
 #include "platform/d3d9/d3d9.h"
 
+namespace driftglow::host {
+
 constexpr int kMaxAdapters = 9;
 constexpr int kMaxDeviceKinds = 3;
 constexpr int kMaxModesPerKind = 150;
@@ -45,3 +47,5 @@ struct AdapterRecord {
     UINT kindInUse;
     HWND presentWindow;
 };
+
+}  // namespace driftglow::host

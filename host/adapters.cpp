@@ -5,6 +5,8 @@
 
 #include "host/saver_host.h"
 
+namespace driftglow::host {
+
 namespace {
 
 constexpr UINT kMinModeWidth = 640;
@@ -196,3 +198,5 @@ LONG SaverHost::PickBestAdapter() {
     }
     return best;
 }
+
+}  // namespace driftglow::host

@@ -3,6 +3,8 @@
 
 #include "platform/win32/kernel.h"
 
+namespace driftglow::host {
+
 AppClock::AppClock(TickReader now, LONGLONG ticksPerSecond)
     : readTicks_(now), ticksPerSecond_(static_cast<double>(ticksPerSecond)) {}
 
@@ -67,3 +69,5 @@ double AppTimer(TimerCommand command) {
     static AppClock clock = MakeProcessClock();
     return clock.Run(command);
 }
+
+}  // namespace driftglow::host

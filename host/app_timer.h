@@ -8,6 +8,8 @@
 
 #include "platform/win32/win_types.h"
 
+namespace driftglow::host {
+
 enum class TimerCommand : int {
     ResetClock = 0,        // application time restarts at 0; running
     ResumeClock = 1,       // ends a pause; application time goes on from where it stopped
@@ -40,3 +42,5 @@ private:
 // The process's clock, over the performance counter (its frequency read at the first call), or
 // over the multimedia clock where there is no such counter.
 double AppTimer(TimerCommand command);
+
+}  // namespace driftglow::host

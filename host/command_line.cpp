@@ -4,6 +4,8 @@
 #include "host/command_line.h"
 #include "host/saver_host.h"
 
+namespace driftglow::host {
+
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -53,3 +55,5 @@ RunMode SaverHost::ReadCommandLine(const char* commandLine) {
     parentWindow = found.window;
     return found.mode;
 }
+
+}  // namespace driftglow::host

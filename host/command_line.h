@@ -3,6 +3,8 @@
 
 #include "host/run_mode.h"
 
+namespace driftglow::host {
+
 // The text after the program name: a quoted name is skipped up to and including its closing
 // quote, an unquoted one up to and including the first blank.
 const char* SkipProgramName(const char* commandLine);
@@ -15,3 +17,5 @@ struct SaverSwitch {
     HWND window;
 };
 SaverSwitch ReadSaverSwitch(const char* arguments);
+
+}  // namespace driftglow::host

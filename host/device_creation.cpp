@@ -5,6 +5,8 @@
 #include "host/saver_host.h"
 #include "host/screen_key.h"
 
+namespace driftglow::host {
+
 namespace {
 
 constexpr UINT kNoKind = ~0u;
@@ -151,3 +153,5 @@ HRESULT SaverHost::TestWindowedFormat(UINT adapter, D3DFORMAT backBufferFormat, 
     }
     return S_OK;
 }
+
+}  // namespace driftglow::host

@@ -6,6 +6,8 @@
 
 #include "platform/d3d9/d3d9.h"
 
+namespace driftglow::host {
+
 struct DeviceRequests {
     BOOL referenceAllowed{};
     BOOL wantDepthStencil{};
@@ -16,3 +18,5 @@ struct DeviceRequests {
     D3DSWAPEFFECT fullScreenSwap = D3DSWAPEFFECT_DISCARD;
     D3DSWAPEFFECT windowedSwap = D3DSWAPEFFECT_COPY;
 };
+
+}  // namespace driftglow::host

@@ -4,6 +4,8 @@
 
 #include "host/screen_device.h"
 
+namespace driftglow::host {
+
 struct DeviceTexts {
     // The unit's device and frame-rate texts and its back buffer's format name.
     void Take(const ScreenDevice& unit);
@@ -12,3 +14,5 @@ struct DeviceTexts {
     char frameText[100]{};
     char backBufferFormatName[100]{};
 };
+
+}  // namespace driftglow::host

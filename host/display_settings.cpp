@@ -9,6 +9,8 @@
 #include "host/saver_host.h"
 #include "resource_ids.h"
 
+namespace driftglow::host {
+
 namespace {
 
 constexpr UINT kHardwareText = 2210, kSoftwareText = 2211, kNoRenderingText = 2212;
@@ -228,3 +230,5 @@ BOOL SaverHost::DisplaySettingsProc(HWND dialog, UINT message, WPARAM wParam, LP
     }
     return TRUE;
 }
+
+}  // namespace driftglow::host

@@ -3,6 +3,8 @@
 // answers WM_PAINT in the error state.
 #include "host/saver_host.h"
 
+namespace driftglow::host {
+
 namespace {
 
 constexpr float kBoxWidth = 300.0f;
@@ -102,3 +104,5 @@ void SaverHost::PaintErrorBox(HWND window, HDC dc) {
     const RECT screen = ScreenToClientRect(window, monitor->screenRect);
     FillRect(dc, &screen, black);
 }
+
+}  // namespace driftglow::host

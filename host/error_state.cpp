@@ -1,6 +1,8 @@
 // The error state's entry and the timing of the error box's steps.
 #include "host/error_state.h"
 
+namespace driftglow::host {
+
 void ErrorState::EnterErrorState(HRESULT code) {
     errorPending = TRUE;
     errorCode = code;
@@ -11,3 +13,5 @@ float ErrorState::StepAt(DWORD now) {
     previousStep_ = now;
     return step;
 }
+
+}  // namespace driftglow::host

@@ -5,6 +5,8 @@
 
 #include "platform/win32/win_types.h"
 
+namespace driftglow::host {
+
 class ErrorState {
 public:
     // errorPending = 1 and errorCode = code.
@@ -21,3 +23,5 @@ private:
     // The multimedia-clock time of the error box's previous step; 0 before the first.
     DWORD previousStep_ = 0;
 };
+
+}  // namespace driftglow::host

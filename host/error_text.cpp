@@ -1,6 +1,8 @@
 // Error texts: the string-table id of each code, and the message box that shows one.
 #include "host/saver_host.h"
 
+namespace driftglow::host {
+
 namespace {
 
 struct ErrorTextId {
@@ -42,3 +44,5 @@ HRESULT SaverHost::ShowErrorMessage(HRESULT code) {
     MessageBoxA(mainWindow, text, captionText, MB_ICONERROR);
     return code;
 }
+
+}  // namespace driftglow::host

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace driftglow::host {
+
 namespace {
 
 // clang-format off
@@ -37,3 +39,5 @@ const char* FormatName(D3DFORMAT format, bool keepPrefix) {
     }
     return "Unknown format";
 }
+
+}  // namespace driftglow::host

@@ -3,6 +3,8 @@
 // back the presents of every unit until it can be reset.
 #include "host/saver_host.h"
 
+namespace driftglow::host {
+
 void SaverHost::RenderFrame() {
     clocks.ReadFrameTimes();
     AdvanceScene();
@@ -40,3 +42,5 @@ void SaverHost::RenderFrame() {
         unit.device->Present(nullptr, nullptr, nullptr, nullptr);
     }
 }
+
+}  // namespace driftglow::host

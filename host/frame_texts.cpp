@@ -7,6 +7,8 @@
 #include "host/saver_host.h"
 #include "host/text_fields.h"
 
+namespace driftglow::host {
+
 namespace {
 
 const char* DepthStencilLabel(D3DFORMAT format) {
@@ -79,3 +81,5 @@ void SaverHost::UpdateDeviceText() {
         }
     }
 }
+
+}  // namespace driftglow::host

@@ -6,6 +6,8 @@
 
 #include "platform/win32/win_types.h"
 
+namespace driftglow::host {
+
 // clang-format off
 //   name                              code        text id
 #define DRIFTGLOW_HOST_ERRORS(X)                                 \
@@ -28,3 +30,5 @@ DRIFTGLOW_HOST_ERRORS(DRIFTGLOW_DECLARE_HOST_ERROR)
 
 // String-table id of the general text, shown for every code without a text of its own.
 constexpr UINT kGeneralErrorTextId = 2100;
+
+}  // namespace driftglow::host

@@ -4,6 +4,8 @@
 #include "host/saver_host.h"
 #include "host/single_instance.h"
 
+namespace driftglow::host {
+
 namespace {
 
 // Held until the process ends, so that later instances see it.
@@ -80,3 +82,5 @@ HRESULT SaverHost::Initialize(HINSTANCE instance) {
     errors.EnterErrorState(ErrNoUsableAdapter);
     return S_OK;
 }
+
+}  // namespace driftglow::host

@@ -8,6 +8,8 @@
 #include "host/text_fields.h"
 #include "platform/win32/windows.h"
 
+namespace driftglow::host {
+
 namespace {
 
 constexpr char kKitKey[] = "Software\\Microsoft\\DirectX SDK";
@@ -96,3 +98,5 @@ HRESULT ReadKitMediaFolder(char* buffer, DWORD capacity) {
     std::strcat(buffer, kMediaSuffix);
     return S_OK;
 }
+
+}  // namespace driftglow::host

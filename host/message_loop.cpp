@@ -5,6 +5,8 @@
 #include "host/saver_host.h"
 #include "resource_ids.h"
 
+namespace driftglow::host {
+
 namespace {
 
 constexpr DWORD kIdleWaitMilliseconds = 5;
@@ -37,3 +39,5 @@ void SaverHost::RunMessageLoop() {
         }
     }
 }
+
+}  // namespace driftglow::host

@@ -4,6 +4,8 @@
 
 #include "host/saver_host.h"
 
+namespace driftglow::host {
+
 namespace {
 
 constexpr UINT kNone = ~0u;
@@ -108,3 +110,5 @@ BOOL SaverHost::StepDownMode(DeviceKind& kind) {
     kind.modeInUse = found;
     return TRUE;
 }
+
+}  // namespace driftglow::host

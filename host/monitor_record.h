@@ -4,6 +4,8 @@
 
 #include "platform/win32/win_types.h"
 
+namespace driftglow::host {
+
 constexpr int kMaxMonitors = 9;
 
 struct MonitorRecord {
@@ -14,3 +16,5 @@ struct MonitorRecord {
     HWND window;             // the saver window on this monitor
     float errorBox[6];       // x, y, width, height, horizontal and vertical speed
 };
+
+}  // namespace driftglow::host

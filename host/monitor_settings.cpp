@@ -7,6 +7,8 @@
 #include "host/saver_host.h"
 #include "host/screen_key.h"
 
+namespace driftglow::host {
+
 namespace {
 
 // Reads at most `size` bytes into `field`; a missing or longer value leaves it as it was.
@@ -59,3 +61,5 @@ void SaverHost::SaveMonitorSettings(HKEY key) {
         RegCloseKey(screenKey);
     }
 }
+
+}  // namespace driftglow::host

@@ -3,6 +3,8 @@
 #include "host/saver_host.h"
 #include "host/text_fields.h"
 
+namespace driftglow::host {
+
 namespace {
 
 // Where the display devices cannot be listed: one attached primary device covering the
@@ -44,3 +46,5 @@ void SaverHost::ListMonitors() {
     }
     if (monitorCount == 0) monitors[monitorCount++] = SingleDisplay();
 }
+
+}  // namespace driftglow::host

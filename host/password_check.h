@@ -5,6 +5,8 @@
 
 #include "platform/win32/windows.h"
 
+namespace driftglow::host {
+
 // The password-verification entry point of the 9x password control-panel module.
 using VerifyScreenSavePwdEntry = BOOL(WINAPI*)(HWND window);
 
@@ -14,3 +16,5 @@ struct PasswordCheck {
     VerifyScreenSavePwdEntry passwordCheckEntry{};
     BOOL passwordDialogUp{};
 };
+
+}  // namespace driftglow::host

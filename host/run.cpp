@@ -1,6 +1,8 @@
 // Running the chosen mode: the settings, the saver, or the password change.
 #include "host/saver_host.h"
 
+namespace driftglow::host {
+
 namespace {
 
 // The 9x system's password-change entry point of "MPR.DLL".
@@ -96,3 +98,5 @@ void SaverHost::AskNewPassword() {
     }
     FreeLibrary(module);
 }
+
+}  // namespace driftglow::host

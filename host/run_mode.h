@@ -3,6 +3,8 @@
 
 #include "platform/win32/win_types.h"
 
+namespace driftglow::host {
+
 enum class RunMode : LONG {
     Configure = 0,    // no switch, or /c: the settings, or the start-up error in a message box
     Preview = 1,      // /p: draws into a child of the given window
@@ -10,3 +12,5 @@ enum class RunMode : LONG {
     Windowed = 3,     // /t: a 320 by 240 window on the desktop
     NewPassword = 4,  // /a: the system's password-change dialog
 };
+
+}  // namespace driftglow::host

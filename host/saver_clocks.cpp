@@ -3,6 +3,8 @@
 
 #include "host/app_timer.h"
 
+namespace driftglow::host {
+
 void SaverClocks::ReadFrameTimes() {
     appTime = startTime + AppTimer(TimerCommand::ReadAppTime);
     elapsedTime = static_cast<float>(AppTimer(TimerCommand::ReadElapsedTime));
@@ -18,3 +20,5 @@ bool SaverClocks::CountFrame(double now) {
     lastMeasurement_ = now;
     return true;
 }
+
+}  // namespace driftglow::host

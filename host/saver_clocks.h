@@ -7,6 +7,8 @@
 
 #include "platform/win32/win_types.h"
 
+namespace driftglow::host {
+
 class SaverClocks {
 public:
     // A new frame's times from the application clock: appTime (from startTime on) and
@@ -27,3 +29,5 @@ private:
     DWORD framesSinceMeasurement_ = 0;
     double lastMeasurement_ = 0.0;
 };
+
+}  // namespace driftglow::host

@@ -2,6 +2,8 @@
 // system suspend, and when a saver window is destroyed.
 #include "host/saver_host.h"
 
+namespace driftglow::host {
+
 void SaverHost::HandleUserActivity() {
     switch (runMode) {
     case RunMode::Windowed: EndSaver(); break;
@@ -59,3 +61,5 @@ void SaverHost::EndSaver() {
     }
     PostQuitMessage(0);
 }
+
+}  // namespace driftglow::host

@@ -2,6 +2,8 @@
 // that do nothing but succeed.
 #include "host/saver_host.h"
 
+namespace driftglow::host {
+
 namespace {
 
 SaverHost* processHost = nullptr;
@@ -45,3 +47,5 @@ HRESULT SaverHost::DrawScene() { return S_OK; }
 HRESULT SaverHost::ReleaseVolatileResources() { return S_OK; }
 HRESULT SaverHost::DestroyDeviceResources() { return S_OK; }
 HRESULT SaverHost::TearDownScene() { return S_OK; }
+
+}  // namespace driftglow::host

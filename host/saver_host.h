@@ -27,6 +27,8 @@
 #include <memory>
 #include <vector>
 
+namespace driftglow::host {
+
 class SaverHost {
 public:
     SaverHost();
@@ -198,3 +200,5 @@ SaverHost* TheSaverHost();
 
 // The module instance the entry point was given; the settings sheet reads it.
 extern HINSTANCE saverModuleInstance;
+
+}  // namespace driftglow::host

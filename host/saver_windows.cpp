@@ -5,6 +5,8 @@
 #include "host/saver_host.h"
 #include "resource_ids.h"
 
+namespace driftglow::host {
+
 namespace {
 
 constexpr char kWindowClassName[] = "GlimmerdeepWndClass";
@@ -98,3 +100,5 @@ void SaverHost::FollowPreviewWindow() {
     MoveWindow(mainWindow, 0, 0, given.right, given.bottom, TRUE);
     GetClientRect(mainWindow, &renderArea);
 }
+
+}  // namespace driftglow::host

@@ -3,6 +3,8 @@
 
 #include "platform/d3d9/d3d9.h"
 
+namespace driftglow::host {
+
 constexpr int kMaxScreenDevices = 9;
 
 struct ScreenDevice {
@@ -17,3 +19,5 @@ struct ScreenDevice {
     char deviceText[90];
     char frameText[42];
 };
+
+}  // namespace driftglow::host

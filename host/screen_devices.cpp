@@ -2,6 +2,8 @@
 // adapter otherwise; making a unit current; releasing one screen's units or every unit.
 #include "host/saver_host.h"
 
+namespace driftglow::host {
+
 void SaverHost::CreateScreenDevices() {
     if (runMode == RunMode::FullScreen) {
         windowedDevices = FALSE;
@@ -164,3 +166,5 @@ void SaverHost::ReleaseAllDevices() {
         direct3D = nullptr;
     }
 }
+
+}  // namespace driftglow::host

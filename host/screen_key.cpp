@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+namespace driftglow::host {
+
 HKEY OpenScreenKey(HKEY key, UINT monitor) {
     char name[32];
     std::snprintf(name, sizeof name, "Screen %u", monitor + 1);
@@ -22,3 +24,5 @@ void WriteAdapterId(HKEY key, const GUID& deviceIdentifier) {
     RegSetValueExA(key, "Adapter ID", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&deviceIdentifier),
                    sizeof deviceIdentifier);
 }
+
+}  // namespace driftglow::host

@@ -4,6 +4,8 @@
 
 #include "platform/win32/windows.h"
 
+namespace driftglow::host {
+
 // The sub-key of monitor record `monitor`, opened or created with full access, or none.
 HKEY OpenScreenKey(HKEY key, UINT monitor);
 
@@ -13,3 +15,5 @@ void WriteDword(HKEY key, const char* name, DWORD value);
 // Sets "Adapter ID", the 16 bytes of the adapter's DeviceIdentifier, that tells whether the
 // stored choices were made for the adapter now driving the monitor.
 void WriteAdapterId(HKEY key, const GUID& deviceIdentifier);
+
+}  // namespace driftglow::host

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace driftglow::host {
+
 namespace {
 
 std::size_t BoundedLength(const char* text, std::size_t limit) {
@@ -26,3 +28,5 @@ void AppendCut(char* field, std::size_t capacity, const char* text) {
     std::memcpy(field + used, text, length);
     field[used + length] = '\0';
 }
+
+}  // namespace driftglow::host

@@ -3,8 +3,12 @@
 
 #include <cstddef>
 
+namespace driftglow::host {
+
 // Copies `text` into `field`, cut to capacity - 1 characters.
 void CopyCut(char* field, std::size_t capacity, const char* text);
 
 // Appends `text` to the text already in `field`, cut likewise.
 void AppendCut(char* field, std::size_t capacity, const char* text);
+
+}  // namespace driftglow::host

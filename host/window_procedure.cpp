@@ -5,6 +5,8 @@
 // draw only leaves that screen.
 #include "host/saver_host.h"
 
+namespace driftglow::host {
+
 namespace {
 
 constexpr UINT_PTR kPreviewTimer = 1;
@@ -76,3 +78,5 @@ LRESULT SaverHost::HandleWindowMessage(HWND window, UINT message, WPARAM wParam,
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
+
+}  // namespace driftglow::host

@@ -24,6 +24,7 @@
 #include "raw_frame.h"
 #include "resources/program_resources.h"
 
+using driftglow::app::JellyfishApp;
 using driftglow::render::drawScene;
 using driftglow::render::FastFrame;
 using driftglow::render::FramePath;

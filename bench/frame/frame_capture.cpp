@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+using driftglow::app::JellyfishApp;
 using driftglow::render::DeviceResources;
 using driftglow::render::findResourceData;
 using driftglow::render::JellyfishBody;

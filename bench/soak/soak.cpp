@@ -20,6 +20,8 @@
 #include <cstring>
 #include <iterator>
 
+using driftglow::app::JellyfishApp;
+
 namespace {
 
 constexpr unsigned kResetEvery = 100;

@@ -21,6 +21,9 @@
 #include "tests/app/settings_registry.h"
 #include "tests/support/message_pump.h"
 
+using driftglow::app::JellyfishApp;
+using driftglow::app::ScreenCopies;
+using driftglow::host::RunMode;
 using driftglow::render::JellyfishScene;
 using driftglow::render::kGradientBottom;
 using driftglow::render::kGradientTop;

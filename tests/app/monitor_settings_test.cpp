@@ -9,6 +9,9 @@
 #include "host/saver_host.h"
 #include "tests/app/settings_registry.h"
 
+using driftglow::host::AdapterRecord;
+using driftglow::host::SaverHost;
+
 namespace {
 
 constexpr GUID kFirstAdapter{0x11111111, 0x2222, 0x3333, {1, 2, 3, 4, 5, 6, 7, 8}};

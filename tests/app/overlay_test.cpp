@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <vector>
 
+using driftglow::app::JellyfishApp;
 using driftglow::render::drawScene;
 using driftglow::render::FrameSettings;
 

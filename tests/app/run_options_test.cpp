@@ -11,6 +11,14 @@
 #include "platform/display/testing.h"
 #include "platform/win32/windows.h"
 
+using driftglow::app::FindHackWindow;
+using driftglow::app::HackTarget;
+using driftglow::app::HostCommandLine;
+using driftglow::app::ParseRunOptions;
+using driftglow::app::RunOptions;
+using driftglow::app::RunOptionsHelp;
+using driftglow::app::SettingOverrides;
+
 namespace {
 
 using Args = std::vector<std::string>;

@@ -18,6 +18,12 @@
 #include "tools/snapshot/scene_runner.h"
 #include "resource_ids.h"
 
+using driftglow::app::JellyfishApp;
+using driftglow::host::AdapterRecord;
+using driftglow::host::AppTimer;
+using driftglow::host::RunMode;
+using driftglow::host::TimerCommand;
+
 namespace {
 
 namespace wintest = driftglow::win32::testing;

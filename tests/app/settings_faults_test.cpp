@@ -26,6 +26,9 @@
 #include "tests/app/settings_registry.h"
 #include "resource_ids.h"
 
+using driftglow::app::JellyfishApp;
+using driftglow::app::OpenSettingsSheet;
+
 namespace {
 
 namespace testing = driftglow::win32::testing;

@@ -22,12 +22,14 @@ public:
 
     // The key below the settings key (or the settings key itself), opened when it exists.
     static HKEY Open(const std::string& subKey = {}) {
-        const std::string path = subKey.empty() ? kSettingsKeyPath : std::string(kSettingsKeyPath) + "\\" + subKey;
+        const std::string path = subKey.empty() ? driftglow::app::kSettingsKeyPath
+                                                : std::string(driftglow::app::kSettingsKeyPath) + "\\" + subKey;
         HKEY key = nullptr;
         return RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS ? key : nullptr;
     }
     static HKEY Create(const std::string& subKey = {}) {
-        const std::string path = subKey.empty() ? kSettingsKeyPath : std::string(kSettingsKeyPath) + "\\" + subKey;
+        const std::string path = subKey.empty() ? driftglow::app::kSettingsKeyPath
+                                                : std::string(driftglow::app::kSettingsKeyPath) + "\\" + subKey;
         HKEY key = nullptr;
         RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
                         &key, nullptr);

@@ -15,6 +15,11 @@
 #include "tests/support/dialog_text.h"
 #include "resource_ids.h"
 
+using driftglow::app::JellyfishApp;
+using driftglow::app::OpenSettingsSheet;
+using driftglow::app::SettingsSheetCallback;
+using driftglow::host::AdapterRecord;
+
 namespace {
 
 namespace testing = driftglow::win32::testing;

@@ -13,6 +13,9 @@
 #include "app/jellyfish_app.h"
 #include "tests/app/settings_registry.h"
 
+using driftglow::app::JellyfishApp;
+using driftglow::app::kSettingsKeyPath;
+
 namespace {
 
 struct Settings {

@@ -13,6 +13,9 @@
 #include "tests/app/settings_registry.h"
 #include "tools/snapshot/scene_runner.h"
 
+using driftglow::app::JellyfishApp;
+using driftglow::host::RunMode;
+
 namespace {
 
 namespace displaytest = driftglow::display::testing;

@@ -19,6 +19,9 @@
 #include "tests/app/settings_registry.h"
 #include "tests/support/message_pump.h"
 
+using driftglow::app::JellyfishApp;
+using driftglow::host::RunMode;
+
 namespace {
 
 namespace displaytest = driftglow::display::testing;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <vector>
 
+using driftglow::app::JellyfishApp;
 using driftglow::render::Jellyfish;
 using driftglow::render::kGlowBandPeriod;
 using driftglow::render::Strand;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+using driftglow::app::JellyfishApp;
 using driftglow::render::Jellyfish;
 using driftglow::render::JellyfishBody;
 using driftglow::render::kRenderTargetCount;

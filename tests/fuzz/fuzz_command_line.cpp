@@ -13,6 +13,17 @@
 #include "app/settings_table.h"
 #include "host/saver_host.h"
 
+using driftglow::app::HackTarget;
+using driftglow::app::HostCommandLine;
+using driftglow::app::kSettingRows;
+using driftglow::app::ParseRunOptions;
+using driftglow::app::RunOptions;
+using driftglow::app::SettingField;
+using driftglow::app::SettingOverrides;
+using driftglow::app::SettingRow;
+using driftglow::host::RunMode;
+using driftglow::host::SaverHost;
+
 namespace {
 
 std::vector<std::string> SplitAtZeros(const std::uint8_t* data, std::size_t size) {

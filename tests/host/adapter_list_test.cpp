@@ -8,6 +8,12 @@
 #include "host/saver_host.h"
 #include "scripted_direct3d.h"
 
+using driftglow::host::AdapterRecord;
+using driftglow::host::DeviceKind;
+using driftglow::host::ModeEntry;
+using driftglow::host::MonitorRecord;
+using driftglow::host::SaverHost;
+
 namespace {
 
 // Lists the adapters of `direct3D` with the host's settings as the test left them.

@@ -7,6 +7,10 @@
 #include "host/app_timer.h"
 #include "platform/win32/kernel.h"
 
+using driftglow::host::AppClock;
+using driftglow::host::AppTimer;
+using driftglow::host::TimerCommand;
+
 namespace {
 
 // A counter of 1000 ticks per second that the steps move.

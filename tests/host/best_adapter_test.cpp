@@ -6,6 +6,9 @@
 
 #include "host/saver_host.h"
 
+using driftglow::host::AdapterRecord;
+using driftglow::host::SaverHost;
+
 namespace {
 
 struct AdapterModes {

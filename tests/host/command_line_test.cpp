@@ -3,6 +3,9 @@
 
 #include "host/saver_host.h"
 
+using driftglow::host::RunMode;
+using driftglow::host::SaverHost;
+
 namespace {
 
 struct CommandLineCase {

@@ -17,6 +17,9 @@
 #include "tests/support/dialog_text.h"
 #include "resource_ids.h"
 
+using driftglow::host::AdapterRecord;
+using driftglow::host::SaverHost;
+
 namespace {
 
 namespace testing = driftglow::win32::testing;

@@ -8,6 +8,20 @@
 #include "host/saver_host.h"
 #include "platform/win32/testing.h"
 
+using driftglow::host::ErrDeviceCreationFailed;
+using driftglow::host::ErrDeviceResetFailed;
+using driftglow::host::ErrDirectXMissing;
+using driftglow::host::ErrFeatureMissing;
+using driftglow::host::ErrFeatureMissingAtDesktopMode;
+using driftglow::host::ErrMediaLoadFailed;
+using driftglow::host::ErrNoDeviceKindAllowed;
+using driftglow::host::ErrNoUsableAdapter;
+using driftglow::host::ErrPreviewUnavailable;
+using driftglow::host::ErrResourceSetupFailed;
+using driftglow::host::ErrSaverInitFailed;
+using driftglow::host::FormatName;
+using driftglow::host::SaverHost;
+
 namespace {
 
 namespace wintest = driftglow::win32::testing;

@@ -11,6 +11,11 @@
 #include "platform/d3d9/testing.h"
 #include "platform/display/testing.h"
 
+using driftglow::host::AdapterRecord;
+using driftglow::host::ErrDeviceResetFailed;
+using driftglow::host::SaverHost;
+using driftglow::host::ScreenDevice;
+
 namespace {
 
 namespace d3dtest = driftglow::d3d9::testing;

@@ -11,6 +11,10 @@
 #include "host/saver_host.h"
 #include "platform/win32/windowing.h"
 
+using driftglow::host::FormatFrameText;
+using driftglow::host::SaverClocks;
+using driftglow::host::SaverHost;
+
 namespace {
 
 struct FrameTextCase {

@@ -16,6 +16,11 @@
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 
+using driftglow::app::kSettingsKeyPath;
+using driftglow::host::AdapterRecord;
+using driftglow::host::SaverHost;
+using driftglow::host::ScreenDevice;
+
 namespace {
 
 namespace d3dtest = driftglow::d3d9::testing;

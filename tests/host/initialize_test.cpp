@@ -10,6 +10,13 @@
 #include "platform/win32/testing.h"
 #include "recording_host.h"
 
+using driftglow::host::AdapterRecord;
+using driftglow::host::DeviceKind;
+using driftglow::host::ErrDirectXMissing;
+using driftglow::host::ErrFeatureMissing;
+using driftglow::host::ErrNoUsableAdapter;
+using driftglow::host::RunMode;
+
 namespace {
 
 namespace wintest = driftglow::win32::testing;

@@ -14,6 +14,9 @@
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 
+using driftglow::host::LocateMediaFile;
+using driftglow::host::ReadKitMediaFolder;
+
 namespace {
 
 namespace fs = std::filesystem;

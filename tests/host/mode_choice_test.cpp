@@ -8,6 +8,11 @@
 #include "host/mode_choice.h"
 #include "host/saver_host.h"
 
+using driftglow::host::AdapterRecord;
+using driftglow::host::ChooseFullScreenMode;
+using driftglow::host::DeviceKind;
+using driftglow::host::SaverHost;
+
 namespace {
 
 struct Mode {

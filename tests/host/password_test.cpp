@@ -11,6 +11,9 @@
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 
+using driftglow::host::RunMode;
+using driftglow::host::SaverHost;
+
 namespace {
 
 namespace wintest = driftglow::win32::testing;

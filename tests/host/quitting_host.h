@@ -5,9 +5,9 @@
 
 #include "host/saver_host.h"
 
-class QuittingHost : public SaverHost {
+class QuittingHost : public driftglow::host::SaverHost {
 public:
-    QuittingHost() { runMode = RunMode::FullScreen; }
+    QuittingHost() { runMode = driftglow::host::RunMode::FullScreen; }
 
     // The error display fills the error text through this hook on its first step.
     BOOL GetErrorText(HRESULT code, char* text, DWORD capacity) override {

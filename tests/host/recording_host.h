@@ -12,7 +12,7 @@ struct CapsQuery {
     D3DFORMAT format;
 };
 
-class RecordingHost : public SaverHost {
+class RecordingHost : public driftglow::host::SaverHost {
 public:
     HRESULT OnDirect3DCreated() override {
         calls.push_back("OnDirect3DCreated");

@@ -5,6 +5,10 @@
 #include "platform/win32/testing.h"
 #include "quitting_host.h"
 
+using driftglow::host::ErrDeviceResetFailed;
+using driftglow::host::ErrMediaLoadFailed;
+using driftglow::host::RunMode;
+
 namespace {
 
 namespace wintest = driftglow::win32::testing;

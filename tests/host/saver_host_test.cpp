@@ -6,6 +6,10 @@
 
 #include "host/saver_host.h"
 
+using driftglow::host::RunMode;
+using driftglow::host::SaverHost;
+using driftglow::host::TheSaverHost;
+
 namespace {
 
 TEST(SaverHost, ConstructionDefaults) {

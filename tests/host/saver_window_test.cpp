@@ -14,6 +14,10 @@
 #include "platform/win32/windowing.h"
 #include "tests/support/message_pump.h"
 
+using driftglow::host::ErrDeviceCreationFailed;
+using driftglow::host::RunMode;
+using driftglow::host::SaverHost;
+
 namespace {
 
 namespace displaytest = driftglow::display::testing;

@@ -10,6 +10,10 @@
 #include "platform/d3d9/offscreen_device.h"
 #include "platform/d3d9/testing.h"
 
+using driftglow::host::AdapterRecord;
+using driftglow::host::SaverHost;
+using driftglow::host::ScreenDevice;
+
 namespace {
 
 struct DeviceTextCase {

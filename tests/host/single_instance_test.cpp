@@ -14,6 +14,8 @@
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 
+using driftglow::host::kSaverInstanceEventName;
+
 namespace {
 
 namespace displaytest = driftglow::display::testing;

@@ -13,6 +13,12 @@
 #include "app/run_options.h"
 #include "app/settings_table.h"
 
+using driftglow::app::kSettingRows;
+using driftglow::app::ParseRunOptions;
+using driftglow::app::RunOptions;
+using driftglow::app::SettingKind;
+using driftglow::app::SettingRow;
+
 namespace {
 
 std::string ReadSource(const std::string& path) {

@@ -16,6 +16,8 @@
 #include "tests/support/temp_folder.h"
 #include "x_server.h"
 
+using driftglow::host::SaverHost;
+
 namespace {
 
 namespace d3dtest = driftglow::d3d9::testing;

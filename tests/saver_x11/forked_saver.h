@@ -34,7 +34,7 @@ public:
         driftglow::win32::RouteQuitSignalsToQueue();
         int code = 0;
         {
-            const std::unique_ptr<SaverHost> host = makeHost();
+            const std::unique_ptr<driftglow::host::SaverHost> host = makeHost();
             if (SUCCEEDED(host->SaverHost::Initialize(nullptr))) code = host->SaverHost::Run();
         }
         _exit(code);

@@ -17,6 +17,8 @@
 #include "tests/support/temp_folder.h"
 #include "x_server.h"
 
+using driftglow::host::SaverHost;
+
 namespace {
 
 constexpr char kKeyPath[] = "Software\\Driftglow Test";

@@ -34,6 +34,11 @@
 #include <string>
 #include <vector>
 
+using driftglow::app::kSettingRows;
+using driftglow::app::ReadSettingOption;
+using driftglow::app::SettingKind;
+using driftglow::app::SettingOptionRead;
+using driftglow::app::SettingRow;
 using driftglow::render::kMeshSetCount;
 using driftglow::render::kRenderTargetCount;
 using driftglow::render::loadMeshPack;

@@ -6,6 +6,8 @@
 
 #include <utility>
 
+using driftglow::app::ApplyOverrides;
+using driftglow::host::ScreenDevice;
 using driftglow::render::FastFrame;
 using driftglow::render::FramePath;
 using driftglow::render::pathUsesTarget;

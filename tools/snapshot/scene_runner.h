@@ -26,7 +26,7 @@ struct SceneOptions {
     // The frame path; unset, the application's choice for the device.
     std::optional<bool> fastFrame;
     // Settings given as the saver's options, over the ones above.
-    SettingFields<std::optional<unsigned>> settings;
+    driftglow::app::SettingFields<std::optional<unsigned>> settings;
 };
 
 class SceneRunner {
@@ -39,7 +39,7 @@ public:
     SceneRunner& operator=(const SceneRunner&) = delete;
 
     bool Ready() const { return ready_; }
-    JellyfishApp& App() { return app_; }
+    driftglow::app::JellyfishApp& App() { return app_; }
     IDirect3DDevice9* Device() const { return app_.currentDevice; }
 
     // One frame of `elapsed` seconds: the clock, AdvanceScene, DrawScene.
@@ -59,7 +59,7 @@ public:
     bool ReadTarget(driftglow::render::RenderTarget target, Image& image) const;
 
 private:
-    JellyfishApp app_;
+    driftglow::app::JellyfishApp app_;
     bool ready_ = false;
 };
 
