@@ -4,15 +4,12 @@
 
 #include "platform/win32/kernel.h"
 
-using driftglow::scene::randomMaximum;
-using driftglow::scene::RandomSequence;
-using driftglow::scene::Swimmer;
-
 namespace driftglow::render {
 
-Jellyfish::Jellyfish(RandomSequence& random) {
+Jellyfish::Jellyfish(scene::RandomSequence& random) {
     random.seedRandom(GetTickCount());
-    speed = 3.5f + 1.5f * static_cast<float>(random.randomInteger()) * (1.0f / static_cast<float>(randomMaximum));
+    speed =
+        3.5f + 1.5f * static_cast<float>(random.randomInteger()) * (1.0f / static_cast<float>(scene::randomMaximum));
     phase = static_cast<float>(random.randomInteger());
     body = std::make_unique<JellyfishBody>(7, 10);
     for (auto& strand : rimStrands) strand = std::make_unique<Strand>(256, 8, 0.5f, 1.25f, 170.0f, random);
@@ -21,7 +18,9 @@ Jellyfish::Jellyfish(RandomSequence& random) {
     for (auto& strand : coreStrands) body->addStrand(strand.get());
 }
 
-Jellyfish::Jellyfish(RandomSequence& random, const Swimmer& rides) : Jellyfish(random) { swimmer = &rides; }
+Jellyfish::Jellyfish(scene::RandomSequence& random, const scene::Swimmer& rides) : Jellyfish(random) {
+    swimmer = &rides;
+}
 
 Jellyfish::~Jellyfish() {
     body.reset();

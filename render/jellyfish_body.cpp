@@ -8,10 +8,6 @@
 #include "render/effect_look.h"
 #include "render/effect_passes.h"
 
-using driftglow::scene::CurrentBlock;
-using driftglow::scene::CurrentList;
-using driftglow::scene::Vector3;
-
 namespace driftglow::render {
 
 namespace {
@@ -83,12 +79,13 @@ void JellyfishBody::updateWorldMatrix(const D3DXMATRIX& orientation) {
     D3DXMatrixMultiply(&world, &world, &placement);
 }
 
-void JellyfishBody::updateBody(float clockStep, float phase, Vector3 newPosition, const D3DXMATRIX& orientation) {
+void JellyfishBody::updateBody(float clockStep, float phase, scene::Vector3 newPosition,
+                               const D3DXMATRIX& orientation) {
     placeBody(clockStep, phase, newPosition, orientation);
     updateStrands();
 }
 
-void JellyfishBody::placeBody(float clockStep, float phase, Vector3 newPosition, const D3DXMATRIX& orientation) {
+void JellyfishBody::placeBody(float clockStep, float phase, scene::Vector3 newPosition, const D3DXMATRIX& orientation) {
     clock += clockStep;
     setAnimationParameter(clock + phase);
     position = newPosition;
@@ -113,16 +110,16 @@ void JellyfishBody::placeBody(float clockStep, float phase, Vector3 newPosition,
 
 void JellyfishBody::updateStrands() { render::updateStrands(strandAnchors_); }
 
-void JellyfishBody::applyCurrents(const CurrentList& currents, float elapsedTime) {
+void JellyfishBody::applyCurrents(const scene::CurrentList& currents, float elapsedTime) {
     // The nodes are sampled a block at a time, so that each current runs over many points in one
     // loop; the sums are the same as point by point.
-    CurrentBlock block;
-    std::array<Vector3*, CurrentBlock::capacity> targets;
-    std::array<float, CurrentBlock::capacity> factors;
+    scene::CurrentBlock block;
+    std::array<scene::Vector3*, scene::CurrentBlock::capacity> targets;
+    std::array<float, scene::CurrentBlock::capacity> factors;
     const auto flush = [&] {
         currents.velocitiesAt(block);
         for (std::size_t n = 0; n < block.count; ++n) {
-            *targets[n] = Vector3{block.vx[n], block.vy[n], block.vz[n]} * elapsedTime * factors[n];
+            *targets[n] = scene::Vector3{block.vx[n], block.vy[n], block.vz[n]} * elapsedTime * factors[n];
         }
         block.count = 0;
     };
@@ -132,8 +129,8 @@ void JellyfishBody::applyCurrents(const CurrentList& currents, float elapsedTime
         const float factor = i < rimStrands ? 0.2f : 0.5f;
         const unsigned count = std::min(strand->nodeCount, 8u);
         for (unsigned k = 0; k < count; ++k) {
-            if (block.count == CurrentBlock::capacity) flush();
-            const Vector3 node = strand->drawNodes[k];
+            if (block.count == scene::CurrentBlock::capacity) flush();
+            const scene::Vector3 node = strand->drawNodes[k];
             block.x[block.count] = node.x;
             block.y[block.count] = node.y;
             block.z[block.count] = node.z;

@@ -8,9 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-using driftglow::scene::normalize;
-using driftglow::scene::Vector3;
-
 namespace driftglow::render {
 
 namespace {
@@ -193,17 +190,17 @@ D3DXFRAME* findFrameByName(D3DXFRAME* frame, const char* name) {
 
 namespace {
 
-D3DXVECTOR3 toD3DX(Vector3 v) { return {v.x, v.y, v.z}; }
-Vector3 toVector3(const D3DXVECTOR3& v) { return {v.x, v.y, v.z}; }
+D3DXVECTOR3 toD3DX(scene::Vector3 v) { return {v.x, v.y, v.z}; }
+scene::Vector3 toVector3(const D3DXVECTOR3& v) { return {v.x, v.y, v.z}; }
 
 // The joint offset of keyframe keys[0..2] blended with the weights, in model space.
-Vector3 blendedJoint(const MeshSet& set, unsigned joint, const std::array<unsigned, 3>& keys,
-                     const std::array<float, 3>& weights) {
+scene::Vector3 blendedJoint(const MeshSet& set, unsigned joint, const std::array<unsigned, 3>& keys,
+                            const std::array<float, 3>& weights) {
     const auto offset = [&](unsigned key) { return set.jointOffsets[key * set.jointCount + joint]; };
     return weights[0] * offset(keys[0]) + weights[1] * offset(keys[1]) + weights[2] * offset(keys[2]);
 }
 
-Vector3 transformCoord(Vector3 point, const D3DXMATRIX& world) {
+scene::Vector3 transformCoord(scene::Vector3 point, const D3DXMATRIX& world) {
     const D3DXVECTOR3 in = toD3DX(point);
     D3DXVECTOR3 out;
     D3DXVec3TransformCoord(&out, &in, &world);
@@ -226,9 +223,9 @@ void MeshSet::blendAnchorsRadial(const D3DXMATRIX& world, const std::array<unsig
                                  const std::array<float, 3>& weights) {
     if (keys[0] >= keyframeCount || keys[1] >= keyframeCount || keys[2] >= keyframeCount) return;
     for (unsigned j = 0; j < jointCount; ++j) {
-        const Vector3 p = blendedJoint(*this, j, keys, weights);
+        const scene::Vector3 p = blendedJoint(*this, j, keys, weights);
         if (j < anchorCount) {
-            const D3DXVECTOR3 d = toD3DX(normalize(p - Vector3{0.0f, 0.1f, 0.0f}));
+            const D3DXVECTOR3 d = toD3DX(scene::normalize(p - scene::Vector3{0.0f, 0.1f, 0.0f}));
             D3DXVECTOR3 turned;
             D3DXVec3TransformNormal(&turned, &d, &world);
             anchorDirections[j] = toVector3(turned);

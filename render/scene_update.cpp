@@ -3,19 +3,13 @@
 
 #include <algorithm>
 
-using driftglow::scene::CurrentList;
-using driftglow::scene::moveSceneCurrents;
-using driftglow::scene::Swimmer;
-using driftglow::scene::SwimmerPopulation;
-using driftglow::scene::Vector3;
-
 namespace driftglow::render {
 
 namespace {
 
 void moveSnow(JellyfishScene& scene, double appTime, float elapsedTime) {
     if (!scene.snow) return;
-    moveSceneCurrents(scene.currents, appTime);
+    scene::moveSceneCurrents(scene.currents, appTime);
     if (scene.snow->count() > 0) {
         scene.snow->advance(elapsedTime);
         if (scene.snowRenderer) scene.snowRenderer->upload();
@@ -25,11 +19,11 @@ void moveSnow(JellyfishScene& scene, double appTime, float elapsedTime) {
 void followSwimmers(JellyfishScene& scene, float elapsedTime) {
     D3DXMATRIX turnDomeForward;
     D3DXMatrixRotationX(&turnDomeForward, 1.5707964f);
-    const CurrentList* currents = scene.snow ? &scene.snow->currentList() : nullptr;
+    const scene::CurrentList* currents = scene.snow ? &scene.snow->currentList() : nullptr;
     for (const std::unique_ptr<Jellyfish>& jellyfish : scene.jellyfish) {
         if (jellyfish->swimmer == nullptr) continue;
-        const Swimmer& swimmer = *jellyfish->swimmer;
-        const Vector3 side = swimmer.side(), up = swimmer.up(), forward = swimmer.forward();
+        const scene::Swimmer& swimmer = *jellyfish->swimmer;
+        const scene::Vector3 side = swimmer.side(), up = swimmer.up(), forward = swimmer.forward();
         const D3DXMATRIX frame(side.x, side.y, side.z, 0, up.x, up.y, up.z, 0, forward.x, forward.y, forward.z, 0, 0, 0,
                                0, 1);
         D3DXMATRIX orientation;
@@ -42,7 +36,7 @@ void followSwimmers(JellyfishScene& scene, float elapsedTime) {
 
 }  // namespace
 
-void advanceScene(JellyfishScene& scene, SwimmerPopulation& swimmers, double appTime, float elapsedTime) {
+void advanceScene(JellyfishScene& scene, scene::SwimmerPopulation& swimmers, double appTime, float elapsedTime) {
     moveSnow(scene, appTime, elapsedTime);
     swimmers.swimAll(static_cast<float>(appTime), std::min(elapsedTime, 1.0f));
     followSwimmers(scene, elapsedTime);

@@ -5,8 +5,6 @@
 
 #include "render/effect_passes.h"
 
-using driftglow::scene::SnowVertex;
-
 namespace driftglow::render {
 
 SnowRenderer::~SnowRenderer() {
@@ -18,8 +16,8 @@ SnowRenderer::~SnowRenderer() {
 
 void SnowRenderer::createDeviceObjects(IDirect3DDevice9* device) {
     if (vertexBuffer == nullptr && snow_.count() > 0) {
-        if (FAILED(device->CreateVertexBuffer(snow_.count() * sizeof(SnowVertex), D3DUSAGE_WRITEONLY, kSnowVertexFvf,
-                                              D3DPOOL_MANAGED, &vertexBuffer, nullptr))) {
+        if (FAILED(device->CreateVertexBuffer(snow_.count() * sizeof(scene::SnowVertex), D3DUSAGE_WRITEONLY,
+                                              kSnowVertexFvf, D3DPOOL_MANAGED, &vertexBuffer, nullptr))) {
             vertexBuffer = nullptr;
         }
     }
@@ -45,7 +43,7 @@ void SnowRenderer::render(IDirect3DDevice9* device) {
     effect->SetTexture("texsnow2", snowTextures[2]);
     effect->SetTechnique("T0");
     forEachEffectPass(effect, [&] {
-        device->SetStreamSource(0, vertexBuffer, 0, sizeof(SnowVertex));
+        device->SetStreamSource(0, vertexBuffer, 0, sizeof(scene::SnowVertex));
         device->SetFVF(kSnowVertexFvf);
         device->DrawPrimitive(D3DPT_POINTLIST, 0, snow_.count());
     });

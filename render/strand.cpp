@@ -5,14 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-using driftglow::scene::cross;
-using driftglow::scene::length;
-using driftglow::scene::normalize;
-using driftglow::scene::randomMaximum;
-using driftglow::scene::RandomSequence;
-using driftglow::scene::Vector3;
-using driftglow::scene::zeroVector;
-
 namespace driftglow::render {
 
 namespace {
@@ -26,7 +18,7 @@ constexpr float kBasis[4][4] = {{-1, 3, -3, 1}, {3, -6, 3, 0}, {-3, 0, 3, 0}, {1
 }  // namespace
 
 Strand::Strand(unsigned sprites, unsigned nodeCountIn, float minLinkLength, float maxLinkLength, float maxBendDegrees,
-               RandomSequence& random)
+               scene::RandomSequence& random)
     : spriteCount(sprites),
       nodeCount(nodeCountIn),
       splineMatrices(nodeCountIn + 1),
@@ -55,9 +47,9 @@ Strand::Strand(unsigned sprites, unsigned nodeCountIn, float minLinkLength, floa
         }
     }
     for (unsigned i = 0; i < nodeCount; ++i) {
-        velocities[i] = zeroVector;
+        velocities[i] = scene::zeroVector;
         linkLengths[i] = minLinkLength + (maxLinkLength - minLinkLength) * static_cast<float>(random.randomInteger()) *
-                                             (1.0f / static_cast<float>(randomMaximum));
+                                             (1.0f / static_cast<float>(scene::randomMaximum));
         nodes[i] = {0.0f, -0.2f * static_cast<float>(i) - 0.5f, 0.0f};
         minBendAngles[i] = (maxBendDegrees - 7.5f * static_cast<float>(i)) * kDegreesToRadians;
         minBendCosines[i] = std::cos(minBendAngles[i]);
@@ -91,18 +83,18 @@ constexpr std::size_t kInStep = 4;
 
 // One node of the backward pass.
 void relaxNode(Strand& strand, unsigned n) {
-    const Vector3 target = placeAtDistance(strand.nodes[n - 1], strand.nodes[n] + strand.velocities[n],
-                                           strand.linkLengths[n - 1], strand.velocities[n]);
-    const Vector3 delta = target - strand.nodes[n];
+    const scene::Vector3 target = placeAtDistance(strand.nodes[n - 1], strand.nodes[n] + strand.velocities[n],
+                                                  strand.linkLengths[n - 1], strand.velocities[n]);
+    const scene::Vector3 delta = target - strand.nodes[n];
     strand.velocities[n] += 0.5f * delta;
     if (n >= 2) strand.velocities[n - 1] -= 0.5f * delta;
 }
 
 // One link of the forward pass.
-void constrainLink(Strand& strand, unsigned i, Vector3 direction) {
+void constrainLink(Strand& strand, unsigned i, scene::Vector3 direction) {
     strand.nodes[i + 1] = placeAtDistance(strand.nodes[i], strand.nodes[i + 1] + strand.velocities[i + 1],
                                           strand.linkLengths[i], strand.velocities[i + 1]);
-    const Vector3 back = i == 0 ? direction : strand.nodes[i - 1] - strand.nodes[i];
+    const scene::Vector3 back = i == 0 ? direction : strand.nodes[i - 1] - strand.nodes[i];
     strand.nodes[i + 1] = limitBendAngle(strand.nodes[i], strand.nodes[i + 1], back, strand.minBendCosines[i]);
 }
 
@@ -110,7 +102,7 @@ void constrainLink(Strand& strand, unsigned i, Vector3 direction) {
 void rebuildSpline(Strand& strand) {
     strand.drawNodes = strand.nodes;
     // The end nodes are repeated so that the curve starts exactly at node 0 and ends at the last.
-    std::vector<Vector3>& controlPoints = strand.controlPoints;
+    std::vector<scene::Vector3>& controlPoints = strand.controlPoints;
     controlPoints.clear();
     controlPoints.insert(controlPoints.end(), 2, strand.nodes.front());
     controlPoints.insert(controlPoints.end(), strand.nodes.begin(), strand.nodes.end());
@@ -121,8 +113,8 @@ void rebuildSpline(Strand& strand) {
         D3DXMATRIX& segment = strand.splineMatrices[k];
         for (unsigned row = 0; row < 4; ++row) {
             const float* b = kBasis[row];
-            const Vector3 sum = b[0] * controlPoints[k] + b[1] * controlPoints[k + 1] + b[2] * controlPoints[k + 2] +
-                                b[3] * controlPoints[k + 3];
+            const scene::Vector3 sum = b[0] * controlPoints[k] + b[1] * controlPoints[k + 1] +
+                                       b[2] * controlPoints[k + 2] + b[3] * controlPoints[k + 3];
             segment.m[row][0] = sum.x;
             segment.m[row][1] = sum.y;
             segment.m[row][2] = sum.z;
@@ -146,7 +138,7 @@ void updateInStep(const StrandAnchor* group) {
 
 }  // namespace
 
-void Strand::updateStrand(Vector3 anchor, Vector3 direction) {
+void Strand::updateStrand(scene::Vector3 anchor, scene::Vector3 direction) {
     if (nodeCount == 0) return;
     nodes[0] = anchor;
     relaxVelocities();
@@ -158,7 +150,7 @@ void Strand::relaxVelocities() {
     for (unsigned n = nodeCount; n-- > 1;) relaxNode(*this, n);
 }
 
-void Strand::constrainSegments(Vector3 direction) {
+void Strand::constrainSegments(scene::Vector3 direction) {
     for (unsigned i = 0; i + 1 < nodeCount; ++i) constrainLink(*this, i, direction);
 }
 
@@ -186,15 +178,15 @@ void Strand::drawStrandPoints(IDirect3DDevice9* device) const {
     device->DrawPrimitive(D3DPT_POINTLIST, 0, spriteCount - 1);
 }
 
-Vector3 openBend(Vector3 d, Vector3 back, float cosLimit) {
-    const Vector3 axis = cross(d, back);
+scene::Vector3 openBend(scene::Vector3 d, scene::Vector3 back, float cosLimit) {
+    const scene::Vector3 axis = scene::cross(d, back);
     // Parallel to back, with no plane to turn in.
-    if (axis == zeroVector) return d;
+    if (axis == scene::zeroVector) return d;
     // The unit vectors along back and across it towards d span the plane; d keeps its length.
-    const Vector3 along = normalize(back);
-    const Vector3 across = normalize(cross(along, axis));
+    const scene::Vector3 along = scene::normalize(back);
+    const scene::Vector3 across = scene::normalize(scene::cross(along, axis));
     const float sinLimit = std::sqrt(std::fmax(1.0f - cosLimit * cosLimit, 0.0f));
-    return length(d) * (cosLimit * along + sinLimit * across);
+    return scene::length(d) * (cosLimit * along + sinLimit * across);
 }
 
 }  // namespace driftglow::render

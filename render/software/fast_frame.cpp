@@ -10,8 +10,6 @@
 #include <cstring>
 #include <span>
 
-using driftglow::scene::SnowVertex;
-
 namespace driftglow::render {
 
 namespace {
@@ -103,7 +101,8 @@ void FastFrame::drawSpritesOnCores(const JellyfishScene& scene) {
     constexpr std::size_t kSnowShares = 8;
     const std::size_t jellyfishCount = scene.jellyfish.size();
     const bool snow = scene.snow && scene.snowRenderer;
-    const std::span<const SnowVertex> particles = snow ? scene.snow->vertices() : std::span<const SnowVertex>{};
+    const std::span<const scene::SnowVertex> particles =
+        snow ? scene.snow->vertices() : std::span<const scene::SnowVertex>{};
     strandParts_.resize(jellyfishCount);
     strandBins_.resize(jellyfishCount);
     snowParts_.resize(kSnowShares);

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-using driftglow::scene::SnowVertex;
-
 namespace driftglow::render {
 
 namespace {
@@ -96,12 +94,12 @@ void projectStrands(const JellyfishBody& body, unsigned width, unsigned height, 
     }
 }
 
-void projectSnow(std::span<const SnowVertex> particles, const SnowView& view, unsigned width, unsigned height,
+void projectSnow(std::span<const scene::SnowVertex> particles, const SnowView& view, unsigned width, unsigned height,
                  std::vector<SnowSprite>& sprites) {
     sprites.reserve(sprites.size() + particles.size());
     const float w = view.viewPosition.w;
     const float eye[3] = {view.viewPosition.x / w, view.viewPosition.y / w, view.viewPosition.z / w};
-    for (const SnowVertex& particle : particles) {
+    for (const scene::SnowVertex& particle : particles) {
         const float position[4] = {particle.x, particle.y, particle.z, 1.0f};
         const Clip clip = transform(position, view.viewProjection);
         if (clipped(clip)) continue;
