@@ -1,4 +1,7 @@
-// The post-process rows for every SIMD target Highway builds, chosen at run time.
+// The post-process rows for every SIMD target Highway builds, chosen at run time. Each row is
+// one loop over its vectors with every constant in a register: the loop body is inlined, and the
+// row pointers and weights are copied out of the caller's structs first, since every byte the
+// loop stores could otherwise alias them and force them to be read again.
 #include "render/software/post_process_rows.h"
 
 #include "render/frame_look.h"
@@ -16,35 +19,30 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 using Floats = hn::ScalableTag<float>;
 using Ints = hn::Rebind<std::int32_t, Floats>;
+using Words = hn::Rebind<std::uint32_t, Floats>;
 using Bytes = hn::Rebind<std::uint8_t, Floats>;
 using Vector = hn::Vec<Floats>;
 
 // Lanes of 8-bit channels as floats in 0..255.
-Vector load(const std::uint8_t* channels) {
+HWY_INLINE Vector load(const std::uint8_t* channels) {
     return hn::ConvertTo(Floats(), hn::PromoteTo(Ints(), hn::LoadU(Bytes(), channels)));
 }
 
 // A value in 8-bit steps as the GPU stores it in a target: clamped and rounded to nearest.
-Vector stored(Vector steps) {
+HWY_INLINE Vector stored(Vector steps) {
     const Floats f;
     return hn::Floor(hn::Min(hn::Max(steps, hn::Zero(f)), hn::Set(f, 255.0f)) + hn::Set(f, 0.5f));
 }
 
-void store(Vector steps, std::uint8_t* out) {
-    hn::StoreU(hn::DemoteTo(Bytes(), hn::ConvertTo(Ints(), steps)), Bytes(), out);
-}
-
-// A per-channel constant across the lanes; lane i holds channel i % 4, as vectors start on
-// whole pixels.
-Vector perChannel(const float (&channels)[4]) {
-    HWY_ALIGN float lanes[hn::MaxLanes(Floats())];
-    for (std::size_t i = 0; i < hn::MaxLanes(Floats()); ++i) lanes[i] = channels[i % 4];
-    return hn::Load(Floats(), lanes);
+// Whole numbers 0..255 as bytes: added to 2^23, a float holds the number in its low mantissa bits.
+HWY_INLINE void storeWhole(Vector whole, std::uint8_t* out) {
+    const Floats f;
+    hn::StoreU(hn::TruncateTo(Bytes(), hn::BitCast(Words(), whole + hn::Set(f, 8388608.0f))), Bytes(), out);
 }
 
 // The strand mask's lanes from `offset` on (a whole pixel): its words hold the mask's value in
 // their low byte, which counts for all four channels of the pixel, and the depth above it.
-Vector loadMask(const std::uint8_t* words, std::size_t offset) {
+HWY_INLINE Vector loadMask(const std::uint8_t* words, std::size_t offset) {
     const Floats f;
     if constexpr (hn::MaxLanes(f) < 4) {
         return hn::Set(f, static_cast<float>(words[offset & ~std::size_t{3}]));
@@ -56,39 +54,68 @@ Vector loadMask(const std::uint8_t* words, std::size_t offset) {
     }
 }
 
-Vector tap(const std::uint8_t* first, const std::uint8_t* second, float weight, float between) {
-    const Floats f;
-    const Vector a = load(first);
-    return hn::Set(f, weight) * hn::MulAdd(load(second) - a, hn::Set(f, between), a);
-}
-
-// Runs block(offset, out) over [0, count) a vector at a time; the last, partial vector goes to a
-// spare buffer first, so nothing past the end of `out` is written.
-template <typename Block>
-void forEachVector(std::size_t count, std::uint8_t* out, Block&& block) {
-    const std::size_t lanes = hn::Lanes(Floats());
-    std::size_t offset = 0;
-    for (; offset + lanes <= count; offset += lanes) block(offset, out + offset);
-    if (offset < count) {
-        HWY_ALIGN std::uint8_t spare[hn::MaxLanes(Floats())];
-        block(offset, spare);
-        std::memcpy(out + offset, spare, count - offset);
+// A per-channel constant across the lanes of the vector at `offset`: lane i holds channel
+// (offset + i) % 4. Vectors of four lanes or more start on whole pixels, so theirs is the same
+// at every offset.
+class PerChannel {
+public:
+    explicit PerChannel(const float (&channels)[4]) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            HWY_ALIGN float lanes[hn::MaxLanes(Floats())];
+            for (std::size_t lane = 0; lane < hn::MaxLanes(Floats()); ++lane) lanes[lane] = channels[(i + lane) % 4];
+            byChannel_[i] = hn::Load(Floats(), lanes);
+        }
     }
-}
+    HWY_INLINE Vector at(std::size_t offset) const {
+        if constexpr (hn::MaxLanes(Floats()) < 4) return byChannel_[offset % 4];
+        return byChannel_[0];
+    }
+
+private:
+    Vector byChannel_[4];
+};
+
+// The six texels one side of a blur reads (tap k's two at 2k and 2k + 1), weighted w (1 - t)
+// and w t.
+struct SideWeights {
+    explicit SideWeights(const float (&weights)[3], const float (&between)[3]) {
+        for (int k = 0; k < 3; ++k) {
+            texel[2 * k] = hn::Set(Floats(), weights[k] * (1.0f - between[k]));
+            texel[2 * k + 1] = hn::Set(Floats(), weights[k] * between[k]);
+        }
+    }
+    // The side's sum, stored, from the six texels' rows at `offset`.
+    HWY_INLINE Vector sum(const std::uint8_t* const (&rows)[6], std::size_t offset) const {
+        Vector total = load(rows[0] + offset) * texel[0];
+        for (int k = 1; k < 6; ++k) total = hn::MulAdd(load(rows[k] + offset), texel[k], total);
+        return stored(total);
+    }
+    Vector texel[6];
+};
 
 void blurRow(const std::uint8_t* row, std::size_t count, const BlurTaps& left, const BlurTaps& right,
              std::uint8_t* out) {
-    const auto side = [&](const BlurTaps& taps, const std::uint8_t* at) {
-        Vector sum = tap(at + taps.offsets[0], at + taps.offsets[0] + 4, taps.weights[0], taps.between[0]);
-        for (int k = 1; k < 3; ++k) {
-            sum = sum + tap(at + taps.offsets[k], at + taps.offsets[k] + 4, taps.weights[k], taps.between[k]);
+    const SideWeights leftWeights(left.weights, left.between), rightWeights(right.weights, right.between);
+    const std::uint8_t* leftTexels[6];
+    const std::uint8_t* rightTexels[6];
+    for (int k = 0; k < 3; ++k) {
+        for (int r = 0; r < 2; ++r) {
+            leftTexels[2 * k + r] = row + left.offsets[k] + 4 * r;
+            rightTexels[2 * k + r] = row + right.offsets[k] + 4 * r;
         }
-        return stored(sum);
+    }
+    const auto sum = [&](std::size_t offset) HWY_ATTR {
+        return hn::Min(leftWeights.sum(leftTexels, offset) + rightWeights.sum(rightTexels, offset),
+                       hn::Set(Floats(), 255.0f));
     };
-    forEachVector(count, out, [&](std::size_t offset, std::uint8_t* to) {
-        const std::uint8_t* at = row + offset;
-        store(hn::Min(side(left, at) + side(right, at), hn::Set(Floats(), 255.0f)), to);
-    });
+    const std::size_t lanes = hn::Lanes(Floats());
+    std::size_t offset = 0;
+    for (; offset + lanes <= count; offset += lanes) storeWhole(sum(offset), out + offset);
+    if (offset < count) {
+        HWY_ALIGN std::uint8_t spare[hn::MaxLanes(Floats())];
+        storeWhole(sum(offset), spare);
+        std::memcpy(out + offset, spare, count - offset);
+    }
 }
 
 // Lanes past the end of a row read a zero-padded copy of its last partial vector.
@@ -104,54 +131,81 @@ private:
     std::uint8_t copy_[hn::MaxLanes(Floats())];
 };
 
-void composeRow(const ComposeRowInputs& in, const ComposeRowConstants& c, std::size_t count, std::uint8_t* out) {
-    const Floats f;
-    const Vector gradient = perChannel(c.gradient);
-    // The strand glow's tint, with the two 8-bit scales of the mask and the glow taken out.
-    constexpr std::array<float, 4> kTint = inPixelOrder(kStrandGlowTint);
-    float tintChannels[4];
-    for (int channel = 0; channel < 4; ++channel) tintChannels[channel] = kTint[channel] / (255.0f * 255.0f);
-    const Vector tint = perChannel(tintChannels);
-    const Vector full = hn::Set(f, 255.0f), half = hn::Set(f, 0.5f), one = hn::Set(f, 1.0f);
-    const Vector toUnit = hn::Set(f, 1.0f / 255.0f), particleWeight = hn::Set(f, c.particleWeight * (1.0f / 255.0f));
-    const std::size_t lanes = hn::Lanes(f);
+// The rows one vector of the second sweep reads, each at the same offset.
+struct ComposeRows {
+    const std::uint8_t* up[6];
+    const std::uint8_t* down[6];
+    const std::uint8_t* strandMask;
+    const std::uint8_t* strandGlow;
+    const std::uint8_t* bodiesFront;
+    const std::uint8_t* bodiesBack;
+    const std::uint8_t* particles;
+};
 
-    // One vector of output, from `offset` on in rows that are valid for a whole vector there.
-    const auto compose = [&](const ComposeRowInputs& at, std::size_t offset, std::uint8_t* to) {
-        const auto side = [&](const std::uint8_t* const(&rows)[3][2], const float* weights, const float* between) {
-            Vector sum = tap(rows[0][0] + offset, rows[0][1] + offset, weights[0], between[0]);
-            for (int k = 1; k < 3; ++k)
-                sum = sum + tap(rows[k][0] + offset, rows[k][1] + offset, weights[k], between[k]);
-            return stored(sum);
-        };
-        const Vector glow =
-            hn::Min(side(at.up, c.upWeights, c.upBetween) + side(at.down, c.downWeights, c.downBetween), full);
+// The strand glow's tint, with the two 8-bit scales of the mask and the glow taken out and the
+// target's scale put in.
+constexpr std::array<float, 4> kTint = inPixelOrder(kStrandGlowTint);
+constexpr float kTintChannels[4] = {kTint[0] / 255.0f, kTint[1] / 255.0f, kTint[2] / 255.0f, kTint[3] / 255.0f};
+
+// One vector of the second sweep at a time, with the row's constants.
+class Composer {
+public:
+    explicit Composer(const ComposeRowConstants& c)
+        : up_(c.upWeights, c.upBetween),
+          down_(c.downWeights, c.downBetween),
+          gradient_(c.gradient),
+          tint_(kTintChannels),
+          particleWeight_(hn::Set(Floats(), c.particleWeight * (1.0f / 255.0f))) {}
+
+    // One vector of output from `offset` on, in rows that are valid for a whole vector there.
+    HWY_INLINE void operator()(const ComposeRows& at, std::size_t offset, std::uint8_t* to) const {
+        const Floats f;
+        const Vector full = hn::Set(f, 255.0f), half = hn::Set(f, 0.5f), one = hn::Set(f, 1.0f);
+        const Vector glow = hn::Min(up_.sum(at.up, offset) + down_.sum(at.down, offset), full);
         const Vector bodies = (load(at.bodiesFront + offset) + load(at.bodiesBack + offset)) * half;
-        const Vector strand = loadMask(at.strandMask, offset) * load(at.strandGlow + offset) * tint * full;
+        const Vector strand = loadMask(at.strandMask, offset) * load(at.strandGlow + offset) * tint_.at(offset);
         const Vector merged = stored(strand + hn::Max(bodies, strand));
-        const Vector scene = hn::Min(merged + glow, full) * toUnit;
-        const Vector colour = hn::MulAdd(scene, half, hn::MulAdd(scene, scene, (one - scene) * gradient)) +
-                              load(at.particles + offset) * particleWeight;
-        store(stored(colour * full), to);
-    };
+        const Vector scene = hn::Min(merged + glow, full) * hn::Set(f, 1.0f / 255.0f);
+        const Vector colour = hn::MulAdd(scene, half, hn::MulAdd(scene, scene, (one - scene) * gradient_.at(offset))) +
+                              load(at.particles + offset) * particleWeight_;
+        storeWhole(stored(colour * full), to);
+    }
 
+private:
+    SideWeights up_, down_;
+    PerChannel gradient_, tint_;
+    Vector particleWeight_;
+};
+
+void composeRow(const ComposeRowInputs& in, const ComposeRowConstants& c, std::size_t count, std::uint8_t* out) {
+    const Composer compose(c);
+    ComposeRows rows{};
+    for (int k = 0; k < 3; ++k) {
+        for (int r = 0; r < 2; ++r) {
+            rows.up[2 * k + r] = in.up[k][r];
+            rows.down[2 * k + r] = in.down[k][r];
+        }
+    }
+    rows.strandMask = in.strandMask;
+    rows.strandGlow = in.strandGlow;
+    rows.bodiesFront = in.bodiesFront;
+    rows.bodiesBack = in.bodiesBack;
+    rows.particles = in.particles;
+
+    const std::size_t lanes = hn::Lanes(Floats());
     std::size_t offset = 0;
-    for (; offset + lanes <= count; offset += lanes) compose(in, offset, out + offset);
+    for (; offset + lanes <= count; offset += lanes) compose(rows, offset, out + offset);
     if (offset == count) return;
     // The last partial vector, from zero-padded copies of every row it reads.
     RowTail tails[17];
     std::size_t used = 0;
-    ComposeRowInputs at = in;
+    ComposeRows at = rows;
     const auto tail = [&](const std::uint8_t*& row) {
         tails[used].copy(row, offset, count);
         row = tails[used++].data();
     };
-    for (int k = 0; k < 3; ++k) {
-        for (int r = 0; r < 2; ++r) {
-            tail(at.up[k][r]);
-            tail(at.down[k][r]);
-        }
-    }
+    for (const std::uint8_t*& row : at.up) tail(row);
+    for (const std::uint8_t*& row : at.down) tail(row);
     for (const std::uint8_t** layer :
          {&at.strandMask, &at.strandGlow, &at.bodiesFront, &at.bodiesBack, &at.particles}) {
         tail(*layer);

@@ -11,6 +11,7 @@
 #include "render/software/post_process.h"
 
 #include <gtest/gtest.h>
+#include <hwy/targets.h>
 
 #include <algorithm>
 #include <cmath>
@@ -62,10 +63,7 @@ PixelTarget Random(unsigned width, unsigned height, std::mt19937& random, unsign
     return target;
 }
 
-class CpuPostProcess : public ::testing::TestWithParam<std::pair<unsigned, unsigned>> {};
-
-TEST_P(CpuPostProcess, MatchesTheEffectFormulas) {
-    const auto [width, height] = GetParam();
+void CheckPostProcess(unsigned width, unsigned height) {
     std::mt19937 random(20261215);
     Layers layers{Random(width, height, random, 3), Random(width, height, random, 2), Random(width, height, random, 2),
                   Random(width, height, random, 2), Random(width, height, random, 4), Random(width, height, random, 5)};
@@ -133,6 +131,20 @@ TEST_P(CpuPostProcess, MatchesTheEffectFormulas) {
     }
     EXPECT_LE(worst, 6) << "composite";
     EXPECT_LE(apart, out.size() / 1000) << "composite channels more than 2 steps apart";
+}
+
+class CpuPostProcess : public ::testing::TestWithParam<std::pair<unsigned, unsigned>> {};
+
+// On every SIMD target built that this CPU runs: the lane count decides where a row's last,
+// partial vector starts and how the per-channel constants lie across the lanes.
+TEST_P(CpuPostProcess, MatchesTheEffectFormulas) {
+    const auto [width, height] = GetParam();
+    for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
+        SCOPED_TRACE(hwy::TargetName(target));
+        hwy::SetSupportedTargetsForTest(target);
+        CheckPostProcess(width, height);
+        hwy::SetSupportedTargetsForTest(0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CpuPostProcess,
