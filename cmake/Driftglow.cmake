@@ -101,8 +101,8 @@ endfunction()
 
 # driftglow_forbid_includes(FROM folder HEADERS header...)
 # Headers that the sources of a folder (and its subfolders) must not include, by their path from
-# the repository root: what would make an arrow between two parts of a library point back up.
-# The layer-boundary step refuses them.
+# the repository root, a path ending in "/" for every header below that folder: what would make an
+# arrow between two parts of the program point back up. The layer-boundary step refuses them.
 function(driftglow_forbid_includes)
   cmake_parse_arguments(ARG "" "FROM" "HEADERS" ${ARGN})
   foreach(header IN LISTS ARG_HEADERS)
@@ -127,12 +127,15 @@ function(driftglow_check_layer_boundaries)
   set(list_file ${PROJECT_BINARY_DIR}/layer_boundary_sources.txt)
   list(JOIN sources "\n" listed)
   file(GENERATE OUTPUT ${list_file} CONTENT "${listed}\n")
+  # The rules in a file of their own, which the boundary test reads too.
+  set(rules_file ${PROJECT_BINARY_DIR}/layer_boundary_rules.cmake)
+  file(CONFIGURE OUTPUT ${rules_file} @ONLY
+       CONTENT "set(AREAS \"@areas@\")\nset(RULES \"@rules@\")\nset(FORBIDDEN_INCLUDES \"@forbidden@\")\n")
   set(stamp ${PROJECT_BINARY_DIR}/layer_boundaries.stamp)
   add_custom_command(OUTPUT ${stamp}
-    COMMAND ${CMAKE_COMMAND} -DSOURCES_FILE=${list_file} -DROOT=${PROJECT_SOURCE_DIR} "-DAREAS=${areas}"
-            "-DRULES=${rules}" "-DFORBIDDEN_INCLUDES=${forbidden}" -DSTAMP=${stamp}
-            -P ${PROJECT_SOURCE_DIR}/cmake/check_layer_boundaries.cmake
-    DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/cmake/check_layer_boundaries.cmake
+    COMMAND ${CMAKE_COMMAND} -DSOURCES_FILE=${list_file} -DROOT=${PROJECT_SOURCE_DIR} -DRULES_FILE=${rules_file}
+            -DSTAMP=${stamp} -P ${PROJECT_SOURCE_DIR}/cmake/check_layer_boundaries.cmake
+    DEPENDS ${sources} ${rules_file} ${PROJECT_SOURCE_DIR}/cmake/check_layer_boundaries.cmake
     COMMENT "Checking that no include reaches into a library's internals or back up" VERBATIM)
   add_custom_target(layer_boundaries ALL DEPENDS ${stamp})
 endfunction()

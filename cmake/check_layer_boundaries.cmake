@@ -4,12 +4,14 @@
 # rule names. An include is refused when it reaches another area, whether by its path from the
 # repository root, from the including file's own folder, or from another area's include path;
 # a source of the layer (platform/) may include nothing from above it; nor does a source include
-# a header that its folder is forbidden (an arrow pointing back up).
+# a header that its folder is forbidden, or any header below a forbidden folder ("app/") (an arrow
+# pointing back up).
 #   -DSOURCES_FILE=<file listing the sources>  -DROOT=<repository root>
-#   -DAREAS=<every area, ';'-separated>  -DRULES=<folder=area,area;...>
-#   -DFORBIDDEN_INCLUDES=<folder:header, ';'-separated>  -DSTAMP=<file touched when all is well>
+#   -DRULES_FILE=<file that sets AREAS (every area), RULES (folder=area,area;...) and
+#                 FORBIDDEN_INCLUDES (folder:header;...)>  -DSTAMP=<file touched when all is well>
 cmake_minimum_required(VERSION 3.25)
 file(STRINGS "${SOURCES_FILE}" sources)
+include("${RULES_FILE}")
 
 # The folder an include is read from for an area, and whether a file lies in the area.
 function(include_root area out)
@@ -88,7 +90,19 @@ foreach(source IN LISTS sources)
       string(SUBSTRING "${rule}" 0 ${colon} forbiddenFrom)
       math(EXPR after "${colon} + 1")
       string(SUBSTRING "${rule}" ${after} -1 header)
-      if(relative MATCHES "^${forbiddenFrom}/" AND (path STREQUAL header OR taken STREQUAL header))
+      if(header MATCHES "/$")
+        string(FIND "${path}" "${header}" pathAt)
+        string(FIND "${taken}" "${header}" takenAt)
+        set(reached FALSE)
+        if(pathAt EQUAL 0 OR takenAt EQUAL 0)
+          set(reached TRUE)
+        endif()
+      elseif(path STREQUAL header OR taken STREQUAL header)
+        set(reached TRUE)
+      else()
+        set(reached FALSE)
+      endif()
+      if(reached AND relative MATCHES "^${forbiddenFrom}/")
         list(APPEND violations "${relative}: ${line} (${forbiddenFrom} is below ${header})")
       endif()
     endforeach()
