@@ -144,6 +144,7 @@ BENCHMARK(DrawScene)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(FastSteps)
     ->ArgNames({"w", "h", "compose"})
+    ->ArgsProduct({{640}, {480}, {0, 1}})
     ->ArgsProduct({{800}, {600}, {0, 1}})
     ->ArgsProduct({{1920}, {1080}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
