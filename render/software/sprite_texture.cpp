@@ -2,7 +2,8 @@
 #include "render/software/sprite_texture.h"
 
 #include <algorithm>
-#include <cmath>
+#include <bit>
+#include <cstdint>
 
 namespace driftglow::render {
 
@@ -55,15 +56,16 @@ SpriteTexture::LevelPair SpriteTexture::forSprite(float pixels) const {
     LevelPair pair;
     if (levels_.empty()) return pair;
     // The level of detail of a sprite: texels per pixel across it, as a power of two. Mesa's
-    // sampler takes half the logarithm of its square, piecewise linear between powers of two,
-    // and so do we.
+    // sampler takes half the logarithm of its square, piecewise linear between powers of two: the
+    // square's exponent plus its mantissa's fraction, read from its bits.
     const float texelsPerPixel = static_cast<float>(levels_.front().size) / pixels;
-    int exponent = 0;
-    const float mantissa = std::frexp(texelsPerPixel * texelsPerPixel, &exponent);
-    const float lod = 0.5f * (static_cast<float>(exponent - 1) + (2.0f * mantissa - 1.0f));
+    const auto bits = std::bit_cast<std::uint32_t>(texelsPerPixel * texelsPerPixel);
+    const auto exponent = static_cast<int>(bits >> 23) - 127;
+    const float fraction = static_cast<float>(bits & 0x7FFFFFu) * 0x1p-23f;
+    const float lod = 0.5f * (static_cast<float>(exponent) + fraction);
     const auto last = static_cast<float>(levels_.size() - 1);
     const float clamped = std::clamp(lod, 0.0f, last);
-    const auto near = static_cast<std::size_t>(std::floor(clamped));
+    const auto near = static_cast<std::size_t>(clamped);
     pair.near = &levels_[near];
     pair.far = &levels_[std::min(near + 1, levels_.size() - 1)];
     pair.blend = clamped - static_cast<float>(near);

@@ -12,6 +12,7 @@
 #include "tests/support/device_test.h"
 
 #include <gtest/gtest.h>
+#include <hwy/targets.h>
 
 #include <algorithm>
 #include <cmath>
@@ -156,30 +157,38 @@ protected:
     IDirect3DTexture9* texture = nullptr;
 };
 
+// On every SIMD target built that this CPU runs: the projection and the raster both take a
+// vector of lanes at a time, and their rounding may differ with the lane count and FMA.
 TEST_P(SpriteRaster, MaskAndGlowMatchTheGpu) {
-    std::vector<StrandSprite> sprites;
-    projectStrands(body, kWidth, kHeight, sprites);
-    ASSERT_FALSE(sprites.empty());
-
-    PixelTarget maskAndDepth;
-    maskAndDepth.resize(kWidth, kHeight);
-    std::fill(maskAndDepth.pixels.begin(), maskAndDepth.pixels.end(), kClearMask);
-    drawStrandMask(sprites, maskAndDepth, 0, kHeight);
-    const Difference maskDifference = Compare(DrawOnGpu(0), strandMaskPixels(maskAndDepth));
-    EXPECT_GT(maskDifference.lit, 50);
-    EXPECT_LE(maskDifference.apart, maskDifference.lit / 50)
-        << "mask: " << maskDifference.apart << " of " << maskDifference.lit << " lit pixels apart";
-
-    PixelTarget glow;
-    glow.resize(kWidth, kHeight);
+    const Picture gpuMask = DrawOnGpu(0), gpuGlow = DrawOnGpu(1);
     const SpriteTexture sampled = ReadTexture(texture);
-    // Bands drawn one after another give the picture of one band over the whole target.
-    drawStrandGlow(sprites, sampled, glow, 0, kHeight / 3);
-    drawStrandGlow(sprites, sampled, glow, kHeight / 3, kHeight);
-    const Difference glowDifference = Compare(DrawOnGpu(1), glow);
-    EXPECT_GT(glowDifference.lit, 50);
-    EXPECT_LE(glowDifference.apart, glowDifference.lit / 50)
-        << "glow: " << glowDifference.apart << " of " << glowDifference.lit << " lit pixels apart";
+    for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
+        SCOPED_TRACE(hwy::TargetName(target));
+        hwy::SetSupportedTargetsForTest(target);
+        std::vector<StrandSprite> sprites;
+        projectStrands(body, kWidth, kHeight, sprites);
+        ASSERT_FALSE(sprites.empty());
+
+        PixelTarget maskAndDepth;
+        maskAndDepth.resize(kWidth, kHeight);
+        std::fill(maskAndDepth.pixels.begin(), maskAndDepth.pixels.end(), kClearMask);
+        drawStrandMask(sprites, maskAndDepth, 0, kHeight);
+        const Difference maskDifference = Compare(gpuMask, strandMaskPixels(maskAndDepth));
+        EXPECT_GT(maskDifference.lit, 50);
+        EXPECT_LE(maskDifference.apart, maskDifference.lit / 50)
+            << "mask: " << maskDifference.apart << " of " << maskDifference.lit << " lit pixels apart";
+
+        PixelTarget glow;
+        glow.resize(kWidth, kHeight);
+        // Bands drawn one after another give the picture of one band over the whole target.
+        drawStrandGlow(sprites, sampled, glow, 0, kHeight / 3);
+        drawStrandGlow(sprites, sampled, glow, kHeight / 3, kHeight);
+        const Difference glowDifference = Compare(gpuGlow, glow);
+        EXPECT_GT(glowDifference.lit, 50);
+        EXPECT_LE(glowDifference.apart, glowDifference.lit / 50)
+            << "glow: " << glowDifference.apart << " of " << glowDifference.lit << " lit pixels apart";
+        hwy::SetSupportedTargetsForTest(0);
+    }
 }
 
 const SpriteCase kCases[] = {
