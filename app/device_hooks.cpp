@@ -74,7 +74,7 @@ HRESULT JellyfishApp::DrawScene() {
     settings.path = ChosenFramePath();
     drawScene(currentDevice, CurrentResources(), CurrentScene(), settings);
     if (SUCCEEDED(currentDevice->BeginScene())) {
-        DrawOverlay();
+        overlay.Draw(CurrentResources().overlayFont, backBufferDesc.Width, texts);
         currentDevice->EndScene();
     }
     return S_OK;

@@ -8,8 +8,10 @@
 // their construction defaults until LoadSettings reads them.
 #pragma once
 
+#include "app/overlay.h"
 #include "app/run_options.h"
 #include "app/screen_copies.h"
+#include "app/settings_sheet.h"
 #include "app/settings_table.h"
 #include "app/toggle_keys.h"
 #include "app/window_modes.h"
@@ -42,8 +44,6 @@ public:
     // How frames on the current device are computed: as --frame asked, else the fast frame on a
     // software device and the literal one on hardware.
     render::FramePath ChosenFramePath() const;
-    // The statistics and help lines over the frame; the device is between BeginScene and EndScene.
-    HRESULT DrawOverlay();
     HRESULT ReleaseVolatileResources() override;
     HRESULT DestroyDeviceResources() override;
     HRESULT TearDownScene() override;
@@ -53,30 +53,25 @@ public:
 
     // The settings pages' writers: the first page's values, the sea page's, the screens'. The
     // first two say whether every value was stored (the registry layer says why not on stderr).
+    // While the settings sheet is open they write in its registry transaction.
     bool SaveGeneralSettings();
     bool SaveSeaSettings();
-    // While set, the writers above write in this registry transaction: the settings sheet's OK
-    // then reaches the file in one piece, or not at all.
-    HANDLE settingsTransaction = nullptr;
-    // Whether the open sheet has already said that its settings could not be saved: OK applies
-    // both pages, and one box is enough.
-    bool unsavedReported = false;
     void SaveScreenSettings();
 
     // Adds or removes swimmers at run time, each with the jellyfish that rides it: a new swimmer's
     // jellyfish is made with it, a swimmer goes after every jellyfish that rides it.
     void SetJellyfishCount(unsigned oldCount, unsigned newCount);
 
-    // The settings are the SaverSettings base (app/settings_table.h).
-    unsigned particleCountBeforeSheet = 2000;
+    // The settings are the SaverSettings base (app/settings_table.h), shown by this sheet.
+    SettingsSheet settingsSheet{*this};
     // Command-line settings for this run; LoadSettings applies them over the stored ones.
     SettingOverrides runOverrides;
 
     // Display and window state.
     bool paintBlack = true;
-    bool showFrameStats = false;
-    bool showHelp = false;
     bool returnToFullScreen = false;
+    // The statistics and help lines over the frame.
+    Overlay overlay;
     // Full screen or a window, always on top, the window menu and the window's geometry.
     WindowModes windowModes{*this};
 
@@ -108,9 +103,6 @@ private:
     void EndSizeMove();
 
     ToggleKeys toggleKeys_;
-    // While the settings sheet is open nothing resumes the scene: the sheet's modal loop
-    // dispatches the window's own messages (the end of the switch to a window among them).
-    bool sheetOpen_ = false;
 };
 
 // The process's application object, or none before it is constructed and after it is destroyed.

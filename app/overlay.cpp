@@ -1,6 +1,6 @@
 // The overlay text: the host's statistics for the current screen device and the key list, laid
 // over the finished frame in grey 200, one 20-pixel line each from the back buffer's left edge.
-#include "app/jellyfish_app.h"
+#include "app/overlay.h"
 
 #include <cstdio>
 
@@ -20,10 +20,9 @@ constexpr const char* kHelpLines[] = {
 
 }  // namespace
 
-HRESULT JellyfishApp::DrawOverlay() {
-    ID3DXFont* font = CurrentResources().overlayFont;
+HRESULT Overlay::Draw(ID3DXFont* font, UINT backBufferWidth, const host::DeviceTexts& texts) const {
     if (font == nullptr) return S_OK;
-    const LONG right = static_cast<LONG>(backBufferDesc.Width) - kRightMargin;
+    const LONG right = static_cast<LONG>(backBufferWidth) - kRightMargin;
     LONG top = 0;
     char line[260];
     // The host's texts are copied as data, never used as a format.

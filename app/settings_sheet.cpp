@@ -79,19 +79,16 @@ PROPSHEETPAGEA Page(WORD templateId, WORD iconId, const char* title, DLGPROC pro
 
 }  // namespace
 
-namespace {
-
-// The new settings apply to this run whatever happens; the box says they were not kept.
-void ReportUnsaved(JellyfishApp& app, HWND owner, bool saved) {
-    if (saved || app.unsavedReported) return;
-    app.unsavedReported = true;
+void SettingsSheet::ReportUnsaved(HWND owner, bool saved) {
+    if (saved || unsavedReported_) return;
+    unsavedReported_ = true;
     MessageBoxA(owner,
                 "The settings could not be saved. They apply until the screen saver ends; the saved "
                 "settings are unchanged.",
                 "Glimmerdeep Screensaver", MB_OK | MB_ICONWARNING);
 }
 
-}  // namespace
+namespace {
 
 INT_PTR CALLBACK SettingsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     JellyfishApp& app = *TheJellyfishApp();
@@ -108,7 +105,7 @@ INT_PTR CALLBACK SettingsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM
     if (PageNotification(message, lParam) == PSN_APPLY) {
         TakePage(page, SettingPage::General, app);
         app.SaveScreenSettings();
-        ReportUnsaved(app, GetParent(page), app.SaveGeneralSettings());
+        app.settingsSheet.ReportUnsaved(GetParent(page), app.SaveGeneralSettings());
     }
     return FALSE;
 }
@@ -122,12 +119,14 @@ INT_PTR CALLBACK SeaPageProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
     }
     if (PageNotification(message, lParam) == PSN_APPLY) {
         TakePage(page, SettingPage::Sea, app);
-        ReportUnsaved(app, GetParent(page), app.SaveSeaSettings());
+        app.settingsSheet.ReportUnsaved(GetParent(page), app.SaveSeaSettings());
     }
     return FALSE;
 }
 
 INT_PTR CALLBACK HelpPageProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+}  // namespace
 
 int CALLBACK SettingsSheetCallback(HWND, UINT message, LPARAM lParam) {
     if (message == PSCB_PRECREATE && lParam != 0) {
@@ -144,7 +143,7 @@ int CALLBACK SettingsSheetCallback(HWND, UINT message, LPARAM lParam) {
     return 1;
 }
 
-INT_PTR OpenSettingsSheet(HWND owner, UINT startPage) {
+INT_PTR SettingsSheet::Open(HWND owner, UINT startPage) {
     const HINSTANCE instance = GetModuleHandleA(nullptr);
     PROPSHEETPAGEA pages[] = {
         Page(resource_id::SettingsPage, resource_id::SettingsPageIcon, "Settings", SettingsPageProc, instance),
@@ -164,17 +163,18 @@ INT_PTR OpenSettingsSheet(HWND owner, UINT startPage) {
     header.pfnCallback = SettingsSheetCallback;
     // OK applies each page in turn; the transaction writes them all at once when the sheet is
     // done, so a crash or a kill in between leaves the old settings or the new, never a part.
-    JellyfishApp& app = *TheJellyfishApp();
-    app.unsavedReported = false;
+    unsavedReported_ = false;
     const HANDLE transaction = CreateTransaction(nullptr, nullptr, 0, 0, 0, 0, nullptr);
-    app.settingsTransaction = transaction;
+    transaction_ = transaction;
+    open_ = true;
     const INT_PTR result = PropertySheetA(&header);
-    app.settingsTransaction = nullptr;
-    ReportUnsaved(app, owner, CommitTransaction(transaction) != FALSE);
+    open_ = false;
+    transaction_ = nullptr;
+    ReportUnsaved(owner, CommitTransaction(transaction) != FALSE);
     CloseHandle(transaction);
     return result;
 }
 
-void JellyfishApp::ShowSettingsDialog() { OpenSettingsSheet(parentWindow, 0); }
+void JellyfishApp::ShowSettingsDialog() { settingsSheet.Open(parentWindow, 0); }
 
 }  // namespace driftglow::app

@@ -63,17 +63,17 @@ void JellyfishApp::LoadSettings() {
         RegCloseKey(key);
     }
     ApplyOverrides(runOverrides, *this);
-    showFrameStats = showFrameStats || runOverrides.showFrameStats;
+    overlay.showFrameStats = overlay.showFrameStats || runOverrides.showFrameStats;
 }
 
 bool JellyfishApp::SaveGeneralSettings() {
-    return SavePage(*this, SettingPage::General, settingsKeyPath, settingsTransaction);
+    return SavePage(*this, SettingPage::General, settingsKeyPath, settingsSheet.Transaction());
 }
 
-bool JellyfishApp::SaveSeaSettings() { return SavePage(*this, SettingPage::Sea, settingsKeyPath, settingsTransaction); }
+bool JellyfishApp::SaveSeaSettings() { return SavePage(*this, SettingPage::Sea, settingsKeyPath, settingsSheet.Transaction()); }
 
 void JellyfishApp::SaveScreenSettings() {
-    HKEY key = OpenSettingsKey(settingsKeyPath, KEY_WRITE, settingsTransaction);
+    HKEY key = OpenSettingsKey(settingsKeyPath, KEY_WRITE, settingsSheet.Transaction());
     if (key == nullptr) return;
     SaveMonitorSettings(key);
     RegCloseKey(key);

@@ -22,7 +22,7 @@ void JellyfishApp::Pause() {
 }
 
 void JellyfishApp::Resume() {
-    if (sheetOpen_) return;
+    if (settingsSheet.IsOpen()) return;
     active = 1;
     host::AppTimer(host::TimerCommand::ResumeClock);
 }
@@ -124,7 +124,7 @@ void JellyfishApp::RunCommand(HWND window, WORD command) {
         HandleUserActivity();
         break;
     case resource_id::FrameStatsUpper:
-    case resource_id::FrameStatsLower: showFrameStats = !showFrameStats; break;
+    case resource_id::FrameStatsLower: overlay.showFrameStats = !overlay.showFrameStats; break;
     case resource_id::FullScreenUpper:
     case resource_id::FullScreenLower:
         Pause();
@@ -132,7 +132,7 @@ void JellyfishApp::RunCommand(HWND window, WORD command) {
         Resume();
         break;
     case resource_id::Topmost: windowModes.ToggleTopmost(window); break;
-    case resource_id::Help: showHelp = !showHelp; break;
+    case resource_id::Help: overlay.showHelp = !overlay.showHelp; break;
     default:
         // H and h: the accelerator takes the key and nothing follows.
         break;
@@ -142,19 +142,17 @@ void JellyfishApp::RunCommand(HWND window, WORD command) {
 void JellyfishApp::RunSettingsCommand() {
     Pause();
     const unsigned countBefore = jellyfishCount;
-    particleCountBeforeSheet = particleCount;
+    settingsSheet.particleCountBeforeSheet = particleCount;
     if (runMode == host::RunMode::FullScreen) {
         // The sheet needs the desktop: the saver is windowed while it is open.
         returnToFullScreen = true;
         windowModes.ToggleFullScreen();
     }
     if (runMode == host::RunMode::Windowed) {
-        sheetOpen_ = true;
-        OpenSettingsSheet(mainWindow, 0);
-        sheetOpen_ = false;
+        settingsSheet.Open(mainWindow, 0);
     }
     if (jellyfishCount != countBefore) SetJellyfishCount(countBefore, jellyfishCount);
-    if (particleCount != particleCountBeforeSheet && scene.snowRenderer && currentDevice != nullptr) {
+    if (particleCount != settingsSheet.particleCountBeforeSheet && scene.snowRenderer && currentDevice != nullptr) {
         scene.snowRenderer->setParticleCount(currentDevice, particleCount);
     }
     windowModes.TakePendingMode();

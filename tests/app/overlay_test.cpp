@@ -68,8 +68,8 @@ protected:
     }
 
     Image Frame(bool stats, bool help) {
-        runner_.App().showFrameStats = stats;
-        runner_.App().showHelp = help;
+        runner_.App().overlay.showFrameStats = stats;
+        runner_.App().overlay.showHelp = help;
         runner_.App().DrawScene();
         return Read();
     }

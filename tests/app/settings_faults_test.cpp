@@ -27,7 +27,6 @@
 #include "resource_ids.h"
 
 using driftglow::app::JellyfishApp;
-using driftglow::app::OpenSettingsSheet;
 
 namespace {
 
@@ -116,7 +115,7 @@ protected:
         app->LoadSettings();
         run.loaded = Stored(*app);
         ScriptValuesAndOk(kNew);
-        OpenSettingsSheet(nullptr, 0);
+        app->settingsSheet.Open(nullptr, 0);
         run.after = Stored(*app);
         run.said = ::testing::internal::GetCapturedStderr();
         run.boxes = testing::RecordedMessageBoxes();
@@ -145,7 +144,7 @@ void ExpectOneUnsavedBox(const std::vector<testing::RecordedMessageBox>& boxes) 
     app->LoadSettings();
     for (bool toNew = true;; toNew = !toNew) {
         ScriptValuesAndOk(toNew ? kNew : kOld);
-        OpenSettingsSheet(nullptr, 0);
+        app->settingsSheet.Open(nullptr, 0);
         const char confirmed = 1;
         if (write(done, &confirmed, 1) != 1) _exit(1);
     }

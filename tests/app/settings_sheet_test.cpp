@@ -16,7 +16,6 @@
 #include "resource_ids.h"
 
 using driftglow::app::JellyfishApp;
-using driftglow::app::OpenSettingsSheet;
 using driftglow::app::SettingsSheetCallback;
 using driftglow::host::AdapterRecord;
 
@@ -88,7 +87,7 @@ TEST_F(SettingsSheetTest, PagesShowTheStoredSettings) {
             EXPECT_EQ(testing::InspectControl(sea, resource_id::ParticleTrackbar)->ticFrequency, 1000);
             testing::PressEscape(sheet);
         });
-        OpenSettingsSheet(nullptr, 0);
+        app->settingsSheet.Open(nullptr, 0);
     }
 }
 
@@ -108,7 +107,7 @@ TEST_F(SettingsSheetTest, MovingTrackbarsUpdatesTheirTexts) {
         EXPECT_EQ(DialogItemText(sea, resource_id::LightText), "100%");
         testing::Click(sheet, IDOK);
     });
-    OpenSettingsSheet(nullptr, 0);
+    app->settingsSheet.Open(nullptr, 0);
     EXPECT_EQ(app->jellyfishCount, 6u);
     EXPECT_EQ(app->backgroundLight, 100u);
     EXPECT_EQ(app->particleCount, 7000u);
@@ -121,7 +120,7 @@ TEST_F(SettingsSheetTest, OkAfterOnlyTheFirstPageWritesItsValuesAndTheScreens) {
         testing::Click(testing::SheetPage(sheet, 0), resource_id::GlowBox);
         testing::Click(sheet, IDOK);
     });
-    OpenSettingsSheet(nullptr, 0);
+    app->settingsSheet.Open(nullptr, 0);
     EXPECT_EQ(app->jellyfishCount, 1u);
     EXPECT_EQ(app->glow, 0u);
     EXPECT_EQ(app->backgroundLight, 55u);
@@ -156,7 +155,7 @@ TEST_F(SettingsSheetTest, CancelStoresNothing) {
         testing::MoveTrackbar(testing::SheetPage(sheet, 1), resource_id::LightTrackbar, 90);
         testing::Click(sheet, IDCANCEL);
     });
-    OpenSettingsSheet(nullptr, 0);
+    app->settingsSheet.Open(nullptr, 0);
     EXPECT_EQ(app->exitOnMouse, 0u);
     EXPECT_EQ(app->jellyfishCount, 1u);
     EXPECT_EQ(app->backgroundLight, 20u);
@@ -180,7 +179,7 @@ TEST_F(SettingsSheetTest, TheSheetHasItsCaptionIconsAndNoHelpButton) {
         EXPECT_EQ(testing::InspectControl(sheet, IDCANCEL)->text, "Cancel");
         testing::PressEscape(sheet);
     });
-    EXPECT_EQ(OpenSettingsSheet(nullptr, 0), 0);
+    EXPECT_EQ(app->settingsSheet.Open(nullptr, 0), 0);
 }
 
 TEST_F(SettingsSheetTest, CallbackClearsContextHelpInBothTemplateForms) {
@@ -213,7 +212,7 @@ TEST_F(SettingsSheetTest, TheDisplaySettingsButtonOpensTheDialogOwnedByThePage) 
         EXPECT_EQ(testing::InspectDialog(dialog)->layout.cx, 255);  // dialog 200
         testing::Click(dialog, IDOK);
     });
-    OpenSettingsSheet(nullptr, 0);
+    app->settingsSheet.Open(nullptr, 0);
 }
 
 }  // namespace

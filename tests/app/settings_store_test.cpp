@@ -158,7 +158,7 @@ TEST(SettingsStoreTest, RunOptionsOverrideTheStoredValuesWithoutWritingThem) {
     app->runOverrides.showFrameStats = true;
     app->LoadSettings();
     ExpectSettings(*app, {0, 0, 6, 50, 0});
-    EXPECT_TRUE(app->showFrameStats);
+    EXPECT_TRUE(app->overlay.showFrameStats);
 
     key = PrivateSettings::Open();
     ASSERT_NE(key, nullptr);

@@ -122,7 +122,7 @@ struct Observed {
 };
 
 Observed Observe(const JellyfishApp& app, bool ended) {
-    return {app.showFrameStats, app.showHelp, app.windowModes.alwaysOnTop, ended, app.runMode};
+    return {app.overlay.showFrameStats, app.overlay.showHelp, app.windowModes.alwaysOnTop, ended, app.runMode};
 }
 
 TEST_F(WindowProcedureTest, EachKeyOfTheTableActsAndOthersLeaveTheFullScreenSaverRunning) {
@@ -167,16 +167,16 @@ TEST_F(WindowProcedureTest, EachKeyOfTheTableActsAndOthersLeaveTheFullScreenSave
 TEST_F(WindowProcedureTest, AutoRepeatActsOncePerKeyPress) {
     ASSERT_NO_FATAL_FAILURE(Open(RunMode::Windowed));
     Press({'S', 's'}, 5);
-    EXPECT_TRUE(app_->showFrameStats);
+    EXPECT_TRUE(app_->overlay.showFrameStats);
     Press(kF1, 4);
-    EXPECT_TRUE(app_->showHelp);
+    EXPECT_TRUE(app_->overlay.showHelp);
     Press(kF4, 3);
     EXPECT_TRUE(app_->windowModes.alwaysOnTop);
     Press({'F', 'f'}, 6);
     EXPECT_EQ(app_->runMode, RunMode::FullScreen);
     // A new press acts again.
     Press({'S', 's'}, 2);
-    EXPECT_FALSE(app_->showFrameStats);
+    EXPECT_FALSE(app_->overlay.showFrameStats);
     Press({'F', 'F', true});
     EXPECT_EQ(app_->runMode, RunMode::Windowed);
 }
