@@ -28,23 +28,27 @@ void Presenter::Present(HWND window, const PresentedPicture& picture) {
     if (!surfaces.PlacePicture(window, picture.width, picture.height, picture.keepAspect, place)) return;
     if (surfaces.TakesPictures(picture.softwareRendered)) {
         const std::uint32_t* pixels = picture.surface->MainMemoryPixels();
-        if (pixels != nullptr && place.width == picture.width && place.height == picture.height) {
-            CopyPicture(window, pixels, place, picture.swapInterval);
-            return;
+        if (pixels != nullptr) {
+            CopyPicture(window, pixels, picture, place);
+        } else {
+            PutPicture(window, picture, place);
         }
-        PutPicture(window, picture, place);
     } else {
         SwapPicture(window, picture, place);
     }
 }
 
-void Presenter::CopyPicture(HWND window, const std::uint32_t* pixels, const display::Placement& place,
-                            int interval) {
+void Presenter::CopyPicture(HWND window, const std::uint32_t* pixels, const PresentedPicture& picture,
+                            const display::Placement& place) {
     display::Surfaces& surfaces = display::CurrentSurfaces();
     std::uint32_t* out = surfaces.PictureBuffer(window, place.width, place.height);
     if (out == nullptr) return;
-    std::copy_n(pixels, static_cast<std::size_t>(place.width) * place.height, out);
-    surfaces.ShowPicture(window, place, interval);
+    if (place.width == picture.width && place.height == picture.height) {
+        std::copy_n(pixels, static_cast<std::size_t>(place.width) * place.height, out);
+    } else {
+        scaler_.Scale(pixels, picture.width, picture.height, out, place.width, place.height);
+    }
+    surfaces.ShowPicture(window, place, picture.swapInterval);
 }
 
 void Presenter::PutPicture(HWND window, const PresentedPicture& picture, const display::Placement& place) {

@@ -1,13 +1,15 @@
 // Showing a device's back buffer in a window. A GPU's frame is blitted onto the window's surface
 // and swapped; a software renderer's is read into the memory the display hands out, scaled to the
-// window by the renderer on the way, or copied as it is when it is in main memory already (a
-// software renderer's frame finished by the CPU). The framebuffers and the scaling renderbuffer are kept from
-// frame to frame; the device drops its presenter when its back buffer is rebuilt.
+// window by the renderer on the way, or, when it is in main memory already (a software renderer's
+// frame finished by the CPU), copied or scaled there by the CPU as the renderer would scale it.
+// The framebuffers, the scaling renderbuffer and the CPU scale's tables are kept from frame to
+// frame; the device drops its presenter when its back buffer is rebuilt.
 #pragma once
 
 #include <epoxy/gl.h>
 
 #include "platform/display/surfaces.h"
+#include "present/picture_scale.h"
 #include "platform/win32/win_types.h"
 
 namespace driftglow::d3d9 {
@@ -36,7 +38,8 @@ public:
     void Present(HWND window, const PresentedPicture& picture);
 
 private:
-    void CopyPicture(HWND window, const std::uint32_t* pixels, const display::Placement& place, int interval);
+    void CopyPicture(HWND window, const std::uint32_t* pixels, const PresentedPicture& picture,
+                     const display::Placement& place);
     void PutPicture(HWND window, const PresentedPicture& picture, const display::Placement& place);
     void SwapPicture(HWND window, const PresentedPicture& picture, const display::Placement& place);
     void BindSource(GLuint texture);
@@ -50,6 +53,7 @@ private:
     GLuint scaledStorage_ = 0;
     unsigned scaledWidth_ = 0;
     unsigned scaledHeight_ = 0;
+    PictureScaler scaler_;
 };
 
 }  // namespace driftglow::d3d9
