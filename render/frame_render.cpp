@@ -121,7 +121,10 @@ private:
         resources_.targetSurface = nullptr;
     }
 
-    void clear() { device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0); }
+    // Only the strand mask draws with the depth test; every other step has it off, so its clear
+    // leaves the depth buffer alone (on a software renderer a depth clear costs as much as the
+    // colour's).
+    void clear(DWORD buffers = D3DCLEAR_TARGET) { device_->Clear(0, nullptr, buffers, 0, 1.0f, 0); }
 
     void setBlend(D3DBLEND source, D3DBLEND destination) {
         device_->SetRenderState(D3DRS_SRCBLEND, source);
@@ -153,7 +156,7 @@ private:
         device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
         device_->SetRenderState(D3DRS_ZENABLE, TRUE);
         setBlend(D3DBLEND_ONE, D3DBLEND_ZERO);
-        clear();
+        clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
         inScene([&] {
             for (const auto& jellyfish : scene_.jellyfish) jellyfish->body->drawStrands(device_, 0, settings_.appTime);
         });
