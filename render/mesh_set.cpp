@@ -1,5 +1,5 @@
-// MeshSet loading, buffer building and joint extraction. Every hierarchy is loaded and destroyed
-// through the one stateless MeshHierarchyAllocator below.
+// MeshSet loading, buffer building and joint extraction. Hierarchies are loaded and destroyed
+// through a MeshHierarchyAllocator, which holds no state: any one frees what another made.
 #include "render/mesh_set.h"
 
 #include "render/mesh_hierarchy_allocator.h"
@@ -11,8 +11,6 @@
 namespace driftglow::render {
 
 namespace {
-
-MeshHierarchyAllocator hierarchyAllocator;
 
 // Position, normal and one 2D texture coordinate: the layout keyframes are cloned to.
 constexpr DWORD kCloneFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
@@ -27,8 +25,8 @@ bool loadInto(IDirect3DDevice9* device, const void* data, unsigned size, std::ve
               unsigned& loaded, unsigned capacity) {
     if (loaded >= capacity) return false;
     D3DXFRAME* root = nullptr;
-    if (FAILED(
-            D3DXLoadMeshHierarchyFromXInMemory(data, size, 0, device, &hierarchyAllocator, nullptr, &root, nullptr))) {
+    MeshHierarchyAllocator allocator;
+    if (FAILED(D3DXLoadMeshHierarchyFromXInMemory(data, size, 0, device, &allocator, nullptr, &root, nullptr))) {
         return false;
     }
     roots[loaded++] = root;
@@ -71,9 +69,10 @@ MeshSet::MeshSet(unsigned keyframes, unsigned joints, unsigned anchors)
 MeshSet::~MeshSet() {
     if (indexBuffer) indexBuffer->Release();
     if (texcoordBuffer) texcoordBuffer->Release();
+    MeshHierarchyAllocator allocator;
     for (unsigned k = 0; k < keyframeCount; ++k) {
-        if (keyframeRoots[k]) D3DXFrameDestroy(keyframeRoots[k], &hierarchyAllocator);
-        if (jointCount != 0 && jointRoots[k]) D3DXFrameDestroy(jointRoots[k], &hierarchyAllocator);
+        if (keyframeRoots[k]) D3DXFrameDestroy(keyframeRoots[k], &allocator);
+        if (jointCount != 0 && jointRoots[k]) D3DXFrameDestroy(jointRoots[k], &allocator);
         if (keyframeBuffers[k]) keyframeBuffers[k]->Release();
     }
 }

@@ -3,8 +3,10 @@
 
 #include <cstring>
 
+#include "platform/context/layer_context.h"
 #include "platform/testing/layer_reset.h"
 #include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/offscreen_device.h"
 #include "platform/d3d9/testing.h"
 #include "platform/display/testing.h"
 
@@ -30,6 +32,33 @@ TEST_F(AdapterTest, CreationAcceptsBothSdkVersionsAndFailsWithoutOpenGl) {
     EXPECT_EQ(Direct3DCreate9(30), nullptr);
     display::testing::SetGlUnavailable(true);
     EXPECT_EQ(Direct3DCreate9(31), nullptr);
+}
+
+// Scripted failures are state of the layer's context: its reset, which tests start from, ends
+// them as it ends every other piece of the layer's state.
+TEST_F(AdapterTest, ScriptedCreationFailuresLastUntilTheLayerContextIsReset) {
+    struct Step {
+        const char* before;
+        bool resetContext;
+        HRESULT expected;
+    };
+    const Step steps[] = {
+        {"scripted", false, D3DERR_OUTOFVIDEOMEMORY},
+        {"the context's reset", true, D3D_OK},
+    };
+    testing::FailDeviceCreation(48, 32, D3DFMT_A8R8G8B8, D3DERR_OUTOFVIDEOMEMORY);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.before);
+        if (step.resetContext) layer::Context::Current().Reset();
+        IDirect3D9* direct3d = Direct3DCreate9(D3D_SDK_VERSION);
+        ASSERT_NE(direct3d, nullptr);
+        D3DPRESENT_PARAMETERS parameters = OffscreenPresentParameters(48, 32);
+        IDirect3DDevice9* device = nullptr;
+        EXPECT_EQ(CreateOffscreenDevice(direct3d, parameters, &device), step.expected);
+        EXPECT_EQ(device != nullptr, step.expected == D3D_OK);
+        if (device) device->Release();
+        direct3d->Release();
+    }
 }
 
 TEST_F(AdapterTest, DefaultHeadlessMonitor) {

@@ -1,15 +1,19 @@
-// The device-creation check, empty unless set.
+// The device-creation check, empty unless set: a part of the layer's context, so that the
+// context's reset removes it.
 #include "direct3d/creation_check.h"
 
 #include <utility>
 
+#include "platform/context/layer_context.h"
+
 namespace driftglow::d3d9 {
 namespace {
 
-CreationCheck& Check() {
-    static CreationCheck check;
-    return check;
-}
+struct CheckPart {
+    CreationCheck check;
+};
+
+CreationCheck& Check() { return layer::Context::Current().Get<CheckPart>().check; }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include "device/device.h"
 #include "direct3d/creation_check.h"
+#include "platform/context/layer_context.h"
 
 namespace driftglow::d3d9 {
 namespace {
@@ -17,10 +18,12 @@ struct ScriptedFailure {
     HRESULT result;
 };
 
-std::vector<ScriptedFailure>& Failures() {
-    static std::vector<ScriptedFailure> failures;
-    return failures;
-}
+// A part of the layer's context, gone with the context's reset as the check that reads it is.
+struct ScriptedFailures {
+    std::vector<ScriptedFailure> list;
+};
+
+std::vector<ScriptedFailure>& Failures() { return layer::Context::Current().Get<ScriptedFailures>().list; }
 
 HRESULT ScriptedCreationResult(UINT width, UINT height, D3DFORMAT format) {
     for (const ScriptedFailure& failure : Failures()) {
