@@ -2,9 +2,9 @@
 // A wide textured sprite is filtered along its rows first: each texture row it reads is
 // interpolated once across the sprite's columns (with the images' weights applied), and each pixel
 // row then blends the two filtered texture rows around it in each level, then the levels. A
-// narrow one, most of a frame's, would fill a fraction of each vector that way, so its pixels are
-// taken a whole vector at a time across rows, each sampled on its own from its levels held in
-// vectors (small, as a narrow sprite's levels are).
+// narrow one, most of a frame's, is filtered the same way a row to a vector of 8 lanes: its levels
+// are small, so every texel row it reads is filtered up front by lane lookups and kept in
+// registers.
 #include "render/software/sprite_pixels.h"
 
 #include <algorithm>
@@ -151,32 +151,33 @@ WordVector toByte(Vector value) {
 }
 
 // Packed 8-bit channels added, each saturating at 255.
-WordVector addSaturated(WordVector a, WordVector b) {
-    const Words w;
+template <typename D>
+hn::Vec<D> addSaturated(D w, hn::Vec<D> a, hn::Vec<D> b) {
 #if HWY_TARGET == HWY_SCALAR
     // One word a vector: no bytes to add lane by lane.
-    WordVector sum = hn::Zero(w);
+    hn::Vec<D> sum = hn::Zero(w);
     for (int shift = 0; shift < 32; shift += 8) {
-        const WordVector mask = hn::Set(w, 0xFFu);
-        const WordVector channel =
+        const hn::Vec<D> mask = hn::Set(w, 0xFFu);
+        const hn::Vec<D> channel =
             hn::Min(hn::And(hn::ShiftRightSame(a, shift), mask) + hn::And(hn::ShiftRightSame(b, shift), mask), mask);
         sum = hn::Or(sum, hn::ShiftLeftSame(channel, shift));
     }
     return sum;
 #else
-    const hn::Repartition<std::uint8_t, Words> bytes;
+    const hn::Repartition<std::uint8_t, D> bytes;
     return hn::BitCast(w, hn::SaturatedAdd(hn::BitCast(bytes, a), hn::BitCast(bytes, b)));
 #endif
 }
 
+WordVector addSaturated(WordVector a, WordVector b) { return addSaturated(Words(), a, b); }
+
 // Replaces `count` (at most a vector's) pixels at `at` by update(their vector). `room`: pixels
 // from `at` to the end of the row, which this thread owns; where a whole vector fits, the lanes
 // past `count` are written back as they were, else the pixels go through a spare vector.
-template <typename Update>
-void updatePixels(std::uint32_t* at, std::size_t count, std::size_t room, Update&& update) {
-    const Words w;
+template <typename D, typename Update>
+void updatePixels(D w, std::uint32_t* at, std::size_t count, std::size_t room, Update&& update) {
     if (room >= hn::Lanes(w)) {
-        const WordVector old = hn::LoadU(w, at);
+        const auto old = hn::LoadU(w, at);
         hn::StoreU(hn::IfThenElse(hn::FirstN(w, count), update(old), old), w, at);
         return;
     }
@@ -186,137 +187,125 @@ void updatePixels(std::uint32_t* at, std::size_t count, std::size_t room, Update
     std::memcpy(at, spare, count * sizeof *at);
 }
 
-// Sprites at most this many columns wide are drawn by addNarrowSprite, where the level they read
-// most of fits in kTableVectors vectors.
-constexpr unsigned kNarrowColumns = 8;
-constexpr std::size_t kTableVectors = 4;
-
-bool fitsTable(const Level& level) {
-    return std::size_t{level.size} * level.size <= kTableVectors * hn::Lanes(Floats());
+template <typename Update>
+void updatePixels(std::uint32_t* at, std::size_t count, std::size_t room, Update&& update) {
+    updatePixels(Words(), at, count, room, update);
 }
 
-// One plane of a level held in vectors, looked up by lane instead of gathered.
-class PlaneTable {
-public:
-    // The plane's floats from `plane` (a level's padding covers the last vector's overrun).
-    PlaneTable(const float* plane, std::size_t floats) {
-        const Floats f;
-        const std::size_t lanes = hn::Lanes(f);
-        vectors_ = (floats + lanes - 1) / lanes;
-        for (std::size_t k = 0; k < vectors_; ++k) table_[k] = hn::LoadU(f, plane + k * lanes);
-        for (std::size_t k = vectors_; k < kTableVectors; ++k) table_[k] = table_[0];
-    }
+// Sprites at most this many pixels wide and high whose near level is at most this many texels
+// wide are drawn by addNarrowSprite, a row of pixels or texels to a vector of this many lanes.
+constexpr unsigned kNarrowColumns = 8;
+using NarrowFloats = hn::CappedTag<float, kNarrowColumns>;
+using NarrowInts = hn::RebindToSigned<NarrowFloats>;
+using NarrowWords = hn::RebindToUnsigned<NarrowFloats>;
+using NarrowVector = hn::Vec<NarrowFloats>;
 
-    // The floats at each lane's index.
-    Vector operator()(hn::Vec<Ints> index) const {
-        const Floats f;
-        const Ints i;
-        const auto lanes = static_cast<std::int32_t>(hn::Lanes(f));
-        if (vectors_ == 1) return hn::TableLookupLanes(table_[0], hn::IndicesFromVec(f, index));
-        const Vector low = pickLanes(table_[0], table_[1], index);
-        if (vectors_ <= 2) return low;
-        const Vector high = pickLanes(table_[2], table_[3], index - hn::Set(i, 2 * lanes));
-        return hn::IfThenElse(hn::RebindMask(f, index < hn::Set(i, 2 * lanes)), low, high);
-    }
+// Whether addNarrowSprite runs on this target: a vector holds a whole row of the sprite.
+constexpr bool kNarrowSprites = hn::MaxLanes(NarrowFloats()) == kNarrowColumns;
 
-private:
-    Vector table_[kTableVectors];
-    std::size_t vectors_ = 0;
+// Along one axis of one level, for each of a narrow sprite's rows or columns: the two texels its
+// coordinate falls between and the second's share.
+struct NarrowTaps {
+    HWY_ALIGN std::int32_t first[kNarrowColumns];
+    HWY_ALIGN std::int32_t second[kNarrowColumns];
+    HWY_ALIGN float share[kNarrowColumns];
 };
 
-// Adds one level's bilinear sample at (s, t) of every image times its weight, per channel, to
-// `value` (scaled by `scale`).
-void addLevelSamples(const Filter& filter, const Level& level, Vector s, Vector t, Vector scale,
-                     Vector (&value)[kChannels]) {
-    const Floats f;
-    const Ints i;
-    const Vector size = hn::Set(f, static_cast<float>(level.size));
+HWY_INLINE void tapNarrowAxis(const Level& level, float start, float step, NarrowTaps& taps) {
+    const NarrowFloats f;
+    const NarrowInts i;
+    const NarrowVector u = hn::MulSub(hn::MulAdd(hn::ConvertTo(f, hn::Iota(i, 0)), hn::Set(f, step), hn::Set(f, start)),
+                                      hn::Set(f, static_cast<float>(level.size)), hn::Set(f, 0.5f));
+    const NarrowVector whole = hn::Floor(u);
+    const auto first = hn::ConvertTo(i, whole);
     const auto last = hn::Set(i, static_cast<std::int32_t>(level.size) - 1);
-    const Vector u = hn::MulSub(s, size, hn::Set(f, 0.5f)), v = hn::MulSub(t, size, hn::Set(f, 0.5f));
-    const Vector uWhole = hn::Floor(u), vWhole = hn::Floor(v);
-    const Vector across = u - uWhole, down = v - vWhole;
-    const auto column = hn::ConvertTo(i, uWhole), row = hn::ConvertTo(i, vWhole);
-    const auto clamp = [&](auto index) { return hn::Min(hn::Max(index, hn::Zero(i)), last); };
-    const auto stride = hn::Set(i, static_cast<std::int32_t>(level.size));
-    const auto above = clamp(row) * stride, below = clamp(row + hn::Set(i, 1)) * stride;
-    const auto left = clamp(column), right = clamp(column + hn::Set(i, 1));
-    const auto topLeft = above + left, topRight = above + right, bottomLeft = below + left, bottomRight = below + right;
-    const std::size_t planeFloats = std::size_t{level.size} * level.size;
-    for (unsigned c = 0; c < filter.channels; ++c) {
-        Vector sum = hn::Zero(f);
-        for (unsigned image = 0; image < filter.images; ++image) {
-            const PlaneTable plane(level.values.data() + (image * filter.channels + c) * planeFloats, planeFloats);
-            const Vector a = plane(topLeft), b = plane(topRight);
-            const Vector upper = hn::MulAdd(b - a, across, a);
-            const Vector d = plane(bottomLeft), e = plane(bottomRight);
-            const Vector lower = hn::MulAdd(e - d, across, d);
-            sum = hn::MulAdd(hn::Set(f, filter.sprite.weights[image]), hn::MulAdd(lower - upper, down, upper), sum);
-        }
-        value[c] = hn::MulAdd(sum, scale, value[c]);
-    }
+    hn::Store(hn::Min(hn::Max(first, hn::Zero(i)), last), i, taps.first);
+    hn::Store(hn::Min(hn::Max(first + hn::Set(i, 1), hn::Zero(i)), last), i, taps.second);
+    hn::Store(u - whole, f, taps.share);
 }
 
-// Whether addNarrowSprite runs on this target: each of its rows lies within two vectors.
-constexpr bool kNarrowSprites = hn::MaxLanes(Floats()) >= kNarrowColumns;
+// The texel rows of one of a narrow sprite's levels that its pixel rows read, each filtered
+// across the sprite's columns (one lane a column) with the images' weights applied, per channel.
+struct NarrowLevel {
+    NarrowTaps rows;
+    std::int32_t top;  // the first texel row held
+    NarrowVector filtered[kChannels][kNarrowColumns];
 
-// The sprite's pixels in row order, a vector at a time: pixel p is at column p % columns of row
-// p / columns. Each row, once its vector is done, is moved into place across the lanes of that
-// vector and the one before, and added to the target. Both levels fit in tables (the far one is
-// the smaller).
-void addNarrowSprite(const TexturedSprite& sprite, const Filter& filter, WordVector greyAlpha, std::uint32_t* pixels,
+    // Left unset until filled: most sprites blend two levels, the rest read one.
+    NarrowLevel() {}
+
+    HWY_INLINE void fill(const Filter& filter, const Level& level, const TexturedSprite& sprite) {
+        const NarrowFloats f;
+        const NarrowInts i;
+        NarrowTaps columns;
+        tapNarrowAxis(level, sprite.s0, sprite.step, columns);
+        tapNarrowAxis(level, sprite.t0, sprite.step, rows);
+        const auto left = hn::IndicesFromVec(f, hn::Load(i, columns.first));
+        const auto right = hn::IndicesFromVec(f, hn::Load(i, columns.second));
+        const NarrowVector across = hn::Load(f, columns.share);
+        top = rows.first[0];
+        const std::int32_t bottom = rows.second[sprite.rows - 1];
+        const std::size_t planeFloats = std::size_t{level.size} * level.size;
+        for (unsigned c = 0; c < filter.channels; ++c) {
+            for (std::int32_t r = top; r <= bottom; ++r) {
+                NarrowVector sum = hn::Zero(f);
+                for (unsigned image = 0; image < filter.images; ++image) {
+                    // A level's padding covers a vector read from its last row.
+                    const NarrowVector texels =
+                        hn::LoadU(f, level.values.data() + (image * filter.channels + c) * planeFloats +
+                                         static_cast<std::size_t>(r) * level.size);
+                    const NarrowVector a = hn::TableLookupLanes(texels, left);
+                    const NarrowVector b = hn::TableLookupLanes(texels, right);
+                    sum = hn::MulAdd(hn::Set(f, sprite.weights[image]), hn::MulAdd(b - a, across, a), sum);
+                }
+                filtered[c][r - top] = sum;
+            }
+        }
+    }
+
+    // Channel c of pixel row j.
+    NarrowVector row(unsigned c, unsigned j) const {
+        const NarrowVector above = filtered[c][rows.first[j] - top];
+        return hn::MulAdd(filtered[c][rows.second[j] - top] - above, hn::Set(NarrowFloats(), rows.share[j]), above);
+    }
+};
+
+// A narrow sprite, filtered as a wide one is but with all it reads in registers: both its levels
+// are at most kNarrowColumns texels wide (the far one is the smaller).
+void addNarrowSprite(const TexturedSprite& sprite, const Filter& filter, std::uint32_t greyAlpha, std::uint32_t* pixels,
                      std::size_t pitch, std::size_t room) {
-    const Floats f;
-    const Ints i;
-    const Words w;
-    const auto lanes = static_cast<std::int32_t>(hn::Lanes(f));
+    const NarrowFloats f;
+    const NarrowWords w;
     const SpriteTexture::LevelPair& levels = sprite.levels;
     const bool blended = levels.blend != 0.0f;
-    const auto columnCount = static_cast<std::int32_t>(sprite.columns);
-    const auto total = static_cast<std::int32_t>(sprite.columns * sprite.rows);
-    const Vector columns = hn::Set(f, static_cast<float>(sprite.columns));
-    const Vector perColumn = hn::Set(f, 1.0f / static_cast<float>(sprite.columns));
-    const Vector step = hn::Set(f, sprite.step);
-    Vector previous = hn::Zero(f), current = hn::Zero(f);  // what pixels add, as floats' bits
-    std::int32_t nextRow = 0;
-    for (std::int32_t first = 0; first < total; first += lanes) {
-        const Vector p = hn::ConvertTo(f, hn::Iota(i, first));
-        // (p + 0.5) / columns is at least half a column's share away from a whole number, far
-        // more than the rounding of the product.
-        const Vector row = hn::Floor((p + hn::Set(f, 0.5f)) * perColumn);
-        const Vector column = hn::NegMulAdd(row, columns, p);
-        const Vector s = hn::MulAdd(column, step, hn::Set(f, sprite.s0));
-        const Vector t = hn::MulAdd(row, step, hn::Set(f, sprite.t0));
-        Vector value[kChannels] = {hn::Zero(f), hn::Zero(f), hn::Zero(f), hn::Zero(f)};
-        addLevelSamples(filter, *levels.near, s, t, hn::Set(f, 1.0f - levels.blend), value);
-        if (blended) addLevelSamples(filter, *levels.far, s, t, hn::Set(f, levels.blend), value);
-        WordVector sum;
-        if (filter.channels == 1) {
-            sum = hn::Or(hn::Or(toByte(value[0] * hn::Set(f, sprite.tint[0])),
-                                hn::ShiftLeft<8>(toByte(value[0] * hn::Set(f, sprite.tint[1])))),
-                         hn::Or(hn::ShiftLeft<16>(toByte(value[0] * hn::Set(f, sprite.tint[2]))), greyAlpha));
-        } else {
-            sum = hn::Or(hn::Or(toByte(value[0] * hn::Set(f, sprite.tint[0])),
-                                hn::ShiftLeft<8>(toByte(value[1] * hn::Set(f, sprite.tint[1])))),
-                         hn::Or(hn::ShiftLeft<16>(toByte(value[2] * hn::Set(f, sprite.tint[2]))),
-                                hn::ShiftLeft<24>(toByte(value[3] * hn::Set(f, sprite.tint[3])))));
+    NarrowLevel near, far;
+    near.fill(filter, *levels.near, sprite);
+    if (blended) far.fill(filter, *levels.far, sprite);
+    const NarrowVector blend = hn::Set(f, levels.blend);
+    const auto toByte = [&](NarrowVector value, unsigned c) {
+        const NarrowVector clamped =
+            hn::Min(hn::Max(value * hn::Set(f, sprite.tint[c]), hn::Zero(f)), hn::Set(f, 1.0f));
+        return hn::BitCast(w, hn::ConvertTo(NarrowInts(), clamped * hn::Set(f, 255.0f) + hn::Set(f, 0.5f)));
+    };
+    for (unsigned j = 0; j < sprite.rows; ++j) {
+        NarrowVector value[kChannels];
+        for (unsigned c = 0; c < filter.channels; ++c) {
+            value[c] = near.row(c, j);
+            if (blended) value[c] = hn::MulAdd(far.row(c, j) - value[c], blend, value[c]);
         }
-        previous = current;
-        current = hn::BitCast(f, sum);
-        // The rows ending in this vector began at most a vector before it.
-        const std::int32_t end = std::min(first + lanes, total);
-        for (; (nextRow + 1) * columnCount <= end; ++nextRow) {
-            const auto lane = hn::Iota(i, nextRow * columnCount - (first - lanes));
-            const WordVector added = hn::BitCast(w, pickLanes(previous, current, lane));
-            updatePixels(pixels + static_cast<std::size_t>(nextRow) * pitch, sprite.columns, room,
-                         [&](WordVector old) { return addSaturated(old, added); });
-        }
+        const auto alpha = filter.channels == 1 ? hn::Set(w, greyAlpha) : hn::ShiftLeft<24>(toByte(value[3], 3));
+        const unsigned g = filter.channels == 1 ? 0 : 1, r = filter.channels == 1 ? 0 : 2;
+        const auto added = hn::Or(hn::Or(toByte(value[0], 0), hn::ShiftLeft<8>(toByte(value[g], 1))),
+                                  hn::Or(hn::ShiftLeft<16>(toByte(value[r], 2)), alpha));
+        updatePixels(w, pixels + j * pitch, sprite.columns, room,
+                     [&](auto old) { return addSaturated(w, old, added); });
     }
 }
 
 void addTexturedSprite(const TexturedSprite& sprite, std::uint32_t* pixels, std::size_t pitch, std::size_t room) {
     const SpriteTexture& texture = *sprite.texture;
     const SpriteTexture::LevelPair& levels = sprite.levels;
-    if (levels.near == nullptr) return;
+    if (levels.near == nullptr || sprite.columns == 0 || sprite.rows == 0) return;
     const Floats f;
     const std::size_t lanes = hn::Lanes(f);
     const bool grey = texture.grey();
@@ -328,8 +317,9 @@ void addTexturedSprite(const TexturedSprite& sprite, std::uint32_t* pixels, std:
     float weightSum = 0;
     for (unsigned image = 0; image < filter.images; ++image) weightSum += sprite.weights[image];
     const WordVector greyAlpha = hn::ShiftLeft<24>(toByte(hn::Set(f, weightSum * sprite.tint[3])));
-    if (kNarrowSprites && sprite.columns <= kNarrowColumns && fitsTable(*levels.near)) {
-        addNarrowSprite(sprite, filter, greyAlpha, pixels, pitch, room);
+    if (kNarrowSprites && sprite.columns <= kNarrowColumns && sprite.rows <= kNarrowColumns &&
+        levels.near->size <= kNarrowColumns) {
+        addNarrowSprite(sprite, filter, hn::GetLane(greyAlpha), pixels, pitch, room);
         return;
     }
 

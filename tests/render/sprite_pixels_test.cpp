@@ -150,6 +150,7 @@ const TexturedCase kTexturedCases[] = {
     {"narrow_two_colour_images_odd_rows", 8, 7, 2, false, 7.6f, 50},
     {"narrow_cut_from_a_magnified_one", 4, 9, 1, true, 20.0f, 12},
     {"narrow_at_the_end_of_a_row", 3, 5, 1, true, 3.4f, kPitch - 3},
+    {"narrow_cut_from_a_wider_one", 3, 6, 1, false, 7.0f, 12},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TexturedSprites, ::testing::ValuesIn(kTexturedCases),
