@@ -47,6 +47,8 @@ void PostProcess::resize(unsigned width, unsigned height) {
     if (horizontal_.width == width && horizontal_.height == height) return;
     horizontal_.resize(width, height);
     zeroRow_.assign(std::size_t{width} * 4, 0);
+    chunks_ = static_cast<unsigned>((std::size_t{width} * 4 + kChunkChannels - 1) / kChunkChannels);
+    litChunks_.assign(std::size_t{chunks_} * height, 0);
     // In channels, four a pixel, for the horizontal taps; in rows for the vertical ones.
     left_ = blurSide(-kGlowBlur.horizontalStep, width);
     right_ = blurSide(kGlowBlur.horizontalStep, width);
@@ -57,22 +59,68 @@ void PostProcess::resize(unsigned width, unsigned height) {
     down_ = blurSide(kGlowBlur.verticalStep, height);
 }
 
+// Calls run(begin, end, lit) for each run of chunks [begin, end) alike in lit(chunk), in order.
+template <typename Lit, typename Run>
+void forEachRun(unsigned chunks, Lit&& lit, Run&& run) {
+    for (unsigned begin = 0; begin < chunks;) {
+        const bool value = lit(begin);
+        unsigned end = begin + 1;
+        while (end < chunks && lit(end) == value) ++end;
+        run(begin, end, value);
+        begin = end;
+    }
+}
+
 void PostProcess::blurRows(const PixelRows& glowSource, unsigned rowBegin, unsigned rowEnd) {
     const std::size_t count = std::size_t{horizontal_.width} * 4;
-    const std::ptrdiff_t pad = std::max(reachOf(left_), reachOf(right_)) + kVectorChannels;
-    // Each row is copied between zeros: taps past its ends read the black border. The copy is
-    // the thread's own and kept from frame to frame.
+    const std::ptrdiff_t reach = std::max(reachOf(left_), reachOf(right_));
+    const std::ptrdiff_t pad = reach + kVectorChannels;
+    // A chunk of the sum reads the source's chunks this many either side of its own.
+    const auto reachChunks =
+        static_cast<unsigned>((static_cast<std::size_t>(reach) + kChunkChannels - 1) / kChunkChannels);
+    // Each lit row is copied between zeros: taps past its ends read the black border. The copies
+    // are the thread's own and kept from frame to frame.
     thread_local std::vector<std::uint8_t> padded;
+    thread_local std::vector<std::uint8_t> sourceLit;
     padded.assign(count + 2 * static_cast<std::size_t>(pad), 0);
+    sourceLit.resize(chunks_);
     for (unsigned y = rowBegin; y < rowEnd; ++y) {
-        std::memcpy(padded.data() + pad, glowSource.row(y), count);
-        blurRow(padded.data() + pad, count, left_, right_, reinterpret_cast<std::uint8_t*>(horizontal_.row(y)));
+        const std::uint8_t* source = glowSource.row(y);
+        bool rowLit = false;
+        for (unsigned chunk = 0; chunk < chunks_; ++chunk) {
+            const std::size_t first = std::size_t{chunk} * kChunkChannels;
+            sourceLit[chunk] = anyLit(source + first, std::min(kChunkChannels, count - first)) ? 1 : 0;
+            rowLit = rowLit || sourceLit[chunk] != 0;
+        }
+        std::uint8_t* lit = litChunks_.data() + std::size_t{y} * chunks_;
+        for (unsigned chunk = 0; chunk < chunks_; ++chunk) {
+            const unsigned from = chunk - std::min(chunk, reachChunks);
+            const unsigned to = std::min(chunks_, chunk + reachChunks + 1);
+            lit[chunk] =
+                std::any_of(sourceLit.begin() + from, sourceLit.begin() + to, [](std::uint8_t l) { return l != 0; })
+                    ? 1
+                    : 0;
+        }
+        auto* out = reinterpret_cast<std::uint8_t*>(horizontal_.row(y));
+        if (rowLit) std::memcpy(padded.data() + pad, source, count);
+        forEachRun(
+            chunks_, [&](unsigned chunk) { return lit[chunk] != 0; },
+            [&](unsigned begin, unsigned end, bool runLit) {
+                const std::size_t first = std::size_t{begin} * kChunkChannels;
+                const std::size_t length = std::min(count, std::size_t{end} * kChunkChannels) - first;
+                if (runLit) {
+                    blurRow(padded.data() + pad + first, length, left_, right_, out + first);
+                } else {
+                    std::memset(out + first, 0, length);
+                }
+            });
     }
 }
 
 void PostProcess::composeRows(const PostProcessLayers& layers, float light, std::uint8_t* backBuffer, std::size_t pitch,
                               unsigned rowBegin, unsigned rowEnd) const {
     const unsigned height = horizontal_.height;
+    const std::size_t count = std::size_t{horizontal_.width} * 4;
     const auto horizontalRow = [&](long y) {
         return y >= 0 && y < static_cast<long>(height) ? bytesOf(horizontal_, static_cast<unsigned>(y))
                                                        : zeroRow_.data();
@@ -84,6 +132,8 @@ void PostProcess::composeRows(const PostProcessLayers& layers, float light, std:
         constants.downWeights[k] = down_.weights[k];
         constants.downBetween[k] = down_.between[k];
     }
+    thread_local std::vector<std::uint8_t> glowLit;
+    glowLit.resize(chunks_);
     for (unsigned y = rowBegin; y < rowEnd; ++y) {
         const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
         for (int c = 0; c < 4; ++c) constants.gradient[c] = (v * kBottom[c] + (1.0f - v) * kTop[c]) * light;
@@ -100,7 +150,36 @@ void PostProcess::composeRows(const PostProcessLayers& layers, float light, std:
         in.bodiesFront = layers.bodiesFront.row(y);
         in.bodiesBack = layers.bodiesBack.row(y);
         in.particles = layers.particles.row(y);
-        composeRow(in, constants, std::size_t{horizontal_.width} * 4, backBuffer + std::size_t{y} * pitch);
+        // The glow where any row the vertical taps read is lit.
+        std::fill(glowLit.begin(), glowLit.end(), 0);
+        for (const BlurTaps* taps : {&up_, &down_}) {
+            for (std::ptrdiff_t offset : taps->offsets) {
+                for (long row = static_cast<long>(y) + offset; row <= static_cast<long>(y) + offset + 1; ++row) {
+                    if (row < 0 || row >= static_cast<long>(height)) continue;
+                    const std::uint8_t* lit = litChunks_.data() + static_cast<std::size_t>(row) * chunks_;
+                    for (unsigned chunk = 0; chunk < chunks_; ++chunk) glowLit[chunk] |= lit[chunk];
+                }
+            }
+        }
+        std::uint8_t* out = backBuffer + std::size_t{y} * pitch;
+        forEachRun(
+            chunks_, [&](unsigned chunk) { return glowLit[chunk] != 0; },
+            [&](unsigned begin, unsigned end, bool lit) {
+                const std::size_t first = std::size_t{begin} * kChunkChannels;
+                const std::size_t length = std::min(count, std::size_t{end} * kChunkChannels) - first;
+                ComposeRowInputs at = in;
+                for (int k = 0; k < 3; ++k) {
+                    for (int r = 0; r < 2; ++r) {
+                        at.up[k][r] += first;
+                        at.down[k][r] += first;
+                    }
+                }
+                for (const std::uint8_t** layer :
+                     {&at.strandMask, &at.strandGlow, &at.bodiesFront, &at.bodiesBack, &at.particles}) {
+                    *layer += first;
+                }
+                composeRow(at, constants, length, lit, out + first);
+            });
     }
 }
 

@@ -27,6 +27,9 @@ BlurTaps blurSide(float step, unsigned size);
 
 class PostProcess {
 public:
+    // The channels of a chunk, in which the sweeps skip black glow: 64 pixels.
+    static constexpr std::size_t kChunkChannels = 256;
+
     // Sizes the intermediate target; called when the back buffer's size changes.
     void resize(unsigned width, unsigned height);
 
@@ -42,6 +45,11 @@ public:
 
 private:
     PixelTarget horizontal_;
+    // Per row of the horizontal sum and chunk of kChunkChannels channels, whether it may be lit:
+    // the glow is mostly black, and where every row a pixel's vertical taps read is unlit there,
+    // so is its glow.
+    std::vector<std::uint8_t> litChunks_;
+    unsigned chunks_ = 0;
     std::vector<std::uint8_t> zeroRow_;  // reads of the horizontal sum above or below the target
     BlurTaps left_{}, right_{}, up_{}, down_{};
 };

@@ -93,6 +93,17 @@ struct SideWeights {
     Vector texel[6];
 };
 
+bool anyLit(const std::uint8_t* channels, std::size_t count) {
+    const hn::ScalableTag<std::uint8_t> d;
+    const std::size_t lanes = hn::Lanes(d);
+    std::size_t offset = 0;
+    auto lit = hn::Zero(d);
+    for (; offset + lanes <= count; offset += lanes) lit = hn::Or(lit, hn::LoadU(d, channels + offset));
+    bool any = !hn::AllTrue(d, hn::Eq(lit, hn::Zero(d)));
+    for (; offset < count; ++offset) any = any || channels[offset] != 0;
+    return any;
+}
+
 void blurRow(const std::uint8_t* row, std::size_t count, const BlurTaps& left, const BlurTaps& right,
              std::uint8_t* out) {
     const SideWeights leftWeights(left.weights, left.between), rightWeights(right.weights, right.between);
@@ -157,11 +168,14 @@ public:
           tint_(kTintChannels),
           particleWeight_(hn::Set(Floats(), c.particleWeight * (1.0f / 255.0f))) {}
 
-    // One vector of output from `offset` on, in rows that are valid for a whole vector there.
-    HWY_INLINE void operator()(const ComposeRows& at, std::size_t offset, std::uint8_t* to) const {
+    // One vector of output from `offset` on, in rows that are valid for a whole vector there;
+    // without kGlow the glow is black.
+    template <bool kGlow>
+    HWY_INLINE void compose(const ComposeRows& at, std::size_t offset, std::uint8_t* to) const {
         const Floats f;
         const Vector full = hn::Set(f, 255.0f), half = hn::Set(f, 0.5f), one = hn::Set(f, 1.0f);
-        const Vector glow = hn::Min(up_.sum(at.up, offset) + down_.sum(at.down, offset), full);
+        Vector glow = hn::Zero(f);
+        if constexpr (kGlow) glow = hn::Min(up_.sum(at.up, offset) + down_.sum(at.down, offset), full);
         const Vector bodies = (load(at.bodiesFront + offset) + load(at.bodiesBack + offset)) * half;
         const Vector strand = loadMask(at.strandMask, offset) * load(at.strandGlow + offset) * tint_.at(offset);
         const Vector merged = stored(strand + hn::Max(bodies, strand));
@@ -177,8 +191,9 @@ private:
     Vector particleWeight_;
 };
 
-void composeRow(const ComposeRowInputs& in, const ComposeRowConstants& c, std::size_t count, std::uint8_t* out) {
-    const Composer compose(c);
+template <bool kGlow>
+HWY_INLINE void composeRowWith(const ComposeRowInputs& in, const Composer& composer, std::size_t count,
+                               std::uint8_t* out) {
     ComposeRows rows{};
     for (int k = 0; k < 3; ++k) {
         for (int r = 0; r < 2; ++r) {
@@ -194,7 +209,7 @@ void composeRow(const ComposeRowInputs& in, const ComposeRowConstants& c, std::s
 
     const std::size_t lanes = hn::Lanes(Floats());
     std::size_t offset = 0;
-    for (; offset + lanes <= count; offset += lanes) compose(rows, offset, out + offset);
+    for (; offset + lanes <= count; offset += lanes) composer.compose<kGlow>(rows, offset, out + offset);
     if (offset == count) return;
     // The last partial vector, from zero-padded copies of every row it reads.
     RowTail tails[17];
@@ -204,15 +219,27 @@ void composeRow(const ComposeRowInputs& in, const ComposeRowConstants& c, std::s
         tails[used].copy(row, offset, count);
         row = tails[used++].data();
     };
-    for (const std::uint8_t*& row : at.up) tail(row);
-    for (const std::uint8_t*& row : at.down) tail(row);
+    if constexpr (kGlow) {
+        for (const std::uint8_t*& row : at.up) tail(row);
+        for (const std::uint8_t*& row : at.down) tail(row);
+    }
     for (const std::uint8_t** layer :
          {&at.strandMask, &at.strandGlow, &at.bodiesFront, &at.bodiesBack, &at.particles}) {
         tail(*layer);
     }
     HWY_ALIGN std::uint8_t spare[hn::MaxLanes(Floats())];
-    compose(at, 0, spare);
+    composer.compose<kGlow>(at, 0, spare);
     std::memcpy(out + offset, spare, count - offset);
+}
+
+void composeRow(const ComposeRowInputs& in, const ComposeRowConstants& c, std::size_t count, bool glow,
+                std::uint8_t* out) {
+    const Composer composer(c);
+    if (glow) {
+        composeRowWith<true>(in, composer, count, out);
+    } else {
+        composeRowWith<false>(in, composer, count, out);
+    }
 }
 
 }  // namespace driftglow::render::HWY_NAMESPACE
@@ -221,17 +248,20 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace driftglow::render {
 
+HWY_EXPORT(anyLit);
 HWY_EXPORT(blurRow);
 HWY_EXPORT(composeRow);
+
+bool anyLit(const std::uint8_t* channels, std::size_t count) { return HWY_DYNAMIC_DISPATCH(anyLit)(channels, count); }
 
 void blurRow(const std::uint8_t* row, std::size_t count, const BlurTaps& left, const BlurTaps& right,
              std::uint8_t* out) {
     HWY_DYNAMIC_DISPATCH(blurRow)(row, count, left, right, out);
 }
 
-void composeRow(const ComposeRowInputs& in, const ComposeRowConstants& constants, std::size_t count,
+void composeRow(const ComposeRowInputs& in, const ComposeRowConstants& constants, std::size_t count, bool glow,
                 std::uint8_t* out) {
-    HWY_DYNAMIC_DISPATCH(composeRow)(in, constants, count, out);
+    HWY_DYNAMIC_DISPATCH(composeRow)(in, constants, count, glow, out);
 }
 
 }  // namespace driftglow::render

@@ -17,6 +17,9 @@ struct BlurTaps {
     float between[3];
 };
 
+// Whether any of `count` 8-bit channels is not zero.
+bool anyLit(const std::uint8_t* channels, std::size_t count);
+
 // One side of the horizontal blur rounded to 8 bits, plus the other side's, saturated: `count`
 // channels into out. `row` is read as far before it and after its end as the taps reach, plus
 // one vector; it must be zero there.
@@ -47,7 +50,8 @@ struct ComposeRowConstants {
 
 // The vertical blur, the layer merge, the glow added and the composite: `count` channels (a
 // multiple of 4) into out, which may be the row of the back faces (each vector is read before it
-// is written).
-void composeRow(const ComposeRowInputs& in, const ComposeRowConstants& constants, std::size_t count, std::uint8_t* out);
+// is written). Without `glow` the horizontal sum's rows are taken as black and not read.
+void composeRow(const ComposeRowInputs& in, const ComposeRowConstants& constants, std::size_t count, bool glow,
+                std::uint8_t* out);
 
 }  // namespace driftglow::render

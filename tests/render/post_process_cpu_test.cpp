@@ -63,10 +63,17 @@ PixelTarget Random(unsigned width, unsigned height, std::mt19937& random, unsign
     return target;
 }
 
-void CheckPostProcess(unsigned width, unsigned height) {
+using Spots = std::vector<std::pair<unsigned, unsigned>>;
+
+// With `spots`, the glow source is black but for those pixels (x, y), as the glow mostly is.
+void CheckPostProcess(unsigned width, unsigned height, const Spots* spots = nullptr) {
     std::mt19937 random(20261215);
     Layers layers{Random(width, height, random, 3), Random(width, height, random, 2), Random(width, height, random, 2),
                   Random(width, height, random, 2), Random(width, height, random, 4), Random(width, height, random, 5)};
+    if (spots != nullptr) {
+        std::fill(layers.glow.pixels.begin(), layers.glow.pixels.end(), 0u);
+        for (const auto& [x, y] : *spots) layers.glow.row(y)[x] = random() | 0x01010101u;
+    }
     PostProcess post;
     post.resize(width, height);
     post.blurRows(rowsOf(layers.glow), 0, height);
@@ -150,5 +157,34 @@ TEST_P(CpuPostProcess, MatchesTheEffectFormulas) {
 INSTANTIATE_TEST_SUITE_P(Sizes, CpuPostProcess,
                          ::testing::Values(std::pair{800u, 6u}, std::pair{1280u, 5u}, std::pair{3u, 600u},
                                            std::pair{97u, 1080u}, std::pair{1u, 1u}));
+
+// The sweeps skip the blur where the glow source is black within its reach (in chunks of 64
+// pixels): a lit pixel on either side of a chunk's edge, at a row's ends, alone in a tall target
+// whose vertical taps reach it from rows apart, or none at all.
+struct SparseGlow {
+    const char* name;
+    unsigned width, height;
+    Spots spots;
+};
+
+class CpuPostProcessOfSparseGlow : public ::testing::TestWithParam<SparseGlow> {};
+
+TEST_P(CpuPostProcessOfSparseGlow, MatchesTheEffectFormulas) {
+    const SparseGlow& glow = GetParam();
+    for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
+        SCOPED_TRACE(hwy::TargetName(target));
+        hwy::SetSupportedTargetsForTest(target);
+        CheckPostProcess(glow.width, glow.height, &glow.spots);
+        hwy::SetSupportedTargetsForTest(0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Spots, CpuPostProcessOfSparseGlow,
+                         ::testing::Values(SparseGlow{"chunk_edges", 800, 6, {{63, 0}, {64, 5}, {127, 2}, {320, 3}}},
+                                           SparseGlow{"row_ends", 1280, 5, {{0, 0}, {1279, 4}}},
+                                           SparseGlow{"tall", 97, 1080, {{50, 540}, {96, 0}}},
+                                           SparseGlow{"rows_apart", 1920, 40, {{700, 3}, {1500, 36}}},
+                                           SparseGlow{"black", 640, 8, {}}),
+                         [](const ::testing::TestParamInfo<SparseGlow>& info) { return info.param.name; });
 
 }  // namespace
