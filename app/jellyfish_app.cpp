@@ -11,8 +11,6 @@ namespace driftglow::app {
 
 namespace {
 
-JellyfishApp* processApp = nullptr;
-
 // Whether the version query reports the 9x family; a query that fails with both structure sizes ends the
 // process before anything is shown.
 bool QueryWin9xFamily() {
@@ -27,11 +25,8 @@ bool QueryWin9xFamily() {
 
 }  // namespace
 
-JellyfishApp* TheJellyfishApp() { return processApp; }
-
 JellyfishApp::JellyfishApp() : SaverSettings(DefaultSettings()) {
     windowModes.win9xFamily = QueryWin9xFamily();
-    processApp = this;
     std::snprintf(settingsKeyPath, sizeof settingsKeyPath, "%s", kSettingsKeyPath);
     deviceRequests.referenceAllowed = FALSE;
     deviceRequests.wantDepthStencil = TRUE;
@@ -45,7 +40,6 @@ JellyfishApp::~JellyfishApp() {
     releaseVolatileResources(resources);
     destroyDeviceResources(resources, scene);
     TearDownScene();
-    if (processApp == this) processApp = nullptr;
 }
 
 }  // namespace driftglow::app

@@ -4,8 +4,7 @@
 // frame and drawing it with its glow. It owns the settings (its SaverSettings base), the scene
 // and every device object.
 //
-// Exactly one exists; TheJellyfishApp() reaches it from plain-function callbacks. Settings keep
-// their construction defaults until LoadSettings reads them.
+// Settings keep their construction defaults until LoadSettings reads them.
 #pragma once
 
 #include "app/overlay.h"
@@ -104,8 +103,5 @@ private:
 
     ToggleKeys toggleKeys_;
 };
-
-// The process's application object, or none before it is constructed and after it is destroyed.
-JellyfishApp* TheJellyfishApp();
 
 }  // namespace driftglow::app

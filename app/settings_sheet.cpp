@@ -65,7 +65,8 @@ void TakePage(HWND page, SettingPage which, SaverSettings& settings) {
     }
 }
 
-PROPSHEETPAGEA Page(WORD templateId, WORD iconId, const char* title, DLGPROC procedure, HINSTANCE instance) {
+PROPSHEETPAGEA Page(WORD templateId, WORD iconId, const char* title, DLGPROC procedure, HINSTANCE instance,
+                    SettingsSheet& sheet) {
     PROPSHEETPAGEA page{};
     page.dwSize = sizeof page;
     page.dwFlags = PSP_USEICONID | PSP_USETITLE;
@@ -74,24 +75,23 @@ PROPSHEETPAGEA Page(WORD templateId, WORD iconId, const char* title, DLGPROC pro
     page.pszIcon = MAKEINTRESOURCEA(iconId);
     page.pszTitle = title;
     page.pfnDlgProc = procedure;
+    page.lParam = reinterpret_cast<LPARAM>(&sheet);
     return page;
 }
 
-}  // namespace
-
-void SettingsSheet::ReportUnsaved(HWND owner, bool saved) {
-    if (saved || unsavedReported_) return;
-    unsavedReported_ = true;
-    MessageBoxA(owner,
-                "The settings could not be saved. They apply until the screen saver ends; the saved "
-                "settings are unchanged.",
-                "Glimmerdeep Screensaver", MB_OK | MB_ICONWARNING);
+// A page reaches its sheet through its user data, taken from its page record at WM_INITDIALOG;
+// none before that. The sheet is modal, so its pages end before it does.
+SettingsSheet* SheetOf(HWND page, UINT message, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrA(page, GWLP_USERDATA, reinterpret_cast<const PROPSHEETPAGEA*>(lParam)->lParam);
+    }
+    return reinterpret_cast<SettingsSheet*>(GetWindowLongPtrA(page, GWLP_USERDATA));
 }
 
-namespace {
-
 INT_PTR CALLBACK SettingsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-    JellyfishApp& app = *TheJellyfishApp();
+    SettingsSheet* sheet = SheetOf(page, message, lParam);
+    if (sheet == nullptr) return FALSE;
+    JellyfishApp& app = sheet->App();
     switch (message) {
     case WM_INITDIALOG: ShowPage(page, SettingPage::General, app); return TRUE;
     case WM_HSCROLL: ShowTrackbarTexts(page, SettingPage::General); return TRUE;
@@ -105,13 +105,15 @@ INT_PTR CALLBACK SettingsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM
     if (PageNotification(message, lParam) == PSN_APPLY) {
         TakePage(page, SettingPage::General, app);
         app.SaveScreenSettings();
-        app.settingsSheet.ReportUnsaved(GetParent(page), app.SaveGeneralSettings());
+        sheet->ReportUnsaved(GetParent(page), app.SaveGeneralSettings());
     }
     return FALSE;
 }
 
 INT_PTR CALLBACK SeaPageProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
-    JellyfishApp& app = *TheJellyfishApp();
+    SettingsSheet* sheet = SheetOf(page, message, lParam);
+    if (sheet == nullptr) return FALSE;
+    JellyfishApp& app = sheet->App();
     switch (message) {
     case WM_INITDIALOG: ShowPage(page, SettingPage::Sea, app); return TRUE;
     case WM_HSCROLL: ShowTrackbarTexts(page, SettingPage::Sea); return TRUE;
@@ -119,7 +121,7 @@ INT_PTR CALLBACK SeaPageProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
     }
     if (PageNotification(message, lParam) == PSN_APPLY) {
         TakePage(page, SettingPage::Sea, app);
-        app.settingsSheet.ReportUnsaved(GetParent(page), app.SaveSeaSettings());
+        sheet->ReportUnsaved(GetParent(page), app.SaveSeaSettings());
     }
     return FALSE;
 }
@@ -127,6 +129,15 @@ INT_PTR CALLBACK SeaPageProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
 INT_PTR CALLBACK HelpPageProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 }  // namespace
+
+void SettingsSheet::ReportUnsaved(HWND owner, bool saved) {
+    if (saved || unsavedReported_) return;
+    unsavedReported_ = true;
+    MessageBoxA(owner,
+                "The settings could not be saved. They apply until the screen saver ends; the saved "
+                "settings are unchanged.",
+                "Glimmerdeep Screensaver", MB_OK | MB_ICONWARNING);
+}
 
 int CALLBACK SettingsSheetCallback(HWND, UINT message, LPARAM lParam) {
     if (message == PSCB_PRECREATE && lParam != 0) {
@@ -146,9 +157,9 @@ int CALLBACK SettingsSheetCallback(HWND, UINT message, LPARAM lParam) {
 INT_PTR SettingsSheet::Open(HWND owner, UINT startPage) {
     const HINSTANCE instance = GetModuleHandleA(nullptr);
     PROPSHEETPAGEA pages[] = {
-        Page(resource_id::SettingsPage, resource_id::SettingsPageIcon, "Settings", SettingsPageProc, instance),
-        Page(resource_id::SeaPage, resource_id::SeaPageIcon, "Sea", SeaPageProc, instance),
-        Page(resource_id::HelpPage, resource_id::HelpPageIcon, "Help", HelpPageProc, instance),
+        Page(resource_id::SettingsPage, resource_id::SettingsPageIcon, "Settings", SettingsPageProc, instance, *this),
+        Page(resource_id::SeaPage, resource_id::SeaPageIcon, "Sea", SeaPageProc, instance, *this),
+        Page(resource_id::HelpPage, resource_id::HelpPageIcon, "Help", HelpPageProc, instance, *this),
     };
     PROPSHEETHEADERA header{};
     header.dwSize = sizeof header;

@@ -15,8 +15,11 @@ namespace {
 
 constexpr UINT kHardwareText = 2210, kSoftwareText = 2211, kNoRenderingText = 2212;
 
+// The dialog reaches its host through its user data, taken from the init parameter at
+// WM_INITDIALOG; it is modal, so it ends before its host does.
 INT_PTR CALLBACK DisplaySettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    SaverHost* host = TheSaverHost();
+    if (message == WM_INITDIALOG) SetWindowLongPtrA(dialog, GWLP_USERDATA, lParam);
+    auto* host = reinterpret_cast<SaverHost*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
     return host ? host->DisplaySettingsProc(dialog, message, wParam, lParam) : FALSE;
 }
 
@@ -108,7 +111,8 @@ AdapterRecord* MonitorAdapter(SaverHost& host, UINT monitor) {
 INT_PTR SaverHost::ShowDisplaySettings(HWND owner) {
     const WORD id = adapterCount > 1 && !deviceRequests.bestMonitorOnly ? resource_id::SeveralAdaptersDialog
                                                                         : resource_id::OneAdapterDialog;
-    const INT_PTR result = DialogBoxParamA(moduleInstance, MAKEINTRESOURCEA(id), owner, DisplaySettingsDialogProc, 0);
+    const INT_PTR result = DialogBoxParamA(moduleInstance, MAKEINTRESOURCEA(id), owner, DisplaySettingsDialogProc,
+                                           reinterpret_cast<LPARAM>(this));
     return result == IDOK ? IDOK : IDCANCEL;
 }
 

@@ -7,8 +7,9 @@
 // A failure during start-up or device handling does not end the program: the host enters its
 // error state (errors.errorPending with errors.errorCode) and shows the error's text instead.
 //
-// There is exactly one SaverHost per process; TheSaverHost() reaches it from the plain-function
-// callbacks of the platform (window and dialog procedures).
+// The platform's callbacks reach their host through what they are given: a saver window through
+// its user data (set from its creation parameters), the display-settings dialog through its
+// init parameter.
 #pragma once
 
 #include "host/adapter_record.h"
@@ -185,6 +186,8 @@ private:
     void CheckPassword();
     // Deletes the adapter records and releases the Direct3D object.
     void ReleaseHostObjects();
+    // The saver windows still there no longer reach this host: it is going.
+    void ForgetSaverWindows();
 
     // The last mouse position the window procedure saw; a move to it again is not counted.
     SHORT lastMouseX_ = -1;
@@ -194,9 +197,6 @@ private:
     std::vector<std::unique_ptr<AdapterRecord>> adapterCopies_;
     BOOL allScreensSameCopy_ = FALSE;
 };
-
-// The process's single host, or none before it is constructed and after it is destroyed.
-SaverHost* TheSaverHost();
 
 // The module instance the entry point was given; the settings sheet reads it.
 extern HINSTANCE saverModuleInstance;

@@ -13,9 +13,16 @@ constexpr char kWindowClassName[] = "GlimmerdeepWndClass";
 // The windowed saver's client area.
 constexpr RECT kWindowedClientArea{50, 50, 370, 290};
 
-// Messages that come after the host is gone (windows outliving it) get the default handling.
+// A saver window reaches the host that made it through its user data, taken from the creation
+// parameters at WM_NCCREATE. Messages without a host (a window outliving it) get the default
+// handling.
 LRESULT CALLBACK SaverWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    SaverHost* host = TheSaverHost();
+    if (message == WM_NCCREATE) {
+        const auto* creation = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+    }
+    auto* host = reinterpret_cast<SaverHost*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (message == WM_NCDESTROY) SetWindowLongPtrA(window, GWLP_USERDATA, 0);
     return host != nullptr ? host->HandleWindowMessage(window, message, wParam, lParam)
                            : DefWindowProcA(window, message, wParam, lParam);
 }
@@ -71,6 +78,16 @@ HRESULT SaverHost::OpenSaverWindows() {
     default: break;
     }
     return mainWindow != nullptr ? S_OK : E_FAIL;
+}
+
+void SaverHost::ForgetSaverWindows() {
+    const auto forget = [this](HWND window) {
+        if (window != nullptr && GetWindowLongPtrA(window, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this)) {
+            SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        }
+    };
+    forget(mainWindow);
+    for (const MonitorRecord& monitor : monitors) forget(monitor.window);
 }
 
 void SaverHost::WaitForPreviewStart() {

@@ -1,4 +1,4 @@
-// The host object as constructed: its defaults, and the process-wide pointer to it.
+// The host object as constructed: its defaults.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +8,6 @@
 
 using driftglow::host::RunMode;
 using driftglow::host::SaverHost;
-using driftglow::host::TheSaverHost;
 
 namespace {
 
@@ -38,15 +37,6 @@ TEST(SaverHost, ConstructionDefaults) {
     const RECT empty{};
     EXPECT_EQ(std::memcmp(&host->renderArea, &empty, sizeof empty), 0);
     EXPECT_EQ(std::memcmp(&host->deviceArea, &empty, sizeof empty), 0);
-}
-
-TEST(SaverHost, ProcessWidePointerFollowsTheHost) {
-    EXPECT_EQ(TheSaverHost(), nullptr);
-    {
-        SaverHost host;
-        EXPECT_EQ(TheSaverHost(), &host);
-    }
-    EXPECT_EQ(TheSaverHost(), nullptr);
 }
 
 }  // namespace

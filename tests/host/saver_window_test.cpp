@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,11 +36,13 @@ public:
     }
     LRESULT HandleWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_TIMER) ++timerTicks;
+        if (message == WM_APP) ++appMessages;
         return SaverHost::HandleWindowMessage(window, message, wParam, lParam);
     }
     int tearDowns = 0;
     int paints = 0;
     int timerTicks = 0;
+    int appMessages = 0;
 };
 
 BOOL WINAPI RefusePassword(HWND) { return FALSE; }
@@ -97,6 +100,46 @@ const MouseCase kMouseCases[] = {
     {"preview counts too", RunMode::Preview, {{3, 4}, {3, 4}, {4, 4}}, 2},
     {"windowed: nothing counts", RunMode::Windowed, {{30, 30}, {31, 30}, {32, 30}}, 0},
 };
+
+// Two hosts with their windows at once, in each mode: every window reaches the host that made
+// it; once a host is gone its windows keep no way to it and take the default handling, while
+// the other host's windows still reach theirs.
+TEST_F(SaverWindowTest, EachWindowReachesTheHostThatMadeItUntilThatHostIsGone) {
+    for (const RunMode mode : {RunMode::Windowed, RunMode::FullScreen}) {
+        auto going = std::make_unique<WindowHost>();
+        WindowHost staying;
+        Open(*going, mode);
+        Open(staying, mode);
+        const auto windowsOf = [](const WindowHost& host) {
+            std::vector<HWND> windows;
+            for (const auto& monitor : host.monitors) {
+                if (monitor.window != nullptr) windows.push_back(monitor.window);
+            }
+            return windows;
+        };
+        const std::vector<HWND> goingWindows = windowsOf(*going);
+        const std::vector<HWND> stayingWindows = windowsOf(staying);
+        ASSERT_FALSE(goingWindows.empty());
+        ASSERT_FALSE(stayingWindows.empty());
+        for (const HWND window : goingWindows) SendMessageA(window, WM_APP, 0, 0);
+        EXPECT_EQ(going->appMessages, static_cast<int>(goingWindows.size()));
+        EXPECT_EQ(staying.appMessages, 0);
+
+        going.reset();
+        for (const HWND window : goingWindows) {
+            ASSERT_TRUE(IsWindow(window));
+            EXPECT_EQ(GetWindowLongPtrA(window, GWLP_USERDATA), 0);
+            EXPECT_EQ(SendMessageA(window, WM_APP, 0, 0), 0);
+        }
+        for (const HWND window : stayingWindows) {
+            EXPECT_EQ(GetWindowLongPtrA(window, GWLP_USERDATA), reinterpret_cast<LONG_PTR>(&staying));
+            SendMessageA(window, WM_APP, 0, 0);
+        }
+        EXPECT_EQ(staying.appMessages, static_cast<int>(stayingWindows.size())) << static_cast<int>(mode);
+        for (const HWND window : goingWindows) DestroyWindow(window);
+        Close(staying);
+    }
+}
 
 TEST_F(SaverWindowTest, MouseMovesCountOnlyNewPositions) {
     for (const MouseCase& c : kMouseCases) {

@@ -158,6 +158,58 @@ TEST_F(WindowsTest, MinimizeAndRestoreReportTheirSizes) {
     EXPECT_EQ(sizes, (std::vector<WPARAM>{SIZE_MINIMIZED, SIZE_RESTORED}));
 }
 
+// What a window procedure that keeps its creation parameter as user data saw: the message, the
+// user data then and, for the creation messages, the creation parameter.
+struct UserDataSeen {
+    UINT message;
+    LONG_PTR userData;
+    LPVOID createParam;
+    bool operator==(const UserDataSeen&) const = default;
+};
+
+std::vector<UserDataSeen>& UserDataLog() {
+    static std::vector<UserDataSeen> log;
+    return log;
+}
+
+LRESULT CALLBACK KeepCreateParam(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    LPVOID param = nullptr;
+    if (message == WM_NCCREATE || message == WM_CREATE) {
+        param = reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpCreateParams;
+        if (message == WM_NCCREATE) SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(param));
+    }
+    if (message == WM_NCCREATE || message == WM_CREATE || message == WM_DESTROY || message == WM_NCDESTROY) {
+        UserDataLog().push_back({message, GetWindowLongPtrA(window, GWLP_USERDATA), param});
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(WindowsTest, CreationParameterKeptAsUserDataLastsUntilTheWindowIsGone) {
+    WNDCLASSA keeping{};
+    keeping.lpfnWndProc = KeepCreateParam;
+    keeping.lpszClassName = "KeepingClass";
+    RegisterClassA(&keeping);
+    int owner = 0, other = 0;
+    for (void* param : {static_cast<void*>(&owner), static_cast<void*>(&other), static_cast<void*>(nullptr)}) {
+        UserDataLog().clear();
+        const auto data = reinterpret_cast<LONG_PTR>(param);
+        const HWND window =
+            CreateWindowExA(0, "KeepingClass", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, param);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(GetWindowLongPtrA(window, GWLP_USERDATA), data);
+        // Setting gives back the value it replaces.
+        EXPECT_EQ(SetWindowLongPtrA(window, GWLP_USERDATA, 7), data);
+        EXPECT_EQ(SetWindowLongPtrA(window, GWLP_USERDATA, data), 7);
+        ASSERT_TRUE(DestroyWindow(window));
+        EXPECT_EQ(GetWindowLongPtrA(window, GWLP_USERDATA), 0);
+        const std::vector<UserDataSeen> expected = {{WM_NCCREATE, data, param},
+                                                    {WM_CREATE, data, param},
+                                                    {WM_DESTROY, data, nullptr},
+                                                    {WM_NCDESTROY, data, nullptr}};
+        EXPECT_EQ(UserDataLog(), expected);
+    }
+}
+
 TEST_F(WindowsTest, CreateFailsWhenCreateReturnsMinusOne) {
     WNDCLASSA refusing{};
     refusing.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
