@@ -2,9 +2,9 @@
 // A wide textured sprite is filtered along its rows first: each texture row it reads is
 // interpolated once across the sprite's columns (with the images' weights applied), and each pixel
 // row then blends the two filtered texture rows around it in each level, then the levels. A
-// narrow one, most of a frame's, is filtered the same way a row to a vector of 8 lanes: its levels
-// are small, so every texel row it reads is filtered up front by lane lookups and kept in
-// registers.
+// narrow one, most of a frame's, is filtered the same way a row to a vector of 8 or 16 lanes: its
+// levels are small, so every texel row it reads is filtered up front by lane lookups and kept at
+// hand.
 #include "render/software/sprite_pixels.h"
 
 #include <algorithm>
@@ -192,31 +192,33 @@ void updatePixels(std::uint32_t* at, std::size_t count, std::size_t room, Update
     updatePixels(Words(), at, count, room, update);
 }
 
-// Sprites at most this many pixels wide and high whose near level is at most this many texels
-// wide are drawn by addNarrowSprite, a row of pixels or texels to a vector of this many lanes.
-constexpr unsigned kNarrowColumns = 8;
-using NarrowFloats = hn::CappedTag<float, kNarrowColumns>;
-using NarrowInts = hn::RebindToSigned<NarrowFloats>;
-using NarrowWords = hn::RebindToUnsigned<NarrowFloats>;
-using NarrowVector = hn::Vec<NarrowFloats>;
+// Sprites at most N pixels wide and high whose near level is at most N texels wide are drawn by
+// addNarrowSprite<N>, a row of pixels or texels to a vector of N lanes: N = 8 where vectors hold
+// 8 floats or more, and N = 16 for the larger ones (most snow at high resolutions) where they
+// hold 16.
+template <unsigned N>
+using NarrowFloats = hn::CappedTag<float, N>;
 
-// Whether addNarrowSprite runs on this target: a vector holds a whole row of the sprite.
-constexpr bool kNarrowSprites = hn::MaxLanes(NarrowFloats()) == kNarrowColumns;
+// Whether addNarrowSprite<N> runs on this target: a vector holds a whole row of the sprite.
+template <unsigned N>
+constexpr bool kNarrowSprites = hn::MaxLanes(NarrowFloats<N>()) == N;
 
 // Along one axis of one level, for each of a narrow sprite's rows or columns: the two texels its
 // coordinate falls between and the second's share.
+template <unsigned N>
 struct NarrowTaps {
-    HWY_ALIGN std::int32_t first[kNarrowColumns];
-    HWY_ALIGN std::int32_t second[kNarrowColumns];
-    HWY_ALIGN float share[kNarrowColumns];
+    HWY_ALIGN std::int32_t first[N];
+    HWY_ALIGN std::int32_t second[N];
+    HWY_ALIGN float share[N];
 };
 
-HWY_INLINE void tapNarrowAxis(const Level& level, float start, float step, NarrowTaps& taps) {
-    const NarrowFloats f;
-    const NarrowInts i;
-    const NarrowVector u = hn::MulSub(hn::MulAdd(hn::ConvertTo(f, hn::Iota(i, 0)), hn::Set(f, step), hn::Set(f, start)),
-                                      hn::Set(f, static_cast<float>(level.size)), hn::Set(f, 0.5f));
-    const NarrowVector whole = hn::Floor(u);
+template <unsigned N>
+HWY_INLINE void tapNarrowAxis(const Level& level, float start, float step, NarrowTaps<N>& taps) {
+    const NarrowFloats<N> f;
+    const hn::RebindToSigned<NarrowFloats<N>> i;
+    const auto u = hn::MulSub(hn::MulAdd(hn::ConvertTo(f, hn::Iota(i, 0)), hn::Set(f, step), hn::Set(f, start)),
+                              hn::Set(f, static_cast<float>(level.size)), hn::Set(f, 0.5f));
+    const auto whole = hn::Floor(u);
     const auto first = hn::ConvertTo(i, whole);
     const auto last = hn::Set(i, static_cast<std::int32_t>(level.size) - 1);
     hn::Store(hn::Min(hn::Max(first, hn::Zero(i)), last), i, taps.first);
@@ -226,36 +228,38 @@ HWY_INLINE void tapNarrowAxis(const Level& level, float start, float step, Narro
 
 // The texel rows of one of a narrow sprite's levels that its pixel rows read, each filtered
 // across the sprite's columns (one lane a column) with the images' weights applied, per channel.
+template <unsigned N>
 struct NarrowLevel {
-    NarrowTaps rows;
+    using Vector = hn::Vec<NarrowFloats<N>>;
+    NarrowTaps<N> rows;
     std::int32_t top;  // the first texel row held
-    NarrowVector filtered[kChannels][kNarrowColumns];
+    Vector filtered[kChannels][N];
 
     // Left unset until filled: most sprites blend two levels, the rest read one.
     NarrowLevel() {}
 
     HWY_INLINE void fill(const Filter& filter, const Level& level, const TexturedSprite& sprite) {
-        const NarrowFloats f;
-        const NarrowInts i;
-        NarrowTaps columns;
+        const NarrowFloats<N> f;
+        const hn::RebindToSigned<NarrowFloats<N>> i;
+        NarrowTaps<N> columns;
         tapNarrowAxis(level, sprite.s0, sprite.step, columns);
         tapNarrowAxis(level, sprite.t0, sprite.step, rows);
         const auto left = hn::IndicesFromVec(f, hn::Load(i, columns.first));
         const auto right = hn::IndicesFromVec(f, hn::Load(i, columns.second));
-        const NarrowVector across = hn::Load(f, columns.share);
+        const Vector across = hn::Load(f, columns.share);
         top = rows.first[0];
         const std::int32_t bottom = rows.second[sprite.rows - 1];
         const std::size_t planeFloats = std::size_t{level.size} * level.size;
         for (unsigned c = 0; c < filter.channels; ++c) {
             for (std::int32_t r = top; r <= bottom; ++r) {
-                NarrowVector sum = hn::Zero(f);
+                Vector sum = hn::Zero(f);
                 for (unsigned image = 0; image < filter.images; ++image) {
                     // A level's padding covers a vector read from its last row.
-                    const NarrowVector texels =
+                    const Vector texels =
                         hn::LoadU(f, level.values.data() + (image * filter.channels + c) * planeFloats +
                                          static_cast<std::size_t>(r) * level.size);
-                    const NarrowVector a = hn::TableLookupLanes(texels, left);
-                    const NarrowVector b = hn::TableLookupLanes(texels, right);
+                    const Vector a = hn::TableLookupLanes(texels, left);
+                    const Vector b = hn::TableLookupLanes(texels, right);
                     sum = hn::MulAdd(hn::Set(f, sprite.weights[image]), hn::MulAdd(b - a, across, a), sum);
                 }
                 filtered[c][r - top] = sum;
@@ -264,31 +268,33 @@ struct NarrowLevel {
     }
 
     // Channel c of pixel row j.
-    NarrowVector row(unsigned c, unsigned j) const {
-        const NarrowVector above = filtered[c][rows.first[j] - top];
-        return hn::MulAdd(filtered[c][rows.second[j] - top] - above, hn::Set(NarrowFloats(), rows.share[j]), above);
+    Vector row(unsigned c, unsigned j) const {
+        const Vector above = filtered[c][rows.first[j] - top];
+        return hn::MulAdd(filtered[c][rows.second[j] - top] - above, hn::Set(NarrowFloats<N>(), rows.share[j]), above);
     }
 };
 
-// A narrow sprite, filtered as a wide one is but with all it reads in registers: both its levels
-// are at most kNarrowColumns texels wide (the far one is the smaller).
+// A narrow sprite, filtered as a wide one is but with all it reads at hand: both its levels are
+// at most N texels wide (the far one is the smaller).
+template <unsigned N>
 void addNarrowSprite(const TexturedSprite& sprite, const Filter& filter, std::uint32_t greyAlpha, std::uint32_t* pixels,
                      std::size_t pitch, std::size_t room) {
-    const NarrowFloats f;
-    const NarrowWords w;
+    const NarrowFloats<N> f;
+    const hn::RebindToUnsigned<NarrowFloats<N>> w;
+    using Vector = hn::Vec<NarrowFloats<N>>;
     const SpriteTexture::LevelPair& levels = sprite.levels;
     const bool blended = levels.blend != 0.0f;
-    NarrowLevel near, far;
+    NarrowLevel<N> near, far;
     near.fill(filter, *levels.near, sprite);
     if (blended) far.fill(filter, *levels.far, sprite);
-    const NarrowVector blend = hn::Set(f, levels.blend);
-    const auto toByte = [&](NarrowVector value, unsigned c) {
-        const NarrowVector clamped =
-            hn::Min(hn::Max(value * hn::Set(f, sprite.tint[c]), hn::Zero(f)), hn::Set(f, 1.0f));
-        return hn::BitCast(w, hn::ConvertTo(NarrowInts(), clamped * hn::Set(f, 255.0f) + hn::Set(f, 0.5f)));
+    const Vector blend = hn::Set(f, levels.blend);
+    const auto toByte = [&](Vector value, unsigned c) {
+        const Vector clamped = hn::Min(hn::Max(value * hn::Set(f, sprite.tint[c]), hn::Zero(f)), hn::Set(f, 1.0f));
+        return hn::BitCast(
+            w, hn::ConvertTo(hn::RebindToSigned<NarrowFloats<N>>(), clamped * hn::Set(f, 255.0f) + hn::Set(f, 0.5f)));
     };
     for (unsigned j = 0; j < sprite.rows; ++j) {
-        NarrowVector value[kChannels];
+        Vector value[kChannels];
         for (unsigned c = 0; c < filter.channels; ++c) {
             value[c] = near.row(c, j);
             if (blended) value[c] = hn::MulAdd(far.row(c, j) - value[c], blend, value[c]);
@@ -300,6 +306,12 @@ void addNarrowSprite(const TexturedSprite& sprite, const Filter& filter, std::ui
         updatePixels(w, pixels + j * pitch, sprite.columns, room,
                      [&](auto old) { return addSaturated(w, old, added); });
     }
+}
+
+// Whether the sprite is narrow for addNarrowSprite<N>.
+template <unsigned N>
+bool narrow(const TexturedSprite& sprite) {
+    return kNarrowSprites<N> && sprite.columns <= N && sprite.rows <= N && sprite.levels.near->size <= N;
 }
 
 void addTexturedSprite(const TexturedSprite& sprite, std::uint32_t* pixels, std::size_t pitch, std::size_t room) {
@@ -317,9 +329,12 @@ void addTexturedSprite(const TexturedSprite& sprite, std::uint32_t* pixels, std:
     float weightSum = 0;
     for (unsigned image = 0; image < filter.images; ++image) weightSum += sprite.weights[image];
     const WordVector greyAlpha = hn::ShiftLeft<24>(toByte(hn::Set(f, weightSum * sprite.tint[3])));
-    if (kNarrowSprites && sprite.columns <= kNarrowColumns && sprite.rows <= kNarrowColumns &&
-        levels.near->size <= kNarrowColumns) {
-        addNarrowSprite(sprite, filter, hn::GetLane(greyAlpha), pixels, pitch, room);
+    if (narrow<8>(sprite)) {
+        addNarrowSprite<8>(sprite, filter, hn::GetLane(greyAlpha), pixels, pitch, room);
+        return;
+    }
+    if (narrow<16>(sprite)) {
+        addNarrowSprite<16>(sprite, filter, hn::GetLane(greyAlpha), pixels, pitch, room);
         return;
     }
 

@@ -1,7 +1,7 @@
 // The SIMD sprite pixels against the formula per pixel in plain code. Textured sprites: random
 // grey and colour images, one or three sampled together, sizes that pick one level, blend two or
 // magnify the first, sprites of one pixel, a few, across vector boundaries and wider than one
-// pass of columns, narrow ones (drawn a vector of rows at a time) of an odd number of rows or cut
+// pass of columns, narrow ones (drawn a row to a vector of 8 or 16 lanes) of an odd number of rows or cut
 // from a larger sprite, at the end of a row, over pixels near saturation; pixels outside the sprite
 // must stay as they were. Tolerance: 1 8-bit step (the SIMD code sums in another order). Flat
 // sprites: the depth test with ties, exactly.
@@ -127,7 +127,7 @@ void CheckTexturedSprite(const TexturedCase& test) {
 }
 
 // On every SIMD target built that this CPU runs: narrow sprites take another path where vectors
-// have at least 8 lanes, and the lane count changes how their rows share vectors.
+// have at least 8 lanes, and sprites of up to 16 pixels another again where they have 16.
 TEST_P(TexturedSprites, AddTheTrilinearSamplesSaturatingAndTouchNothingElse) {
     for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
         SCOPED_TRACE(hwy::TargetName(target));
@@ -151,6 +151,8 @@ const TexturedCase kTexturedCases[] = {
     {"narrow_cut_from_a_magnified_one", 4, 9, 1, true, 20.0f, 12},
     {"narrow_at_the_end_of_a_row", 3, 5, 1, true, 3.4f, kPitch - 3},
     {"narrow_cut_from_a_wider_one", 3, 6, 1, false, 7.0f, 12},
+    {"sixteen_square_colour", 16, 16, 1, false, 16.0f, 60},
+    {"twelve_specks_at_the_end_of_a_row", 12, 12, 3, true, 12.5f, kPitch - 12},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TexturedSprites, ::testing::ValuesIn(kTexturedCases),
