@@ -81,7 +81,7 @@ void PostProcess::blurRows(const PixelRows& glowSource, unsigned rowBegin, unsig
     // Each lit row is copied between zeros: taps past its ends read the black border. The copies
     // are the thread's own and kept from frame to frame.
     thread_local std::vector<std::uint8_t> padded;
-    thread_local std::vector<std::uint8_t> sourceLit;
+    thread_local std::vector<std::uint8_t> sourceLit, wasLit;
     padded.assign(count + 2 * static_cast<std::size_t>(pad), 0);
     sourceLit.resize(chunks_);
     for (unsigned y = rowBegin; y < rowEnd; ++y) {
@@ -93,6 +93,7 @@ void PostProcess::blurRows(const PixelRows& glowSource, unsigned rowBegin, unsig
             rowLit = rowLit || sourceLit[chunk] != 0;
         }
         std::uint8_t* lit = litChunks_.data() + std::size_t{y} * chunks_;
+        wasLit.assign(lit, lit + chunks_);
         for (unsigned chunk = 0; chunk < chunks_; ++chunk) {
             const unsigned from = chunk - std::min(chunk, reachChunks);
             const unsigned to = std::min(chunks_, chunk + reachChunks + 1);
@@ -110,8 +111,12 @@ void PostProcess::blurRows(const PixelRows& glowSource, unsigned rowBegin, unsig
                 const std::size_t length = std::min(count, std::size_t{end} * kChunkChannels) - first;
                 if (runLit) {
                     blurRow(padded.data() + pad + first, length, left_, right_, out + first);
-                } else {
-                    std::memset(out + first, 0, length);
+                    return;
+                }
+                // Chunks that were black in the last frame still are.
+                for (unsigned chunk = begin; chunk < end; ++chunk) {
+                    const std::size_t at = std::size_t{chunk} * kChunkChannels;
+                    if (wasLit[chunk] != 0) std::memset(out + at, 0, std::min(kChunkChannels, count - at));
                 }
             });
     }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <random>
 
 using driftglow::render::channelOf;
@@ -65,7 +66,8 @@ PixelTarget Random(unsigned width, unsigned height, std::mt19937& random, unsign
 
 using Spots = std::vector<std::pair<unsigned, unsigned>>;
 
-// With `spots`, the glow source is black but for those pixels (x, y), as the glow mostly is.
+// With `spots`, the glow source is black but for those pixels (x, y), as the glow mostly is, and
+// the sweeps ran on a lit glow source before.
 void CheckPostProcess(unsigned width, unsigned height, const Spots* spots = nullptr) {
     std::mt19937 random(20261215);
     Layers layers{Random(width, height, random, 3), Random(width, height, random, 2), Random(width, height, random, 2),
@@ -76,6 +78,8 @@ void CheckPostProcess(unsigned width, unsigned height, const Spots* spots = null
     }
     PostProcess post;
     post.resize(width, height);
+    // A sparse glow follows a frame whose glow was lit all over, whose blur it must not keep.
+    if (spots != nullptr) post.blurRows(rowsOf(Random(width, height, random, 1)), 0, height);
     post.blurRows(rowsOf(layers.glow), 0, height);
     std::vector<std::uint8_t> out(std::size_t{width} * height * 4);
     const PostProcessLayers inputs{rowsOf(layers.mask), rowsOf(layers.strands), rowsOf(layers.front),
@@ -166,6 +170,8 @@ struct SparseGlow {
     unsigned width, height;
     Spots spots;
 };
+
+void PrintTo(const SparseGlow& glow, std::ostream* os) { *os << glow.name; }
 
 class CpuPostProcessOfSparseGlow : public ::testing::TestWithParam<SparseGlow> {};
 
