@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 #include "platform/context/layer_context.h"
 #include "platform/testing/layer_reset.h"
@@ -256,6 +257,53 @@ TEST_F(AdapterTest, FullScreenDeviceNeedsAListedMode) {
                                      &parameters, &device),
               D3DERR_INVALIDCALL);
     EXPECT_EQ(device, nullptr);
+    EXPECT_EQ(direct3d->Release(), 0u);
+}
+
+// A device made on the object, its back buffer cleared to `colour`: the colour read back from it,
+// or 0 when a step failed. The device is left to the caller in `device`.
+D3DCOLOR ClearedColour(IDirect3D9* direct3d, D3DCOLOR colour, IDirect3DDevice9*& device) {
+    D3DPRESENT_PARAMETERS parameters = OffscreenPresentParameters(8, 8);
+    device = nullptr;
+    if (FAILED(CreateOffscreenDevice(direct3d, parameters, &device))) return 0;
+    IDirect3DSurface9* backBuffer = nullptr;
+    IDirect3DSurface9* copy = nullptr;
+    D3DCOLOR read = 0;
+    if (SUCCEEDED(device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0)) &&
+        SUCCEEDED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer)) &&
+        SUCCEEDED(device->CreateOffscreenPlainSurface(8, 8, parameters.BackBufferFormat, D3DPOOL_SYSTEMMEM, &copy,
+                                                      nullptr)) &&
+        SUCCEEDED(device->GetRenderTargetData(backBuffer, copy))) {
+        D3DLOCKED_RECT locked{};
+        if (SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+            read = static_cast<const D3DCOLOR*>(locked.pBits)[3 * 8 + 5];
+            copy->UnlockRect();
+        }
+    }
+    if (copy != nullptr) copy->Release();
+    if (backBuffer != nullptr) backBuffer->Release();
+    return read;
+}
+
+// The object's first device on its own thread starts from the context the object probed the
+// renderer with; devices after it, or on other threads, make their own. Each draws as it should.
+TEST_F(AdapterTest, DevicesDrawOnEveryThreadWhateverContextTheyStartFrom) {
+    IDirect3D9* direct3d = Direct3DCreate9(31);
+    ASSERT_NE(direct3d, nullptr);
+    D3DCOLOR elsewhere = 0;
+    std::thread([&] {
+        IDirect3DDevice9* device = nullptr;
+        elsewhere = ClearedColour(direct3d, 0xFF2040A0u, device);
+        if (device != nullptr) device->Release();
+    }).join();
+    EXPECT_EQ(elsewhere, 0xFF2040A0u) << "on another thread";
+    IDirect3DDevice9* first = nullptr;
+    IDirect3DDevice9* second = nullptr;
+    EXPECT_EQ(ClearedColour(direct3d, 0xFF10C030u, first), 0xFF10C030u) << "the first on the object's thread";
+    EXPECT_EQ(ClearedColour(direct3d, 0xFFE08010u, second), 0xFFE08010u) << "the second beside it";
+    for (IDirect3DDevice9* device : {second, first}) {
+        if (device != nullptr) device->Release();
+    }
     EXPECT_EQ(direct3d->Release(), 0u);
 }
 

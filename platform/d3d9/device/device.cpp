@@ -84,8 +84,9 @@ HRESULT Device::Create(Direct3D* direct3d, UINT adapter, HWND focusWindow, DWORD
         if (const HRESULT result = CompletePresentation(*direct3d, adapter, focusWindow, completed); FAILED(result)) {
             return result;
         }
+        std::shared_ptr<GlContext> context = direct3d->TakeProbeContext();
         std::string error;
-        std::shared_ptr<GlContext> context = GlContext::Create(error);
+        if (!context) context = GlContext::Create(error);
         if (!context) return D3DERR_NOTAVAILABLE;
         auto* created = new Device(direct3d, adapter, focusWindow, behaviorFlags, std::move(context));
         created->presentation_ = completed;

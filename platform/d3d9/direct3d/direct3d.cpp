@@ -39,15 +39,21 @@ void CopyText(char* destination, std::size_t capacity, const std::string& text) 
 
 Direct3D* Direct3D::Create() {
     std::string error;
-    const std::shared_ptr<GlContext> probe = GlContext::Create(error);
+    std::shared_ptr<GlContext> probe = GlContext::Create(error);
     if (!probe) return nullptr;
-    return new Direct3D(probe->Info());
+    return new Direct3D(std::move(probe));
 }
 
-Direct3D::Direct3D(GlInfo info) : info_(std::move(info)) {
+Direct3D::Direct3D(std::shared_ptr<GlContext> probe)
+    : info_(probe->Info()), probe_(std::move(probe)), probeThread_(std::this_thread::get_id()) {
     for (const display::Monitor& monitor : display::CurrentMonitors().Monitors()) {
         if (monitor.attached && monitor.handle != nullptr) adapters_.push_back(monitor);
     }
+}
+
+std::shared_ptr<GlContext> Direct3D::TakeProbeContext() {
+    if (std::this_thread::get_id() != probeThread_) return nullptr;
+    return std::move(probe_);
 }
 
 const display::Monitor* Direct3D::AdapterMonitor(UINT adapter) const {

@@ -1,9 +1,14 @@
 // The Direct3D object: the display backend's attached monitors as adapters, their modes, and the
 // capabilities of the one device type the OpenGL renderer offers (HAL on hardware, SW on a
 // software renderer). Its answers are fixed when it is made.
+//
+// The context it probes the renderer with is kept for the first device made on the same thread:
+// on a software renderer a context costs a good part of the start-up.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/d3d9/com_object.h"
@@ -40,15 +45,20 @@ public:
     const GlInfo& Info() const { return info_; }
     D3DDEVTYPE DeviceType() const { return info_.software ? D3DDEVTYPE_SW : D3DDEVTYPE_HAL; }
     const display::Monitor* AdapterMonitor(UINT adapter) const;
+    // The probing context, once, to the calling thread if it made it (it is current there); null
+    // otherwise.
+    std::shared_ptr<GlContext> TakeProbeContext();
     bool SupportsDepthFormat(D3DFORMAT format) const;
 
 private:
-    explicit Direct3D(GlInfo info);
+    explicit Direct3D(std::shared_ptr<GlContext> probe);
     // D3D_OK, D3DERR_INVALIDCALL for a bad adapter, D3DERR_NOTAVAILABLE for another device type.
     HRESULT CheckAdapterAndType(UINT adapter, D3DDEVTYPE type) const;
 
     GlInfo info_;
     std::vector<display::Monitor> adapters_;
+    std::shared_ptr<GlContext> probe_;
+    std::thread::id probeThread_;
 };
 
 // The capabilities of the layer's device on an OpenGL renderer.
