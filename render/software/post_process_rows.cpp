@@ -191,6 +191,42 @@ private:
     Vector particleWeight_;
 };
 
+// Without glow, where no layer is lit, the frame is the background gradient. Blocks of a whole
+// vector of bytes are checked at once and, where black, written from the gradient's bytes; the
+// others are composed. Returns the channels done: the blocks that fit in `count`.
+HWY_INLINE std::size_t composeBackground(const ComposeRows& rows, const Composer& composer, std::size_t count,
+                                         std::uint8_t* out) {
+    const hn::ScalableTag<std::uint8_t> d8;
+    if constexpr (hn::MaxLanes(d8) < 4) {
+        return 0;
+    } else {
+        const std::size_t block = hn::Lanes(d8), lanes = hn::Lanes(Floats());
+        // The gradient's bytes: a block composed from black layers.
+        HWY_ALIGN static constexpr std::uint8_t kBlack[hn::MaxLanes(d8)] = {};
+        ComposeRows black{};
+        for (const std::uint8_t*& row : black.up) row = kBlack;
+        for (const std::uint8_t*& row : black.down) row = kBlack;
+        black.strandMask = black.strandGlow = black.bodiesFront = black.bodiesBack = black.particles = kBlack;
+        HWY_ALIGN std::uint8_t background[hn::MaxLanes(d8)];
+        for (std::size_t i = 0; i < block; i += lanes) composer.compose<false>(black, i, background + i);
+        const auto gradient = hn::Load(d8, background);
+        // The strand mask counts only in the low byte of each word.
+        const auto maskBytes = hn::BitCast(d8, hn::Set(hn::Repartition<std::uint32_t, decltype(d8)>(), 0xFFu));
+        std::size_t offset = 0;
+        for (; offset + block <= count; offset += block) {
+            auto lit = hn::And(hn::LoadU(d8, rows.strandMask + offset), maskBytes);
+            for (const std::uint8_t* layer : {rows.strandGlow, rows.bodiesFront, rows.bodiesBack, rows.particles})
+                lit = hn::Or(lit, hn::LoadU(d8, layer + offset));
+            if (hn::AllTrue(d8, hn::Eq(lit, hn::Zero(d8)))) {
+                hn::StoreU(gradient, d8, out + offset);
+                continue;
+            }
+            for (std::size_t i = 0; i < block; i += lanes) composer.compose<false>(rows, offset + i, out + offset + i);
+        }
+        return offset;
+    }
+}
+
 template <bool kGlow>
 HWY_INLINE void composeRowWith(const ComposeRowInputs& in, const Composer& composer, std::size_t count,
                                std::uint8_t* out) {
@@ -209,6 +245,7 @@ HWY_INLINE void composeRowWith(const ComposeRowInputs& in, const Composer& compo
 
     const std::size_t lanes = hn::Lanes(Floats());
     std::size_t offset = 0;
+    if constexpr (!kGlow) offset = composeBackground(rows, composer, count, out);
     for (; offset + lanes <= count; offset += lanes) composer.compose<kGlow>(rows, offset, out + offset);
     if (offset == count) return;
     // The last partial vector, from zero-padded copies of every row it reads.

@@ -67,11 +67,20 @@ PixelTarget Random(unsigned width, unsigned height, std::mt19937& random, unsign
 using Spots = std::vector<std::pair<unsigned, unsigned>>;
 
 // With `spots`, the glow source is black but for those pixels (x, y), as the glow mostly is, and
-// the sweeps ran on a lit glow source before.
-void CheckPostProcess(unsigned width, unsigned height, const Spots* spots = nullptr) {
+// the sweeps ran on a lit glow source before. With `sparseLayers`, one pixel in that many of
+// each other layer is lit, as the strands and snow leave most of the frame black.
+void CheckPostProcess(unsigned width, unsigned height, const Spots* spots = nullptr, unsigned sparseLayers = 0) {
     std::mt19937 random(20261215);
     Layers layers{Random(width, height, random, 3), Random(width, height, random, 2), Random(width, height, random, 2),
                   Random(width, height, random, 2), Random(width, height, random, 4), Random(width, height, random, 5)};
+    if (sparseLayers != 0) {
+        for (PixelTarget* layer : {&layers.mask, &layers.strands, &layers.front, &layers.back, &layers.particles})
+            *layer = Random(width, height, random, sparseLayers);
+        // Where the mask is 0 its word still holds a depth.
+        for (std::uint32_t& word : layers.mask.pixels) {
+            if ((word & 0xFFu) == 0) word = random() & 0xFFFFFF00u;
+        }
+    }
     if (spots != nullptr) {
         std::fill(layers.glow.pixels.begin(), layers.glow.pixels.end(), 0u);
         for (const auto& [x, y] : *spots) layers.glow.row(y)[x] = random() | 0x01010101u;
@@ -164,11 +173,13 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CpuPostProcess,
 
 // The sweeps skip the blur where the glow source is black within its reach (in chunks of 64
 // pixels): a lit pixel on either side of a chunk's edge, at a row's ends, alone in a tall target
-// whose vertical taps reach it from rows apart, or none at all.
+// whose vertical taps reach it from rows apart, or none at all. Where all the layers are black
+// too, the compose writes the background gradient without computing it.
 struct SparseGlow {
     const char* name;
     unsigned width, height;
     Spots spots;
+    unsigned sparseLayers = 0;
 };
 
 void PrintTo(const SparseGlow& glow, std::ostream* os) { *os << glow.name; }
@@ -180,7 +191,7 @@ TEST_P(CpuPostProcessOfSparseGlow, MatchesTheEffectFormulas) {
     for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
         SCOPED_TRACE(hwy::TargetName(target));
         hwy::SetSupportedTargetsForTest(target);
-        CheckPostProcess(glow.width, glow.height, &glow.spots);
+        CheckPostProcess(glow.width, glow.height, &glow.spots, glow.sparseLayers);
         hwy::SetSupportedTargetsForTest(0);
     }
 }
@@ -190,7 +201,10 @@ INSTANTIATE_TEST_SUITE_P(Spots, CpuPostProcessOfSparseGlow,
                                            SparseGlow{"row_ends", 1280, 5, {{0, 0}, {1279, 4}}},
                                            SparseGlow{"tall", 97, 1080, {{50, 540}, {96, 0}}},
                                            SparseGlow{"rows_apart", 1920, 40, {{700, 3}, {1500, 36}}},
-                                           SparseGlow{"black", 640, 8, {}}),
+                                           SparseGlow{"black", 640, 8, {}},
+                                           SparseGlow{"sparse_layers", 1920, 12, {{900, 6}}, 200},
+                                           SparseGlow{"sparse_layers_narrow", 97, 40, {}, 30},
+                                           SparseGlow{"black_layers", 320, 4, {}, 1u << 30}),
                          [](const ::testing::TestParamInfo<SparseGlow>& info) { return info.param.name; });
 
 }  // namespace
