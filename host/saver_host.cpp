@@ -1,24 +1,15 @@
-// The host object's life: the process-wide pointer and the hook defaults
-// that do nothing but succeed.
+// The host object's life and the hook defaults that do nothing but succeed.
 #include "host/saver_host.h"
 
 namespace driftglow::host {
 
-namespace {
-
-SaverHost* processHost = nullptr;
-
-}  // namespace
-
 HINSTANCE saverModuleInstance = nullptr;
 
-SaverHost* TheSaverHost() { return processHost; }
-
-SaverHost::SaverHost() { processHost = this; }
+SaverHost::SaverHost() = default;
 
 SaverHost::~SaverHost() {
+    ForgetSaverWindows();
     ReleaseHostObjects();
-    if (processHost == this) processHost = nullptr;
 }
 
 void SaverHost::ReleaseHostObjects() {
