@@ -50,7 +50,7 @@ std::size_t roomOf(const PixelTarget& target, const Clipped& c) {
 
 // The sprite's level pair and its clipped part's texture coordinates and size.
 void place(TexturedSprite& textured, const Footprint& footprint, const Clipped& c) {
-    textured.levels = textured.texture->forSprite(1.0f / footprint.step);
+    textured.levels = textured.texture->forSprite(footprint.step);
     textured.s0 = c.s0;
     textured.t0 = c.t0;
     textured.step = footprint.step;

@@ -1,9 +1,7 @@
-// Sprite textures read into float planes, and the level pair a sprite of a given size samples.
+// Sprite textures read into float planes.
 #include "render/software/sprite_texture.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 
 namespace driftglow::render {
 
@@ -50,26 +48,6 @@ SpriteTexture::SpriteTexture(const std::vector<Levels>& images) {
         }
         levels_.push_back(std::move(level));
     }
-}
-
-SpriteTexture::LevelPair SpriteTexture::forSprite(float pixels) const {
-    LevelPair pair;
-    if (levels_.empty()) return pair;
-    // The level of detail of a sprite: texels per pixel across it, as a power of two. Mesa's
-    // sampler takes half the logarithm of its square, piecewise linear between powers of two: the
-    // square's exponent plus its mantissa's fraction, read from its bits.
-    const float texelsPerPixel = static_cast<float>(levels_.front().size) / pixels;
-    const auto bits = std::bit_cast<std::uint32_t>(texelsPerPixel * texelsPerPixel);
-    const auto exponent = static_cast<int>(bits >> 23) - 127;
-    const float fraction = static_cast<float>(bits & 0x7FFFFFu) * 0x1p-23f;
-    const float lod = 0.5f * (static_cast<float>(exponent) + fraction);
-    const auto last = static_cast<float>(levels_.size() - 1);
-    const float clamped = std::clamp(lod, 0.0f, last);
-    const auto near = static_cast<std::size_t>(clamped);
-    pair.near = &levels_[near];
-    pair.far = &levels_[std::min(near + 1, levels_.size() - 1)];
-    pair.blend = clamped - static_cast<float>(near);
-    return pair;
 }
 
 }  // namespace driftglow::render

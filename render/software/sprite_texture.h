@@ -10,6 +10,9 @@
 
 #include "render/software/pixel_target.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 namespace driftglow::render {
@@ -44,14 +47,32 @@ public:
         std::vector<float> values;
     };
 
-    // The levels a sprite `pixels` wide samples, and the weight of the far (smaller) one.
+    // The levels a sprite samples whose texture coordinates advance `step` a pixel (one over its
+    // width in pixels), and the weight of the far (smaller) one.
     struct LevelPair {
         const Level* near = nullptr;
         const Level* far = nullptr;
         float blend = 0;
     };
     // Both null when the texture is empty.
-    LevelPair forSprite(float pixels) const;
+    LevelPair forSprite(float step) const {
+        LevelPair pair;
+        if (levels_.empty()) return pair;
+        // The level of detail: texels per pixel across the sprite, as a power of two. Mesa's
+        // sampler takes half the logarithm of its square, piecewise linear between powers of two:
+        // the square's exponent plus its mantissa's fraction, read from its bits.
+        const float texelsPerPixel = static_cast<float>(levels_.front().size) * step;
+        const auto bits = std::bit_cast<std::uint32_t>(texelsPerPixel * texelsPerPixel);
+        const auto exponent = static_cast<int>(bits >> 23) - 127;
+        const float fraction = static_cast<float>(bits & 0x7FFFFFu) * 0x1p-23f;
+        const float lod = 0.5f * (static_cast<float>(exponent) + fraction);
+        const float clamped = std::clamp(lod, 0.0f, static_cast<float>(levels_.size() - 1));
+        const auto near = static_cast<std::size_t>(clamped);
+        pair.near = &levels_[near];
+        pair.far = &levels_[std::min(near + 1, levels_.size() - 1)];
+        pair.blend = clamped - static_cast<float>(near);
+        return pair;
+    }
 
 private:
     unsigned images_ = 0;

@@ -80,7 +80,8 @@ void CheckTexturedSprite(const TexturedCase& test) {
     ASSERT_FALSE(texture.empty());
     ASSERT_EQ(texture.grey(), test.grey);
 
-    TexturedSprite sprite{&texture, texture.forSprite(test.pixels), {0.7f, 0.4f, 0.25f}, {2.0f, 1.0f, 0.8f, 0.9f}};
+    TexturedSprite sprite{
+        &texture, texture.forSprite(1.0f / test.pixels), {0.7f, 0.4f, 0.25f}, {2.0f, 1.0f, 0.8f, 0.9f}};
     sprite.step = 1.0f / test.pixels;
     sprite.s0 = 0.3f * sprite.step;
     sprite.t0 = 0.6f * sprite.step;
