@@ -12,12 +12,12 @@ struct GlSwitch {
     bool forcedUnavailable = false;
 };
 
-GlSwitch& glSwitch() { return driftglow::layer::Context::Current().Get<GlSwitch>(); }
+GlSwitch& TheGlSwitch() { return driftglow::layer::Context::Current().Get<GlSwitch>(); }
 
 }  // namespace
 
-bool GlForcedUnavailable() { return glSwitch().forcedUnavailable; }
-void ForceGlUnavailable(bool unavailable) { glSwitch().forcedUnavailable = unavailable; }
+bool GlForcedUnavailable() { return TheGlSwitch().forcedUnavailable; }
+void ForceGlUnavailable(bool unavailable) { TheGlSwitch().forcedUnavailable = unavailable; }
 
 void* PlatformEglDisplay(unsigned platform, void* nativeDisplay) {
     if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_EXT_platform_base")) return EGL_NO_DISPLAY;

@@ -17,10 +17,10 @@ struct Traps {
     bool trapped = false;
 };
 
-Traps& traps() { return driftglow::layer::Context::Current().Get<Traps>(); }
+Traps& TheTraps() { return driftglow::layer::Context::Current().Get<Traps>(); }
 
 int OnProtocolError(Display*, XErrorEvent*) {
-    Traps& state = traps();
+    Traps& state = TheTraps();
     if (state.depth > 0) state.trapped = true;
     return 0;
 }
@@ -39,7 +39,7 @@ int OnConnectionLost(Display*) {
 
 ErrorTrap::ErrorTrap(Display* display) : display_(display) {
     XSync(display_, kFalse);
-    Traps& state = traps();
+    Traps& state = TheTraps();
     if (state.depth++ == 0) state.trapped = false;
 }
 
@@ -65,12 +65,12 @@ std::vector<unsigned long> ReadProperty(Display* display, ::Window window, Atom 
 
 ErrorTrap::~ErrorTrap() {
     XSync(display_, kFalse);
-    --traps().depth;
+    --TheTraps().depth;
 }
 
 bool ErrorTrap::Failed() {
     XSync(display_, kFalse);
-    return traps().trapped;
+    return TheTraps().trapped;
 }
 
 void InstallErrorHandlers() {

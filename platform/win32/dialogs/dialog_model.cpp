@@ -24,24 +24,24 @@ struct Handles {
     std::map<HWND, Control*> controls;
 };
 
-Handles& handles() { return driftglow::layer::Context::Current().Get<Handles>(); }
+Handles& TheHandles() { return driftglow::layer::Context::Current().Get<Handles>(); }
 
 // Messages that reach a dialog or control through the window functions (SendMessageA,
 // EnableWindow, ShowWindow ...) go to the model.
 LRESULT CALLBACK DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    const auto found = handles().dialogs.find(window);
-    return found == handles().dialogs.end() ? 0 : CallProcedure(*found->second, message, wParam, lParam);
+    const auto found = TheHandles().dialogs.find(window);
+    return found == TheHandles().dialogs.end() ? 0 : CallProcedure(*found->second, message, wParam, lParam);
 }
 
 LRESULT CALLBACK ControlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    const auto found = handles().controls.find(window);
-    if (found == handles().controls.end()) {
+    const auto found = TheHandles().controls.find(window);
+    if (found == TheHandles().controls.end()) {
         return 0;
     }
     Control& control = *found->second;
     if (message == WM_NCDESTROY) {
         // DestroyWindow on a single control: it leaves its dialog, which no longer knows its id.
-        handles().controls.erase(found);
+        TheHandles().controls.erase(found);
         control.handle = nullptr;
         control.visible = false;
         CurrentView().ControlChanged(control);
@@ -283,23 +283,23 @@ std::unique_ptr<Dialog> BuildDialog(const dialog_template::DialogTemplate& layou
         dialog->controls.push_back(std::move(control));
     }
     dialog->handle = AddModelWindow(DialogWindowProc, layout.style & ~WS_VISIBLE, nullptr, 0, layout.caption);
-    handles().dialogs[dialog->handle] = dialog.get();
+    TheHandles().dialogs[dialog->handle] = dialog.get();
     for (auto& control : dialog->controls) {
         control->handle = AddModelWindow(ControlWindowProc, control->style, dialog->handle, control->id, control->text);
-        handles().controls[control->handle] = control.get();
+        TheHandles().controls[control->handle] = control.get();
     }
     return dialog;
 }
 
 void DestroyDialog(Dialog& dialog) {
-    if (handles().dialogs.erase(dialog.handle) == 0) {
+    if (TheHandles().dialogs.erase(dialog.handle) == 0) {
         return;
     }
     CallProcedure(dialog, WM_DESTROY, 0, 0);
     CurrentView().DialogDestroyed(dialog);
     for (auto& control : dialog.controls) {
         if (control->handle != nullptr) {
-            handles().controls.erase(control->handle);
+            TheHandles().controls.erase(control->handle);
             RemoveWindow(control->handle);
         }
         control->dialog = nullptr;
@@ -308,8 +308,8 @@ void DestroyDialog(Dialog& dialog) {
 }
 
 Dialog* FindDialog(HWND handle) {
-    const auto found = handles().dialogs.find(handle);
-    if (found == handles().dialogs.end()) {
+    const auto found = TheHandles().dialogs.find(handle);
+    if (found == TheHandles().dialogs.end()) {
         SetLastError(kErrorInvalidWindowHandle);
         return nullptr;
     }
@@ -317,8 +317,8 @@ Dialog* FindDialog(HWND handle) {
 }
 
 Control* FindControl(HWND handle) {
-    const auto found = handles().controls.find(handle);
-    if (found == handles().controls.end()) {
+    const auto found = TheHandles().controls.find(handle);
+    if (found == TheHandles().controls.end()) {
         SetLastError(kErrorInvalidWindowHandle);
         return nullptr;
     }

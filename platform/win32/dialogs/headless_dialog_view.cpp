@@ -19,7 +19,7 @@ struct Scripts {
     std::deque<UINT> menuChoices;
 };
 
-Scripts& scripts() { return driftglow::layer::Context::Current().Get<Scripts>(); }
+Scripts& TheScripts() { return driftglow::layer::Context::Current().Get<Scripts>(); }
 
 dialogs::Control* LiveItem(HWND dialog, int id) {
     const dialogs::Dialog* found = dialogs::FindDialog(dialog);
@@ -31,11 +31,11 @@ dialogs::Control* LiveItem(HWND dialog, int id) {
 namespace dialogs {
 
 void HeadlessDialogView::RunModal(Dialog& dialog) {
-    if (scripts().modal.empty()) {
+    if (TheScripts().modal.empty()) {
         std::fprintf(stderr, "driftglow: no display to show \"%s\"; it is cancelled\n", dialog.layout.caption.c_str());
     } else {
-        const std::function<void(HWND)> action = std::move(scripts().modal.front());
-        scripts().modal.pop_front();
+        const std::function<void(HWND)> action = std::move(TheScripts().modal.front());
+        TheScripts().modal.pop_front();
         action(dialog.handle);
     }
     if (!dialog.ended) {
@@ -49,21 +49,21 @@ void HeadlessDialogView::RunModal(Dialog& dialog) {
 
 int HeadlessDialogView::ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-    layerState().messageBoxes.push_back({owner, text, caption, type});
-    if (scripts().answers.empty()) {
+    TheLayerState().messageBoxes.push_back({owner, text, caption, type});
+    if (TheScripts().answers.empty()) {
         return MessageBoxButtons(type)[static_cast<size_t>(DefaultMessageBoxButton(type))].result;
     }
-    const int answer = scripts().answers.front();
-    scripts().answers.pop_front();
+    const int answer = TheScripts().answers.front();
+    TheScripts().answers.pop_front();
     return answer;
 }
 
 UINT HeadlessDialogView::ShowPopupMenu(HWND, const std::vector<MenuItem>&, POINT) {
-    if (scripts().menuChoices.empty()) {
+    if (TheScripts().menuChoices.empty()) {
         return 0;
     }
-    const UINT choice = scripts().menuChoices.front();
-    scripts().menuChoices.pop_front();
+    const UINT choice = TheScripts().menuChoices.front();
+    TheScripts().menuChoices.pop_front();
     return choice;
 }
 
@@ -71,14 +71,16 @@ UINT HeadlessDialogView::ShowPopupMenu(HWND, const std::vector<MenuItem>&, POINT
 
 namespace testing {
 
-void ScriptModal(std::function<void(HWND dialog)> action) { scripts().modal.push_back(std::move(action)); }
-void AnswerMessageBox(int result) { scripts().answers.push_back(result); }
+void ScriptModal(std::function<void(HWND dialog)> action) { TheScripts().modal.push_back(std::move(action)); }
+void AnswerMessageBox(int result) { TheScripts().answers.push_back(result); }
 void ChooseMenuItem(UINT id) {
     // The choice is for the windowing's popup menus, which the dialogs may not have given it yet.
     SetUpDialogs();
-    scripts().menuChoices.push_back(id);
+    TheScripts().menuChoices.push_back(id);
 }
-size_t PendingScripts() { return scripts().modal.size() + scripts().answers.size() + scripts().menuChoices.size(); }
+size_t PendingScripts() {
+    return TheScripts().modal.size() + TheScripts().answers.size() + TheScripts().menuChoices.size();
+}
 
 void Click(HWND dialog, int id) {
     if (dialogs::Control* control = LiveItem(dialog, id)) {
@@ -113,7 +115,7 @@ void PressEscape(HWND dialog) {
 const dialogs::Control* InspectControl(HWND dialog, int id) { return LiveItem(dialog, id); }
 const dialogs::Dialog* InspectDialog(HWND dialog) { return dialogs::FindDialog(dialog); }
 
-void ResetDialogs() { scripts() = Scripts{}; }
+void ResetDialogs() { TheScripts() = Scripts{}; }
 
 }  // namespace testing
 }  // namespace driftglow::win32

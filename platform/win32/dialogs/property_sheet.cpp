@@ -37,7 +37,7 @@ struct LiveSheets {
     std::map<HWND, Sheet*> byHandle;
 };
 
-std::map<HWND, Sheet*>& sheets() { return driftglow::layer::Context::Current().Get<LiveSheets>().byHandle; }
+std::map<HWND, Sheet*>& TheSheets() { return driftglow::layer::Context::Current().Get<LiveSheets>().byHandle; }
 
 std::string TextOrString(HINSTANCE instance, LPCSTR text) {
     if (text == nullptr) {
@@ -142,8 +142,8 @@ void Finish(Sheet& sheet, bool apply) {
 }
 
 INT_PTR CALLBACK SheetProcedure(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
-    const auto found = sheets().find(frame);
-    if (found == sheets().end()) {
+    const auto found = TheSheets().find(frame);
+    if (found == TheSheets().end()) {
         return FALSE;
     }
     Sheet& sheet = *found->second;
@@ -222,7 +222,7 @@ INT_PTR WINAPI PropertySheetA(LPCPROPSHEETHEADERA lppsph) {
     }
     sheet.frame->iconId = (header.dwFlags & PSH_USEICONID) ? ResourceId(header.pszIcon) : 0;
     sheet.frame->isSheet = true;
-    sheets()[sheet.frame->handle] = &sheet;
+    TheSheets()[sheet.frame->handle] = &sheet;
     if ((header.dwFlags & PSH_USECALLBACK) && header.pfnCallback) {
         header.pfnCallback(sheet.frame->handle, PSCB_INITIALIZED, 0);
     }
@@ -241,7 +241,7 @@ INT_PTR WINAPI PropertySheetA(LPCPROPSHEETHEADERA lppsph) {
         start = named == sheet.pages.end() ? 0 : static_cast<UINT>(named - sheet.pages.begin());
     }
     if (!ShowPage(sheet, static_cast<int>(start))) {
-        sheets().erase(sheet.frame->handle);
+        TheSheets().erase(sheet.frame->handle);
         DestroyDialog(*sheet.frame);
         return -1;
     }
@@ -254,7 +254,7 @@ INT_PTR WINAPI PropertySheetA(LPCPROPSHEETHEADERA lppsph) {
             DestroyDialog(*page.dialog);
         }
     }
-    sheets().erase(sheet.frame->handle);
+    TheSheets().erase(sheet.frame->handle);
     DestroyDialog(*sheet.frame);
     return result;
 }
@@ -264,8 +264,8 @@ namespace driftglow::win32::testing {
 void ShowSheetPage(HWND sheet, int index) { SelectTab(sheet, kSheetTabId, index); }
 
 HWND SheetPage(HWND sheet, int index) {
-    const auto found = sheets().find(sheet);
-    if (found == sheets().end() || index < 0 || index >= static_cast<int>(found->second->pages.size())) {
+    const auto found = TheSheets().find(sheet);
+    if (found == TheSheets().end() || index < 0 || index >= static_cast<int>(found->second->pages.size())) {
         return nullptr;
     }
     const auto& page = found->second->pages[static_cast<size_t>(index)];

@@ -75,10 +75,10 @@ struct Objects {
     ULONG_PTR nextContext = 0x70000;
 };
 
-Objects& objects() { return driftglow::layer::Context::Current().Get<Objects>(); }
+Objects& TheObjects() { return driftglow::layer::Context::Current().Get<Objects>(); }
 
 HDC AddContext(std::unique_ptr<DeviceContext> context) {
-    Objects& all = objects();
+    Objects& all = TheObjects();
     const ULONG_PTR value = all.nextContext;
     all.nextContext += 4;
     context->brush = reinterpret_cast<HGDIOBJ>(kStockBase + WHITE_BRUSH);
@@ -130,7 +130,7 @@ HDC OpenContext(HWND window, const RECT* paintArea) {
 }
 
 void CloseContext(HDC dc) {
-    Objects& all = objects();
+    Objects& all = TheObjects();
     const auto found = all.contexts.find(reinterpret_cast<ULONG_PTR>(dc));
     if (found == all.contexts.end()) return;
     DeviceContext& context = *found->second;
@@ -144,13 +144,13 @@ void CloseContext(HDC dc) {
 }  // namespace
 
 DeviceContext* FindDeviceContext(HDC dc) {
-    const auto found = objects().contexts.find(reinterpret_cast<ULONG_PTR>(dc));
-    return found == objects().contexts.end() ? nullptr : found->second.get();
+    const auto found = TheObjects().contexts.find(reinterpret_cast<ULONG_PTR>(dc));
+    return found == TheObjects().contexts.end() ? nullptr : found->second.get();
 }
 
 const GdiObject* FindGdiObject(HGDIOBJ object) {
     const ULONG_PTR value = reinterpret_cast<ULONG_PTR>(object);
-    Objects& all = objects();
+    Objects& all = TheObjects();
     if (value >= 1 && value <= kSystemColorCount) return &all.stock[kSystemBrushBase + value - 1];
     if (const auto found = all.stock.find(value); found != all.stock.end()) return &found->second;
     if (const auto found = all.created.find(value); found != all.created.end()) return &found->second;
@@ -289,7 +289,7 @@ int WINAPI GetDeviceCaps(HDC, int index) {
 
 HGDIOBJ WINAPI GetStockObject(int i) {
     const ULONG_PTR value = kStockBase + static_cast<ULONG_PTR>(i);
-    return objects().stock.count(value) ? reinterpret_cast<HGDIOBJ>(value) : nullptr;
+    return TheObjects().stock.count(value) ? reinterpret_cast<HGDIOBJ>(value) : nullptr;
 }
 
 HBRUSH WINAPI GetSysColorBrush(int nIndex) {
@@ -300,7 +300,7 @@ HBRUSH WINAPI GetSysColorBrush(int nIndex) {
 DWORD WINAPI GetSysColor(int nIndex) { return SystemColor(nIndex); }
 
 HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
-    Objects& all = objects();
+    Objects& all = TheObjects();
     const ULONG_PTR value = all.nextObject;
     all.nextObject += 4;
     all.created[value] = GdiObject{GdiObject::Kind::Brush, color & 0xFFFFFF, false, 1, false};
@@ -308,7 +308,7 @@ HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
 }
 
 HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color) {
-    Objects& all = objects();
+    Objects& all = TheObjects();
     const ULONG_PTR value = all.nextObject;
     all.nextObject += 4;
     all.created[value] =
@@ -329,7 +329,7 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
 BOOL WINAPI DeleteObject(HGDIOBJ ho) {
     const GdiObject* object = FindGdiObject(ho);
     if (object == nullptr) return FALSE;
-    if (!object->stock) objects().created.erase(reinterpret_cast<ULONG_PTR>(ho));
+    if (!object->stock) TheObjects().created.erase(reinterpret_cast<ULONG_PTR>(ho));
     return TRUE;
 }
 

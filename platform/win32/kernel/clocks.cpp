@@ -29,7 +29,7 @@ BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount) {
         SetLastError(ERROR_NOACCESS);
         return FALSE;
     }
-    const std::optional<DWORD>& still = driftglow::win32::layerState().stillCounter;
+    const std::optional<DWORD>& still = driftglow::win32::TheLayerState().stillCounter;
     lpPerformanceCount->QuadPart = still ? static_cast<LONGLONG>(*still) * (kCounterFrequency / 1000)
                                          : MonotonicNanoseconds() / (kNanosecondsPerSecond / kCounterFrequency);
     return TRUE;
@@ -47,7 +47,7 @@ BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency) {
 DWORD WINAPI timeGetTime() { return MonotonicMilliseconds(); }
 
 DWORD WINAPI GetTickCount() {
-    std::optional<DWORD>& scripted = driftglow::win32::layerState().scriptedTickCount;
+    std::optional<DWORD>& scripted = driftglow::win32::TheLayerState().scriptedTickCount;
     return scripted ? (*scripted)++ : MonotonicMilliseconds();
 }
 

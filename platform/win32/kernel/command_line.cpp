@@ -79,7 +79,8 @@ LPSTR WINAPI GetCommandLineA() {
     // Callers keep the pointer, as on Windows: the text lives as long as the layer's context and
     // changes only through the test controls.
     CommandLineText& text = driftglow::layer::Context::Current().Get<CommandLineText>();
-    const std::string& wanted = layerState().commandLineOverride ? *layerState().commandLineOverride : text.process;
+    const std::string& wanted =
+        TheLayerState().commandLineOverride ? *TheLayerState().commandLineOverride : text.process;
     if (text.current != wanted) {
         text.current = wanted;
     }

@@ -11,19 +11,21 @@ struct KernelHandles {
     HandleTable<std::shared_ptr<KernelObject>> table{4};
 };
 
-HandleTable<std::shared_ptr<KernelObject>>& kernelHandles() { return driftglow::layer::Context::Current().Get<KernelHandles>().table; }
+HandleTable<std::shared_ptr<KernelObject>>& TheKernelHandles() {
+    return driftglow::layer::Context::Current().Get<KernelHandles>().table;
+}
 
 }  // namespace
 
 HANDLE AddHandle(std::shared_ptr<KernelObject> object) {
-    return reinterpret_cast<HANDLE>(kernelHandles().Add(std::move(object)));
+    return reinterpret_cast<HANDLE>(TheKernelHandles().Add(std::move(object)));
 }
 
 std::shared_ptr<KernelObject> FindHandle(HANDLE handle) {
-    return kernelHandles().Find(reinterpret_cast<ULONG_PTR>(handle)).value_or(nullptr);
+    return TheKernelHandles().Find(reinterpret_cast<ULONG_PTR>(handle)).value_or(nullptr);
 }
 
-std::size_t OpenKernelHandleCount() { return kernelHandles().Size(); }
+std::size_t OpenKernelHandleCount() { return TheKernelHandles().Size(); }
 
 }  // namespace driftglow::win32
 
@@ -31,7 +33,7 @@ BOOL WINAPI CloseHandle(HANDLE hObject) {
     if (hObject == GetCurrentThread()) {
         return TRUE;
     }
-    if (!driftglow::win32::kernelHandles().Remove(reinterpret_cast<ULONG_PTR>(hObject))) {
+    if (!driftglow::win32::TheKernelHandles().Remove(reinterpret_cast<ULONG_PTR>(hObject))) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }

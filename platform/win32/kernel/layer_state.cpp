@@ -32,8 +32,8 @@ struct KernelState {
 
 }  // namespace
 
-LayerState& layerState() { return driftglow::layer::Context::Current().Get<KernelState>().state; }
+LayerState& TheLayerState() { return driftglow::layer::Context::Current().Get<KernelState>().state; }
 
-ProgramSetUp& programSetUp() { return driftglow::layer::Context::Current().Get<ProgramSetUp>(); }
+ProgramSetUp& TheProgramSetUp() { return driftglow::layer::Context::Current().Get<ProgramSetUp>(); }
 
 }  // namespace driftglow::win32

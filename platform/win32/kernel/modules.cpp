@@ -18,7 +18,7 @@ namespace {
 const char executableModuleTag = 0;
 
 LoadableModule* FindModule(HMODULE handle) {
-    for (auto& module : layerState().modules) {
+    for (auto& module : TheLayerState().modules) {
         if (reinterpret_cast<HMODULE>(module.get()) == handle) {
             return module.get();
         }
@@ -27,7 +27,7 @@ LoadableModule* FindModule(HMODULE handle) {
 }
 
 LoadableModule* FindModule(const std::string& baseName) {
-    for (auto& module : layerState().modules) {
+    for (auto& module : TheLayerState().modules) {
         if (module->name == baseName) {
             return module.get();
         }

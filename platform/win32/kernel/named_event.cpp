@@ -37,7 +37,7 @@ struct HeldNames {
     std::map<std::string, std::weak_ptr<NameLock>> locks;
 };
 
-HeldNames& heldNames() { return driftglow::layer::Context::Current().Get<HeldNames>(); }
+HeldNames& TheHeldNames() { return driftglow::layer::Context::Current().Get<HeldNames>(); }
 
 // A folder that only this user can change: no symbolic link, owned by us, not writable by others.
 bool IsPrivateFolder(const std::string& path) {
@@ -125,7 +125,7 @@ HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES, BOOL, BOOL, LPCSTR lpName) {
     auto event = std::make_shared<EventObject>();
     DWORD error = ERROR_SUCCESS;
     if (lpName && *lpName) {
-        HeldNames& names = heldNames();
+        HeldNames& names = TheHeldNames();
         std::lock_guard guard(names.mutex);
         std::weak_ptr<NameLock>& held = names.locks[lpName];
         event->nameLock = held.lock();

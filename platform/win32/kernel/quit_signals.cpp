@@ -40,7 +40,7 @@ struct Watcher {
     int startPriority;
 };
 
-QuitRouting& routing() { return driftglow::layer::Context::Current().Get<QuitRouting>(); }
+QuitRouting& TheQuitRouting() { return driftglow::layer::Context::Current().Get<QuitRouting>(); }
 
 // Every thread of the process back at the priority it started with, where the system allows it.
 void RestoreStartPriority(int startPriority) {
@@ -76,7 +76,7 @@ void* WatchQuitSignals(void* argument) {
 }  // namespace
 
 void RouteQuitSignalsToQueue() {
-    QuitRouting& quit = routing();
+    QuitRouting& quit = TheQuitRouting();
     if (quit.pipe[0] >= 0) return;
     if (pipe2(quit.pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     auto* watcher = new Watcher{};
@@ -97,10 +97,10 @@ void RouteQuitSignalsToQueue() {
     pthread_detach(thread);
 }
 
-int QuitSignalDescriptor() { return routing().pipe[0]; }
+int QuitSignalDescriptor() { return TheQuitRouting().pipe[0]; }
 
 bool TakeQuitSignals() {
-    const int descriptor = routing().pipe[0];
+    const int descriptor = TheQuitRouting().pipe[0];
     if (descriptor < 0) return false;
     char bytes[16];
     bool any = false;

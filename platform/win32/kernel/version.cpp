@@ -11,7 +11,7 @@ BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA lpVersionInformation) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const bool report9x = driftglow::win32::layerState().report9x;
+    const bool report9x = driftglow::win32::TheLayerState().report9x;
     OSVERSIONINFOEXA info{};
     info.dwOSVersionInfoSize = lpVersionInformation->dwOSVersionInfoSize;
     if (report9x) {

@@ -45,7 +45,7 @@ struct OpenKeys {
     HandleTable<OpenKey> table{0x1000};
 };
 
-HandleTable<OpenKey>& keyTable() { return driftglow::layer::Context::Current().Get<OpenKeys>().table; }
+HandleTable<OpenKey>& TheKeyTable() { return driftglow::layer::Context::Current().Get<OpenKeys>().table; }
 
 std::optional<OpenKey> Resolve(HKEY key) {
     if (key == HKEY_CURRENT_USER) {
@@ -54,10 +54,10 @@ std::optional<OpenKey> Resolve(HKEY key) {
     if (key == HKEY_LOCAL_MACHINE) {
         return OpenKey{HiveId::LocalMachine, "", KEY_ALL_ACCESS, nullptr};
     }
-    return keyTable().Find(reinterpret_cast<ULONG_PTR>(key));
+    return TheKeyTable().Find(reinterpret_cast<ULONG_PTR>(key));
 }
 
-HKEY AddKey(OpenKey key) { return reinterpret_cast<HKEY>(keyTable().Add(std::move(key))); }
+HKEY AddKey(OpenKey key) { return reinterpret_cast<HKEY>(TheKeyTable().Add(std::move(key))); }
 
 // The path of subKey below base, or the error that rejects it. One trailing '\' is allowed.
 DWORD JoinKeyPath(const std::string& base, LPCSTR subKey, std::string& path) {
@@ -142,7 +142,7 @@ LSTATUS CreateKey(HKEY hKey, LPCSTR lpSubKey, REGSAM samDesired, PHKEY phkResult
 
 }  // namespace
 
-std::size_t OpenRegistryKeyCount() { return keyTable().Size(); }
+std::size_t OpenRegistryKeyCount() { return TheKeyTable().Size(); }
 
 }  // namespace driftglow::win32
 
@@ -182,7 +182,7 @@ LSTATUS WINAPI RegCloseKey(HKEY hKey) {
     if (hKey == HKEY_CURRENT_USER || hKey == HKEY_LOCAL_MACHINE) {
         return ERROR_SUCCESS;
     }
-    return keyTable().Remove(reinterpret_cast<ULONG_PTR>(hKey)) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+    return TheKeyTable().Remove(reinterpret_cast<ULONG_PTR>(hKey)) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
 LSTATUS WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,

@@ -114,7 +114,7 @@ public:
     }
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
-    bool held() const { return fd_ >= 0; }
+    bool Held() const { return fd_ >= 0; }
 
 private:
     int fd_;
@@ -266,7 +266,7 @@ DWORD WriteAll(const std::vector<ChangedHive>& changed) {
             return error;
         }
     }
-    if (layerState().killRegistryWriteBeforeRename) {
+    if (TheLayerState().killRegistryWriteBeforeRename) {
         kill(getpid(), SIGKILL);
     }
     for (size_t i = 0; i < changed.size(); ++i) {
@@ -294,7 +294,7 @@ RegistryHive LoadHive(HiveId hive) {
         }
         // Another writer may have replaced the file meanwhile; decide under the lock.
         FileLock lock(files.path + ".lock");
-        if (lock.held()) {
+        if (lock.Held()) {
             return LoadLocked(files).value_or(RegistryHive{});
         }
         ReportOnce(files, std::string("it was left in place, and ") + files.hiveName + " reads as empty");
@@ -313,7 +313,7 @@ DWORD UpdateHives(const std::vector<HiveChange>& changes) {
             return WriteFailed(files, errno);
         }
         auto lock = std::make_unique<FileLock>(files.path + ".lock");
-        if (!lock->held()) {
+        if (!lock->Held()) {
             return WriteFailed(files, errno);
         }
         std::optional<RegistryHive> current = LoadLocked(files);

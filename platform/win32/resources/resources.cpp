@@ -18,8 +18,8 @@ namespace {
 
 const ResourceTable& ActiveTable() {
     static constexpr ResourceTable kNoResources{nullptr, 0, nullptr, 0};
-    if (const ResourceTable* test = layerState().testResources) return *test;
-    const ResourceTable* program = programSetUp().programResources;
+    if (const ResourceTable* test = TheLayerState().testResources) return *test;
+    const ResourceTable* program = TheProgramSetUp().programResources;
     return program ? *program : kNoResources;
 }
 
@@ -59,7 +59,7 @@ const ResourceEntry* EntryOf(HRSRC handle) {
 
 }  // namespace
 
-void RegisterProgramResources(const ResourceTable& table) { programSetUp().programResources = &table; }
+void RegisterProgramResources(const ResourceTable& table) { TheProgramSetUp().programResources = &table; }
 
 }  // namespace driftglow::win32
 

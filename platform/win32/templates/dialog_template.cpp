@@ -49,7 +49,7 @@ class Reader {
 public:
     Reader(const void* data, std::size_t size) : data_(static_cast<const std::uint8_t*>(data)), size_(size) {}
 
-    bool ok() const { return ok_; }
+    bool Ok() const { return ok_; }
     template <typename T>
     T Read() {
         T value{};
@@ -162,7 +162,7 @@ std::optional<DialogTemplate> Decode(const void* data, std::size_t size) {
         dialog.charset = in.Read<std::uint8_t>();
         dialog.typeface = in.Text();
     }
-    for (std::uint16_t i = 0; i < count && in.ok(); ++i) {
+    for (std::uint16_t i = 0; i < count && in.Ok(); ++i) {
         ItemTemplate item;
         in.AlignToDword();
         item.helpId = in.Read<std::uint32_t>();
@@ -178,7 +178,7 @@ std::optional<DialogTemplate> Decode(const void* data, std::size_t size) {
         in.Skip(in.Read<std::uint16_t>());
         dialog.items.push_back(std::move(item));
     }
-    if (!in.ok()) {
+    if (!in.Ok()) {
         return std::nullopt;
     }
     return dialog;

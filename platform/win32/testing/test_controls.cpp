@@ -12,13 +12,13 @@ namespace testing {
 
 void SetCommandLine(const char* commandLine) {
     if (commandLine) {
-        layerState().commandLineOverride = commandLine;
+        TheLayerState().commandLineOverride = commandLine;
     } else {
-        layerState().commandLineOverride.reset();
+        TheLayerState().commandLineOverride.reset();
     }
 }
 
-void ReportPlatform9x(bool report9x) { layerState().report9x = report9x; }
+void ReportPlatform9x(bool report9x) { TheLayerState().report9x = report9x; }
 
 void RegisterModule(const char* name, std::initializer_list<ModuleExport> exports) {
     auto module = std::make_unique<LoadableModule>();
@@ -26,24 +26,24 @@ void RegisterModule(const char* name, std::initializer_list<ModuleExport> export
     for (const auto& [exportName, function] : exports) {
         module->exports.emplace_back(exportName, function);
     }
-    layerState().modules.push_back(std::move(module));
+    TheLayerState().modules.push_back(std::move(module));
 }
 
-std::vector<RecordedMessageBox> RecordedMessageBoxes() { return layerState().messageBoxes; }
+std::vector<RecordedMessageBox> RecordedMessageBoxes() { return TheLayerState().messageBoxes; }
 
-void ClearMessageBoxes() { layerState().messageBoxes.clear(); }
+void ClearMessageBoxes() { TheLayerState().messageBoxes.clear(); }
 
-void UseResourceTable(const ResourceTable* table) { layerState().testResources = table; }
+void UseResourceTable(const ResourceTable* table) { TheLayerState().testResources = table; }
 
-void KillRegistryWriteBeforeRename() { layerState().killRegistryWriteBeforeRename = true; }
+void KillRegistryWriteBeforeRename() { TheLayerState().killRegistryWriteBeforeRename = true; }
 
-void ScriptTickCount(DWORD ticks) { layerState().scriptedTickCount = ticks; }
+void ScriptTickCount(DWORD ticks) { TheLayerState().scriptedTickCount = ticks; }
 
 bool IsWholeRegistryFile(std::string_view text) { return ParseRegistryHive(text).has_value(); }
 
 std::size_t LiveHandleCount() { return OpenKernelHandleCount() + OpenRegistryKeyCount() + AllWindows().size(); }
 
-void Reset() { layerState() = LayerState{}; }
+void Reset() { TheLayerState() = LayerState{}; }
 
 }  // namespace testing
 }  // namespace driftglow::win32

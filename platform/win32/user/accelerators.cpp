@@ -19,14 +19,14 @@ struct AcceleratorTables {
     ULONG_PTR next = 0x80000;
 };
 
-AcceleratorTables& accelerators() { return driftglow::layer::Context::Current().Get<AcceleratorTables>(); }
+AcceleratorTables& TheAccelerators() { return driftglow::layer::Context::Current().Get<AcceleratorTables>(); }
 
-std::map<ULONG_PTR, std::vector<ACCEL>>& tables() { return accelerators().byHandle; }
+std::map<ULONG_PTR, std::vector<ACCEL>>& AcceleratorsByHandle() { return TheAccelerators().byHandle; }
 
 HACCEL AddTable(std::vector<ACCEL> entries) {
-    const ULONG_PTR value = accelerators().next;
-    accelerators().next += 4;
-    tables()[value] = std::move(entries);
+    const ULONG_PTR value = TheAccelerators().next;
+    TheAccelerators().next += 4;
+    AcceleratorsByHandle()[value] = std::move(entries);
     return reinterpret_cast<HACCEL>(value);
 }
 
@@ -75,12 +75,12 @@ HACCEL WINAPI CreateAcceleratorTableA(ACCEL* paccel, int cAccel) {
 }
 
 BOOL WINAPI DestroyAcceleratorTable(HACCEL hAccel) {
-    return tables().erase(reinterpret_cast<ULONG_PTR>(hAccel)) != 0 ? TRUE : FALSE;
+    return AcceleratorsByHandle().erase(reinterpret_cast<ULONG_PTR>(hAccel)) != 0 ? TRUE : FALSE;
 }
 
 int WINAPI TranslateAcceleratorA(HWND hWnd, HACCEL hAccTable, LPMSG lpMsg) {
-    const auto table = tables().find(reinterpret_cast<ULONG_PTR>(hAccTable));
-    if (table == tables().end() || lpMsg == nullptr || hWnd == nullptr || !IsWindow(hWnd)) return 0;
+    const auto table = AcceleratorsByHandle().find(reinterpret_cast<ULONG_PTR>(hAccTable));
+    if (table == AcceleratorsByHandle().end() || lpMsg == nullptr || hWnd == nullptr || !IsWindow(hWnd)) return 0;
     for (const ACCEL& entry : table->second) {
         if (!Matches(entry, *lpMsg)) continue;
         SendMessageA(hWnd, WM_COMMAND, MAKEWPARAM(entry.cmd, 1), 0);

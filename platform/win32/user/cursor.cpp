@@ -12,7 +12,7 @@ struct Pointer {
     bool shapeSet = false;
 };
 
-Pointer& pointer() { return driftglow::layer::Context::Current().Get<Pointer>(); }
+Pointer& ThePointer() { return driftglow::layer::Context::Current().Get<Pointer>(); }
 
 void ApplyPointer(const Pointer& state) {
     driftglow::display::CurrentWindows().SetPointerVisible(state.displayCount >= 0 &&
@@ -22,14 +22,14 @@ void ApplyPointer(const Pointer& state) {
 }  // namespace
 
 int WINAPI ShowCursor(BOOL bShow) {
-    Pointer& state = pointer();
+    Pointer& state = ThePointer();
     state.displayCount += bShow ? 1 : -1;
     ApplyPointer(state);
     return state.displayCount;
 }
 
 HCURSOR WINAPI SetCursor(HCURSOR hCursor) {
-    Pointer& state = pointer();
+    Pointer& state = ThePointer();
     const HCURSOR previous = state.cursor;
     const bool changed = !state.shapeSet || previous != hCursor;
     state.cursor = hCursor;

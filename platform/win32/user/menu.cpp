@@ -23,12 +23,12 @@ struct Menus {
     std::map<HWND, std::unique_ptr<Menu>> byWindow;
 };
 
-Menus& menus() { return driftglow::layer::Context::Current().Get<Menus>(); }
+Menus& TheMenus() { return driftglow::layer::Context::Current().Get<Menus>(); }
 
 std::vector<MenuItem> DefaultItems() { return {{kCloseCommand, "&Close\tAlt+F4", false, false, false}}; }
 
 Menu* FindMenu(HMENU handle) {
-    for (auto& [window, menu] : menus().byWindow) {
+    for (auto& [window, menu] : TheMenus().byWindow) {
         if (reinterpret_cast<HMENU>(menu.get()) == handle) {
             return menu.get();
         }
@@ -52,7 +52,7 @@ MenuItem* FindEntry(Menu& menu, UINT id, UINT flags) {
 
 UINT ShowWindowMenu(HWND window, POINT where) {
     Menu* menu = FindMenu(GetSystemMenu(window, FALSE));
-    PopupMenus* popups = programSetUp().popupMenus;
+    PopupMenus* popups = TheProgramSetUp().popupMenus;
     return menu && popups ? popups->ShowPopupMenu(window, menu->items, where) : 0;
 }
 
@@ -68,9 +68,9 @@ void TrackWindowMenu(HWND window, LPARAM where) {
     if (chosen != 0) PostMessageA(window, WM_SYSCOMMAND, chosen, 0);
 }
 
-void ForgetWindowMenu(HWND window) { menus().byWindow.erase(window); }
+void ForgetWindowMenu(HWND window) { TheMenus().byWindow.erase(window); }
 
-void UsePopupMenus(PopupMenus* popups) { programSetUp().popupMenus = popups; }
+void UsePopupMenus(PopupMenus* popups) { TheProgramSetUp().popupMenus = popups; }
 
 }  // namespace driftglow::win32
 
@@ -80,7 +80,7 @@ HMENU WINAPI GetSystemMenu(HWND hWnd, BOOL bRevert) {
     if (hWnd == nullptr) {
         return nullptr;
     }
-    auto& slot = menus().byWindow[hWnd];
+    auto& slot = TheMenus().byWindow[hWnd];
     if (!slot || bRevert) {
         slot = std::make_unique<Menu>();
         slot->window = hWnd;

@@ -65,7 +65,7 @@ struct Queue {
     POINT cursor{};
 };
 
-Queue& queue() { return driftglow::layer::Context::Current().Get<Queue>(); }
+Queue& TheQueue() { return driftglow::layer::Context::Current().Get<Queue>(); }
 
 // True when `due` has come, with wrap-around of the millisecond clock.
 bool Due(DWORD due, DWORD now) { return static_cast<std::int32_t>(now - due) >= 0; }
@@ -97,8 +97,8 @@ void Record(bool (&table)[256], const KeyState& keys) {
 void Taken(const MSG&) {}
 void Taken(const InputMessage& entry) {
     if (!entry.keys) return;
-    Record(queue().keyDown, *entry.keys);
-    if (entry.keys->down) queue().characterOfScanCode[entry.keys->scan] = entry.keys->character;
+    Record(TheQueue().keyDown, *entry.keys);
+    if (entry.keys->down) TheQueue().characterOfScanCode[entry.keys->scan] = entry.keys->character;
 }
 
 template <typename Entry>
@@ -127,7 +127,7 @@ bool FindPaint(MSG& out, HWND filter) {
 
 bool FindTimer(MSG& out, HWND filter, bool remove) {
     const DWORD now = timeGetTime();
-    for (Timer& timer : queue().timers) {
+    for (Timer& timer : TheQueue().timers) {
         if (!Due(timer.due, now)) continue;
         const MSG message{timer.window, WM_TIMER, timer.id, reinterpret_cast<LPARAM>(timer.procedure), now, {}};
         if (!Matches(message, filter, WM_TIMER, WM_TIMER)) continue;
@@ -143,12 +143,12 @@ bool InRange(UINT message, UINT first, UINT last) {
 }
 
 WPARAM ModifierFlags(const display::WindowEvent& event) {
-    return queue().buttons | (event.shift ? MK_SHIFT : 0) | (event.control ? MK_CONTROL : 0);
+    return TheQueue().buttons | (event.shift ? MK_SHIFT : 0) | (event.control ? MK_CONTROL : 0);
 }
 
 void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD time,
                std::optional<KeyState> keys = std::nullopt) {
-    queue().input.push_back(InputMessage{MSG{window, message, wParam, lParam, time, queue().cursor}, keys});
+    TheQueue().input.push_back(InputMessage{MSG{window, message, wParam, lParam, time, TheQueue().cursor}, keys});
 }
 
 void SendSetCursor(HWND window, UINT mouseMessage) {
@@ -159,7 +159,7 @@ void SendSetCursor(HWND window, UINT mouseMessage) {
 void HandleButton(Window& window, const display::WindowEvent& event) {
     static constexpr UINT downMessages[] = {0, WM_LBUTTONDOWN, WM_MBUTTONDOWN, WM_RBUTTONDOWN};
     static constexpr WPARAM buttonFlags[] = {0, MK_LBUTTON, MK_MBUTTON, MK_RBUTTON};
-    Queue& state = queue();
+    Queue& state = TheQueue();
     const LPARAM position = MAKELPARAM(static_cast<WORD>(event.x), static_cast<WORD>(event.y));
     if (event.button == 4 || event.button == 5) {
         if (event.kind != display::WindowEvent::Kind::ButtonDown) return;
@@ -210,7 +210,7 @@ WPARAM MessageKeyOf(unsigned key) {
 }
 
 void HandleKey(const Window& window, const display::WindowEvent& event) {
-    Queue& state = queue();
+    Queue& state = TheQueue();
     const bool down = event.kind == display::WindowEvent::Kind::KeyDown;
     const unsigned key = event.virtualKey & 0xFF;
     const bool wasDown = state.pressed[key];
@@ -253,7 +253,7 @@ void InvalidateWindow(Window& window, const RECT* area, bool erase) {
 }
 
 void ForgetQueuedMessages(HWND window) {
-    Queue& state = queue();
+    Queue& state = TheQueue();
     const auto ofWindow = [&](const MSG& message) { return message.hwnd == window; };
     state.posted.erase(std::remove_if(state.posted.begin(), state.posted.end(), ofWindow), state.posted.end());
     state.input.erase(std::remove_if(state.input.begin(), state.input.end(),
@@ -281,7 +281,7 @@ void HandleDisplayEvent(const display::WindowEvent& event) {
         if (event.kind == Kind::Configure) window->rect = event.rect;
         return;
     }
-    Queue& state = queue();
+    Queue& state = TheQueue();
     switch (event.kind) {
     case Kind::Expose: InvalidateWindow(*window, &event.rect, true); break;
     case Kind::Configure: {
@@ -365,7 +365,7 @@ namespace display = driftglow::display;
 BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg) {
     if (lpMsg == nullptr) return FALSE;
     ReadDisplayEvents();
-    Queue& state = queue();
+    Queue& state = TheQueue();
     const bool remove = (wRemoveMsg & PM_REMOVE) != 0;
     MSG found{};
     bool have = TakeFrom(state.posted, found, hWnd, wMsgFilterMin, wMsgFilterMax, remove) ||
@@ -399,10 +399,10 @@ BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
 BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
     if (lpMsg == nullptr || (lpMsg->message != WM_KEYDOWN && lpMsg->message != WM_SYSKEYDOWN)) return FALSE;
     const unsigned scan = (static_cast<DWORD_PTR>(lpMsg->lParam) >> 16) & 0xFF;
-    const char character = queue().characterOfScanCode[scan];
+    const char character = TheQueue().characterOfScanCode[scan];
     if (character == 0) return FALSE;
     const UINT message = lpMsg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
-    queue().posted.push_back(
+    TheQueue().posted.push_back(
         MSG{lpMsg->hwnd, message, static_cast<unsigned char>(character), lpMsg->lParam, lpMsg->time, lpMsg->pt});
     return TRUE;
 }
@@ -418,7 +418,7 @@ LRESULT WINAPI DispatchMessageA(const MSG* lpMsg) {
 }
 
 BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-    Queue& state = queue();
+    Queue& state = TheQueue();
     if (hWnd == kBroadcast) {
         for (HWND window : AllWindows()) {
             const Window* record = FindWindowRecord(window);
@@ -456,14 +456,14 @@ LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void WINAPI PostQuitMessage(int nExitCode) {
-    queue().quitPosted = true;
-    queue().quitCode = nExitCode;
+    TheQueue().quitPosted = true;
+    TheQueue().quitCode = nExitCode;
 }
 
 namespace {
 
 bool QueueHasMessages() {
-    const Queue& state = queue();
+    const Queue& state = TheQueue();
     if (!state.posted.empty() || !state.input.empty() || state.quitPosted) return true;
     MSG ignored;
     return FindPaint(ignored, nullptr) || FindTimer(ignored, nullptr, false);
@@ -473,7 +473,7 @@ bool QueueHasMessages() {
 DWORD UntilNextTimer(DWORD limit) {
     const DWORD now = timeGetTime();
     DWORD wait = limit;
-    for (const Timer& timer : queue().timers) {
+    for (const Timer& timer : TheQueue().timers) {
         const std::int32_t left = static_cast<std::int32_t>(timer.due - now);
         wait = std::min(wait, static_cast<DWORD>(std::max(0, left)));
     }
@@ -505,7 +505,7 @@ DWORD WINAPI MsgWaitForMultipleObjects(DWORD nCount, const HANDLE*, BOOL, DWORD 
     }
 }
 
-DWORD WINAPI GetMessageTime() { return queue().lastMessageTime; }
+DWORD WINAPI GetMessageTime() { return TheQueue().lastMessageTime; }
 
 DWORD WINAPI GetQueueStatus(UINT) {
     ReadDisplayEvents();
@@ -513,7 +513,7 @@ DWORD WINAPI GetQueueStatus(UINT) {
 }
 
 UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc) {
-    Queue& state = queue();
+    Queue& state = TheQueue();
     if (hWnd != nullptr && FindWindowRecord(hWnd) == nullptr) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
@@ -533,7 +533,7 @@ UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC l
 }
 
 BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
-    auto& timers = queue().timers;
+    auto& timers = TheQueue().timers;
     const auto found = std::find_if(timers.begin(), timers.end(),
                                     [&](const Timer& t) { return t.window == hWnd && t.id == uIDEvent; });
     if (found == timers.end()) return FALSE;
@@ -541,12 +541,12 @@ BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
     return TRUE;
 }
 
-SHORT WINAPI GetKeyState(int nVirtKey) { return queue().keyDown[nVirtKey & 0xFF] ? static_cast<SHORT>(0x8000) : 0; }
+SHORT WINAPI GetKeyState(int nVirtKey) { return TheQueue().keyDown[nVirtKey & 0xFF] ? static_cast<SHORT>(0x8000) : 0; }
 
-SHORT WINAPI GetAsyncKeyState(int vKey) { return queue().pressed[vKey & 0xFF] ? static_cast<SHORT>(0x8000) : 0; }
+SHORT WINAPI GetAsyncKeyState(int vKey) { return TheQueue().pressed[vKey & 0xFF] ? static_cast<SHORT>(0x8000) : 0; }
 
 BOOL WINAPI GetCursorPos(POINT* lpPoint) {
     if (lpPoint == nullptr) return FALSE;
-    *lpPoint = queue().cursor;
+    *lpPoint = TheQueue().cursor;
     return TRUE;
 }

@@ -19,10 +19,10 @@ struct Loops {
     UINT_PTR wakeTimer = 0;
 };
 
-Loops& loops() { return driftglow::layer::Context::Current().Get<Loops>(); }
+Loops& TheLoops() { return driftglow::layer::Context::Current().Get<Loops>(); }
 
 void CALLBACK WakeDuringLoops(HWND, UINT, UINT_PTR, DWORD) {
-    Loops& state = loops();
+    Loops& state = TheLoops();
     std::erase_if(state.windows, [](HWND window) { return FindWindowRecord(window) == nullptr; });
     if (state.windows.empty() && state.wakeTimer != 0) {
         KillTimer(nullptr, state.wakeTimer);
@@ -45,7 +45,7 @@ WPARAM DraggedEdge(const RECT& before, const RECT& after) {
 
 void WindowManagerChanged(Window& window, const RECT& client) {
     const HWND handle = window.handle;
-    Loops& state = loops();
+    Loops& state = TheLoops();
     if (state.windows.insert(handle).second) {
         if (state.wakeTimer == 0) state.wakeTimer = SetTimer(nullptr, 0, kWakeMilliseconds, WakeDuringLoops);
         CallProcedure(handle, WM_ENTERSIZEMOVE, 0, 0);
@@ -69,7 +69,7 @@ void WindowManagerChanged(Window& window, const RECT& client) {
 }
 
 void SizeMoveEnded(HWND window) {
-    if (loops().windows.erase(window) == 0 || FindWindowRecord(window) == nullptr) return;
+    if (TheLoops().windows.erase(window) == 0 || FindWindowRecord(window) == nullptr) return;
     CallProcedure(window, WM_EXITSIZEMOVE, 0, 0);
 }
 

@@ -15,7 +15,7 @@ struct ScreenSaverFlag {
     bool running = false;
 };
 
-bool& screenSaverRunning() { return driftglow::layer::Context::Current().Get<ScreenSaverFlag>().running; }
+bool& ScreenSaverRunning() { return driftglow::layer::Context::Current().Get<ScreenSaverFlag>().running; }
 
 RECT VirtualScreen() {
     const auto& monitors = driftglow::display::CurrentMonitors().Monitors();
@@ -95,12 +95,12 @@ BOOL WINAPI SystemParametersInfoA(UINT uiAction, UINT uiParam, LPVOID pvParam, U
     switch (uiAction) {
     case SPI_SETSCREENSAVERRUNNING:
         // There is no system-wide flag to set on Linux; the previous state is reported as asked.
-        if (pvParam != nullptr) *static_cast<BOOL*>(pvParam) = screenSaverRunning() ? TRUE : FALSE;
-        screenSaverRunning() = uiParam != 0;
+        if (pvParam != nullptr) *static_cast<BOOL*>(pvParam) = ScreenSaverRunning() ? TRUE : FALSE;
+        ScreenSaverRunning() = uiParam != 0;
         return TRUE;
     case SPI_GETSCREENSAVERRUNNING:
         if (pvParam == nullptr) return FALSE;
-        *static_cast<BOOL*>(pvParam) = screenSaverRunning() ? TRUE : FALSE;
+        *static_cast<BOOL*>(pvParam) = ScreenSaverRunning() ? TRUE : FALSE;
         return TRUE;
     case SPI_GETWORKAREA:
         if (pvParam == nullptr) return FALSE;

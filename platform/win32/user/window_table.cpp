@@ -19,7 +19,7 @@ struct Tables {
     ULONG_PTR nextHandle = 0x20010000;
 };
 
-Tables& tables() { return driftglow::layer::Context::Current().Get<Tables>(); }
+Tables& TheTables() { return driftglow::layer::Context::Current().Get<Tables>(); }
 
 }  // namespace
 
@@ -41,7 +41,7 @@ RECT FrameFor(DWORD style, DWORD exStyle, bool menu) {
 
 std::shared_ptr<WindowClass> FindWindowClass(const char* name) {
     if (name == nullptr) return nullptr;
-    for (const auto& windowClass : tables().classes) {
+    for (const auto& windowClass : TheTables().classes) {
         if (FoldCase(windowClass->name) == FoldCase(name)) return windowClass;
     }
     return nullptr;
@@ -49,12 +49,12 @@ std::shared_ptr<WindowClass> FindWindowClass(const char* name) {
 
 bool AddWindowClass(std::shared_ptr<WindowClass> windowClass) {
     if (FindWindowClass(windowClass->name.c_str())) return false;
-    tables().classes.push_back(std::move(windowClass));
+    TheTables().classes.push_back(std::move(windowClass));
     return true;
 }
 
 bool RemoveWindowClass(const char* name) {
-    auto& classes = tables().classes;
+    auto& classes = TheTables().classes;
     const auto found = std::find_if(classes.begin(), classes.end(), [&](const auto& windowClass) {
         return FoldCase(windowClass->name) == FoldCase(name);
     });
@@ -64,8 +64,8 @@ bool RemoveWindowClass(const char* name) {
 }
 
 Window* FindWindowRecord(HWND handle) {
-    const auto found = tables().windows.find(handle);
-    return found == tables().windows.end() ? nullptr : found->second.get();
+    const auto found = TheTables().windows.find(handle);
+    return found == TheTables().windows.end() ? nullptr : found->second.get();
 }
 
 Window* FindOrAdoptWindow(HWND handle) {
@@ -82,23 +82,23 @@ Window* FindOrAdoptWindow(HWND handle) {
 }
 
 Window& AddWindow(std::unique_ptr<Window> window) {
-    Tables& all = tables();
+    Tables& all = TheTables();
     const HWND handle = window->handle;
     all.order.push_back(handle);
     return *(all.windows[handle] = std::move(window));
 }
 
 void RemoveWindow(HWND handle) {
-    Tables& all = tables();
+    Tables& all = TheTables();
     all.windows.erase(handle);
     all.order.erase(std::remove(all.order.begin(), all.order.end(), handle), all.order.end());
 }
 
-std::vector<HWND> AllWindows() { return tables().order; }
+std::vector<HWND> AllWindows() { return TheTables().order; }
 
 HWND NewWindowHandle() {
-    const ULONG_PTR value = tables().nextHandle;
-    tables().nextHandle += 4;
+    const ULONG_PTR value = TheTables().nextHandle;
+    TheTables().nextHandle += 4;
     return reinterpret_cast<HWND>(value);
 }
 

@@ -446,21 +446,21 @@ struct FocusAndCapture {
     HWND capture = nullptr;
 };
 
-FocusAndCapture& focusAndCapture() { return driftglow::layer::Context::Current().Get<FocusAndCapture>(); }
+FocusAndCapture& TheFocusAndCapture() { return driftglow::layer::Context::Current().Get<FocusAndCapture>(); }
 
 }  // namespace
 
 HWND WINAPI SetFocus(HWND hWnd) {
-    const HWND previous = focusAndCapture().focus;
+    const HWND previous = TheFocusAndCapture().focus;
     if (hWnd != nullptr && FindWindowRecord(hWnd) == nullptr) return nullptr;
     if (previous == hWnd) return previous;
-    focusAndCapture().focus = hWnd;
+    TheFocusAndCapture().focus = hWnd;
     if (previous != nullptr) CallProcedure(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
     if (hWnd != nullptr) CallProcedure(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
     return previous;
 }
 
-HWND WINAPI GetFocus() { return FindWindowRecord(focusAndCapture().focus) ? focusAndCapture().focus : nullptr; }
+HWND WINAPI GetFocus() { return FindWindowRecord(TheFocusAndCapture().focus) ? TheFocusAndCapture().focus : nullptr; }
 
 HWND WINAPI GetForegroundWindow() {
     HWND window = GetFocus();
@@ -478,14 +478,14 @@ BOOL WINAPI SetForegroundWindow(HWND hWnd) {
 }
 
 HWND WINAPI SetCapture(HWND hWnd) {
-    const HWND previous = focusAndCapture().capture;
-    focusAndCapture().capture = hWnd;
+    const HWND previous = TheFocusAndCapture().capture;
+    TheFocusAndCapture().capture = hWnd;
     return previous;
 }
 
 BOOL WINAPI ReleaseCapture() {
-    const HWND previous = focusAndCapture().capture;
-    focusAndCapture().capture = nullptr;
+    const HWND previous = TheFocusAndCapture().capture;
+    TheFocusAndCapture().capture = nullptr;
     if (previous != nullptr) CallProcedure(previous, WM_CAPTURECHANGED, 0, 0);
     return TRUE;
 }

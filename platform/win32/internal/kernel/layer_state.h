@@ -41,7 +41,7 @@ struct LayerState {
     std::optional<DWORD> stillCounter;
 };
 
-LayerState& layerState();
+LayerState& TheLayerState();
 
 class PopupMenus;
 
@@ -54,6 +54,6 @@ struct ProgramSetUp {
     PopupMenus* popupMenus = nullptr;
 };
 
-ProgramSetUp& programSetUp();
+ProgramSetUp& TheProgramSetUp();
 
 }  // namespace driftglow::win32
