@@ -90,6 +90,7 @@ void BlurAndCompose(benchmark::State& state) {
     const PostProcessLayers layers{rowsOf(mask), rowsOf(strands), rowsOf(front), rowsOf(back), rowsOf(particles)};
     std::vector<std::uint8_t> out(std::size_t{kWidth} * kHeight * 4);
     for (auto _ : state) {
+        post.startBlur();
         post.blurRows(rowsOf(glowSource), 0, kHeight);
         post.composeRows(layers, 0.3f, out.data(), std::size_t{kWidth} * 4, 0, kHeight);
         benchmark::DoNotOptimize(out.data());

@@ -161,6 +161,7 @@ bool FastFrame::blurGlowSource(IDirect3DDevice9* device, IDirect3DTexture9* glow
         return false;
     read();
     const PixelRows rows{static_cast<const std::uint8_t*>(locked.pBits), static_cast<std::size_t>(locked.Pitch)};
+    postProcess_.startBlur();
     arena_.execute([&] {
         forEachBand(height_, kBandRows,
                     [&](unsigned, unsigned begin, unsigned end) { postProcess_.blurRows(rows, begin, end); });

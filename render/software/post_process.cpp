@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
+
+#include <sys/mman.h>
 
 namespace driftglow::render {
 
@@ -17,10 +21,6 @@ constexpr std::array<float, 4> kTop = inPixelOrder(kGradientTop);
 constexpr std::array<float, 4> kBottom = inPixelOrder(kGradientBottom);
 // Beyond a row's last channel, the row kernels read up to one vector of 16 floats further.
 constexpr std::ptrdiff_t kVectorChannels = 16;
-
-const std::uint8_t* bytesOf(const PixelTarget& target, unsigned y) {
-    return reinterpret_cast<const std::uint8_t*>(target.row(y));
-}
 
 // The farthest a side's taps read from a pixel, in channels.
 std::ptrdiff_t reachOf(const BlurTaps& taps) {
@@ -43,12 +43,24 @@ BlurTaps blurSide(float step, unsigned size) {
     return taps;
 }
 
+PostProcess::~PostProcess() {
+    if (chunkStore_ != nullptr) munmap(chunkStore_, chunkStoreBytes_);
+}
+
 void PostProcess::resize(unsigned width, unsigned height) {
-    if (horizontal_.width == width && horizontal_.height == height) return;
-    horizontal_.resize(width, height);
-    zeroRow_.assign(std::size_t{width} * 4, 0);
+    if (width_ == width && height_ == height) return;
+    width_ = width;
+    height_ = height;
     chunks_ = static_cast<unsigned>((std::size_t{width} * 4 + kChunkChannels - 1) / kChunkChannels);
-    litChunks_.assign(std::size_t{chunks_} * height, 0);
+    storedChunks_.assign(std::size_t{chunks_} * height, kBlack);
+    blackChunk_.assign(kChunkChannels, 0);
+    if (chunkStore_ != nullptr) munmap(chunkStore_, chunkStoreBytes_);
+    // Room for every chunk of a frame; a frame of lit glow everywhere would touch it all.
+    chunkStoreBytes_ = std::max<std::size_t>(1, storedChunks_.size() * kChunkChannels);
+    void* store = mmap(nullptr, chunkStoreBytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (store == MAP_FAILED) throw std::bad_alloc();
+    chunkStore_ = static_cast<std::uint8_t*>(store);
+    chunksUsed_ = 0;
     // In channels, four a pixel, for the horizontal taps; in rows for the vertical ones.
     left_ = blurSide(-kGlowBlur.horizontalStep, width);
     right_ = blurSide(kGlowBlur.horizontalStep, width);
@@ -57,6 +69,26 @@ void PostProcess::resize(unsigned width, unsigned height) {
     }
     up_ = blurSide(-kGlowBlur.verticalStep, height);
     down_ = blurSide(kGlowBlur.verticalStep, height);
+}
+
+const std::uint8_t* PostProcess::chunkOf(long y, unsigned chunk) const {
+    if (y < 0 || y >= static_cast<long>(height_)) return blackChunk_.data();
+    const std::uint32_t stored = storedChunks_[static_cast<std::size_t>(y) * chunks_ + chunk];
+    return stored == kBlack ? blackChunk_.data() : chunkStore_ + std::size_t{stored} * kChunkChannels;
+}
+
+PixelTarget PostProcess::horizontalGlow() const {
+    PixelTarget sum;
+    sum.resize(width_, height_);
+    const std::size_t count = std::size_t{width_} * 4;
+    for (unsigned y = 0; y < height_; ++y) {
+        for (unsigned chunk = 0; chunk < chunks_; ++chunk) {
+            const std::size_t first = std::size_t{chunk} * kChunkChannels;
+            std::memcpy(reinterpret_cast<std::uint8_t*>(sum.row(y)) + first, chunkOf(y, chunk),
+                        std::min(kChunkChannels, count - first));
+        }
+    }
+    return sum;
 }
 
 // Calls run(begin, end, lit) for each run of chunks [begin, end) alike in lit(chunk), in order.
@@ -72,7 +104,7 @@ void forEachRun(unsigned chunks, Lit&& lit, Run&& run) {
 }
 
 void PostProcess::blurRows(const PixelRows& glowSource, unsigned rowBegin, unsigned rowEnd) {
-    const std::size_t count = std::size_t{horizontal_.width} * 4;
+    const std::size_t count = std::size_t{width_} * 4;
     const std::ptrdiff_t reach = std::max(reachOf(left_), reachOf(right_));
     const std::ptrdiff_t pad = reach + kVectorChannels;
     // A chunk of the sum reads the source's chunks this many either side of its own.
@@ -81,55 +113,47 @@ void PostProcess::blurRows(const PixelRows& glowSource, unsigned rowBegin, unsig
     // Each lit row is copied between zeros: taps past its ends read the black border. The copies
     // are the thread's own and kept from frame to frame.
     thread_local std::vector<std::uint8_t> padded;
-    thread_local std::vector<std::uint8_t> sourceLit, wasLit;
+    thread_local std::vector<std::uint8_t> sourceLit;
     padded.assign(count + 2 * static_cast<std::size_t>(pad), 0);
     sourceLit.resize(chunks_);
     for (unsigned y = rowBegin; y < rowEnd; ++y) {
         const std::uint8_t* source = glowSource.row(y);
-        bool rowLit = false;
         for (unsigned chunk = 0; chunk < chunks_; ++chunk) {
             const std::size_t first = std::size_t{chunk} * kChunkChannels;
             sourceLit[chunk] = anyLit(source + first, std::min(kChunkChannels, count - first)) ? 1 : 0;
-            rowLit = rowLit || sourceLit[chunk] != 0;
         }
-        std::uint8_t* lit = litChunks_.data() + std::size_t{y} * chunks_;
-        wasLit.assign(lit, lit + chunks_);
+        std::uint32_t* stored = storedChunks_.data() + std::size_t{y} * chunks_;
+        std::uint32_t lit = 0;
         for (unsigned chunk = 0; chunk < chunks_; ++chunk) {
             const unsigned from = chunk - std::min(chunk, reachChunks);
             const unsigned to = std::min(chunks_, chunk + reachChunks + 1);
-            lit[chunk] =
-                std::any_of(sourceLit.begin() + from, sourceLit.begin() + to, [](std::uint8_t l) { return l != 0; })
-                    ? 1
-                    : 0;
+            const bool near =
+                std::any_of(sourceLit.begin() + from, sourceLit.begin() + to, [](std::uint8_t l) { return l != 0; });
+            stored[chunk] = near ? lit++ : kBlack;
         }
-        auto* out = reinterpret_cast<std::uint8_t*>(horizontal_.row(y));
-        if (rowLit) std::memcpy(padded.data() + pad, source, count);
-        forEachRun(
-            chunks_, [&](unsigned chunk) { return lit[chunk] != 0; },
-            [&](unsigned begin, unsigned end, bool runLit) {
-                const std::size_t first = std::size_t{begin} * kChunkChannels;
-                const std::size_t length = std::min(count, std::size_t{end} * kChunkChannels) - first;
-                if (runLit) {
-                    blurRow(padded.data() + pad + first, length, left_, right_, out + first);
-                    return;
-                }
-                // Chunks that were black in the last frame still are.
-                for (unsigned chunk = begin; chunk < end; ++chunk) {
-                    const std::size_t at = std::size_t{chunk} * kChunkChannels;
-                    if (wasLit[chunk] != 0) std::memset(out + at, 0, std::min(kChunkChannels, count - at));
-                }
-            });
+        if (lit == 0) continue;
+        // The row's chunks are stored side by side, after those the other rows took.
+        const std::size_t base = chunksUsed_.fetch_add(lit);
+        if (base + lit > storedChunks_.size()) {
+            // Rows blurred again without startBlur find no room: their glow is left black.
+            std::fill_n(stored, chunks_, kBlack);
+            continue;
+        }
+        std::memcpy(padded.data() + pad, source, count);
+        for (unsigned chunk = 0; chunk < chunks_; ++chunk) {
+            if (stored[chunk] == kBlack) continue;
+            stored[chunk] += static_cast<std::uint32_t>(base);
+            const std::size_t first = std::size_t{chunk} * kChunkChannels;
+            blurRow(padded.data() + pad + first, std::min(kChunkChannels, count - first), left_, right_,
+                    chunkStore_ + std::size_t{stored[chunk]} * kChunkChannels);
+        }
     }
 }
 
 void PostProcess::composeRows(const PostProcessLayers& layers, float light, std::uint8_t* backBuffer, std::size_t pitch,
                               unsigned rowBegin, unsigned rowEnd) const {
-    const unsigned height = horizontal_.height;
-    const std::size_t count = std::size_t{horizontal_.width} * 4;
-    const auto horizontalRow = [&](long y) {
-        return y >= 0 && y < static_cast<long>(height) ? bytesOf(horizontal_, static_cast<unsigned>(y))
-                                                       : zeroRow_.data();
-    };
+    const unsigned height = height_;
+    const std::size_t count = std::size_t{width_} * 4;
     ComposeRowConstants constants{};
     for (int k = 0; k < 3; ++k) {
         constants.upWeights[k] = up_.weights[k];
@@ -144,12 +168,6 @@ void PostProcess::composeRows(const PostProcessLayers& layers, float light, std:
         for (int c = 0; c < 4; ++c) constants.gradient[c] = (v * kBottom[c] + (1.0f - v) * kTop[c]) * light;
         constants.particleWeight = v + 0.5f;
         ComposeRowInputs in{};
-        for (int k = 0; k < 3; ++k) {
-            for (int r = 0; r < 2; ++r) {
-                in.up[k][r] = horizontalRow(static_cast<long>(y) + up_.offsets[k] + r);
-                in.down[k][r] = horizontalRow(static_cast<long>(y) + down_.offsets[k] + r);
-            }
-        }
         in.strandMask = layers.strandMask.row(y);
         in.strandGlow = layers.strandGlow.row(y);
         in.bodiesFront = layers.bodiesFront.row(y);
@@ -161,29 +179,35 @@ void PostProcess::composeRows(const PostProcessLayers& layers, float light, std:
             for (std::ptrdiff_t offset : taps->offsets) {
                 for (long row = static_cast<long>(y) + offset; row <= static_cast<long>(y) + offset + 1; ++row) {
                     if (row < 0 || row >= static_cast<long>(height)) continue;
-                    const std::uint8_t* lit = litChunks_.data() + static_cast<std::size_t>(row) * chunks_;
-                    for (unsigned chunk = 0; chunk < chunks_; ++chunk) glowLit[chunk] |= lit[chunk];
+                    const std::uint32_t* stored = storedChunks_.data() + static_cast<std::size_t>(row) * chunks_;
+                    for (unsigned chunk = 0; chunk < chunks_; ++chunk) glowLit[chunk] |= stored[chunk] != kBlack;
                 }
             }
         }
         std::uint8_t* out = backBuffer + std::size_t{y} * pitch;
+        // Black glow in runs of chunks, lit glow a chunk at a time from the stored chunks.
         forEachRun(
             chunks_, [&](unsigned chunk) { return glowLit[chunk] != 0; },
             [&](unsigned begin, unsigned end, bool lit) {
-                const std::size_t first = std::size_t{begin} * kChunkChannels;
-                const std::size_t length = std::min(count, std::size_t{end} * kChunkChannels) - first;
-                ComposeRowInputs at = in;
-                for (int k = 0; k < 3; ++k) {
-                    for (int r = 0; r < 2; ++r) {
-                        at.up[k][r] += first;
-                        at.down[k][r] += first;
+                for (unsigned chunk = begin; chunk < end; chunk = lit ? chunk + 1 : end) {
+                    const std::size_t first = std::size_t{chunk} * kChunkChannels;
+                    const std::size_t length =
+                        std::min(count, std::size_t{lit ? chunk + 1 : end} * kChunkChannels) - first;
+                    ComposeRowInputs at = in;
+                    if (lit) {
+                        for (int k = 0; k < 3; ++k) {
+                            for (int r = 0; r < 2; ++r) {
+                                at.up[k][r] = chunkOf(static_cast<long>(y) + up_.offsets[k] + r, chunk);
+                                at.down[k][r] = chunkOf(static_cast<long>(y) + down_.offsets[k] + r, chunk);
+                            }
+                        }
                     }
+                    for (const std::uint8_t** layer :
+                         {&at.strandMask, &at.strandGlow, &at.bodiesFront, &at.bodiesBack, &at.particles}) {
+                        *layer += first;
+                    }
+                    composeRow(at, constants, length, lit, out + first);
                 }
-                for (const std::uint8_t** layer :
-                     {&at.strandMask, &at.strandGlow, &at.bodiesFront, &at.bodiesBack, &at.particles}) {
-                    *layer += first;
-                }
-                composeRow(at, constants, length, lit, out + first);
             });
     }
 }

@@ -8,8 +8,9 @@
 #include "render/software/pixel_target.h"
 #include "render/software/post_process_rows.h"
 
-#include <vector>
+#include <atomic>
 #include <cstdint>
+#include <vector>
 
 namespace driftglow::render {
 
@@ -30,9 +31,17 @@ public:
     // The channels of a chunk, in which the sweeps skip black glow: 64 pixels.
     static constexpr std::size_t kChunkChannels = 256;
 
+    PostProcess() = default;
+    ~PostProcess();
+    PostProcess(const PostProcess&) = delete;
+    PostProcess& operator=(const PostProcess&) = delete;
+
     // Sizes the intermediate target; called when the back buffer's size changes.
     void resize(unsigned width, unsigned height);
 
+    // Starts a frame's first sweep, before blurRows of any rows: the last frame's horizontal
+    // sum is let go.
+    void startBlur() { chunksUsed_ = 0; }
     // First sweep, rows [rowBegin, rowEnd): the horizontal blur sum of the glow source.
     void blurRows(const PixelRows& glowSource, unsigned rowBegin, unsigned rowEnd);
     // Second sweep, rows [rowBegin, rowEnd) of the back buffer (`pitch` bytes apart), after the
@@ -41,16 +50,24 @@ public:
                      unsigned rowBegin, unsigned rowEnd) const;
 
     // The horizontal blur sum (target 7).
-    const PixelTarget& horizontalGlow() const { return horizontal_; }
+    PixelTarget horizontalGlow() const;
 
 private:
-    PixelTarget horizontal_;
-    // Per row of the horizontal sum and chunk of kChunkChannels channels, whether it may be lit:
-    // the glow is mostly black, and where every row a pixel's vertical taps read is unlit there,
-    // so is its glow.
-    std::vector<std::uint8_t> litChunks_;
-    unsigned chunks_ = 0;
-    std::vector<std::uint8_t> zeroRow_;  // reads of the horizontal sum above or below the target
+    // The stored chunk of the horizontal sum at row y, or black.
+    const std::uint8_t* chunkOf(long y, unsigned chunk) const;
+
+    unsigned width_ = 0, height_ = 0;
+    unsigned chunks_ = 0;  // per row
+    // The horizontal sum is mostly black: only its chunks where the glow source is lit within
+    // the taps' reach are stored, each where the frame's sweep took it from `chunks_`, and a
+    // pixel's glow is computed only where one of the rows its vertical taps read has a stored
+    // chunk. The store is mapped untouched, so that only its part that frames use is resident.
+    std::uint8_t* chunkStore_ = nullptr;
+    std::size_t chunkStoreBytes_ = 0;
+    std::atomic<std::size_t> chunksUsed_{0};
+    static constexpr std::uint32_t kBlack = ~std::uint32_t{0};
+    std::vector<std::uint32_t> storedChunks_;  // per row and chunk: its chunk in the store, or kBlack
+    std::vector<std::uint8_t> blackChunk_;
     BlurTaps left_{}, right_{}, up_{}, down_{};
 };
 

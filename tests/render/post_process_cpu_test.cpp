@@ -88,8 +88,14 @@ void CheckPostProcess(unsigned width, unsigned height, const Spots* spots = null
     PostProcess post;
     post.resize(width, height);
     // A sparse glow follows a frame whose glow was lit all over, whose blur it must not keep.
-    if (spots != nullptr) post.blurRows(rowsOf(Random(width, height, random, 1)), 0, height);
-    post.blurRows(rowsOf(layers.glow), 0, height);
+    if (spots != nullptr) {
+        post.startBlur();
+        post.blurRows(rowsOf(Random(width, height, random, 1)), 0, height);
+    }
+    // In two parts, as bands do.
+    post.startBlur();
+    post.blurRows(rowsOf(layers.glow), height / 2, height);
+    post.blurRows(rowsOf(layers.glow), 0, height / 2);
     std::vector<std::uint8_t> out(std::size_t{width} * height * 4);
     const PostProcessLayers inputs{rowsOf(layers.mask), rowsOf(layers.strands), rowsOf(layers.front),
                                    rowsOf(layers.back), rowsOf(layers.particles)};
@@ -107,6 +113,7 @@ void CheckPostProcess(unsigned width, unsigned height, const Spots* spots = null
     // Target 7, the horizontal sum. The second sweep is checked on the sweep's own target 7, so
     // that a rounding step here is not doubled by the steps after it.
     const double stepX = kGlowBlur.horizontalStep, stepY = kGlowBlur.verticalStep;
+    const PixelTarget horizontal = post.horizontalGlow();
     int worst = 0;
     for (unsigned y = 0; y < height; ++y) {
         for (unsigned x = 0; x < width; ++x) {
@@ -114,14 +121,12 @@ void CheckPostProcess(unsigned width, unsigned height, const Spots* spots = null
             for (unsigned c = 0; c < 4; ++c) {
                 const double sum = GlowSide(layers.glow, u, v, -stepX, 0, c) + GlowSide(layers.glow, u, v, stepX, 0, c);
                 const auto value = static_cast<int>(std::lround(Stored(sum) * 255));
-                worst =
-                    std::max(worst, std::abs(value - static_cast<int>(channelOf(post.horizontalGlow().row(y)[x], c))));
+                worst = std::max(worst, std::abs(value - static_cast<int>(channelOf(horizontal.row(y)[x], c))));
             }
         }
     }
     EXPECT_LE(worst, 2) << "horizontal blur";
 
-    const PixelTarget& horizontal = post.horizontalGlow();
     // Channels in the pixels' order: blue, green, red, alpha.
     const std::array<float, 4> tint = inPixelOrder(kStrandGlowTint);
     const std::array<float, 4> top = inPixelOrder(kGradientTop), bottom = inPixelOrder(kGradientBottom);
