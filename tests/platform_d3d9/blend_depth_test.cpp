@@ -116,6 +116,52 @@ INSTANTIATE_TEST_SUITE_P(States, DepthTest,
 
 class ClipDepthTest : public ProgramDrawingTest {};
 
+// Draws with the depth test off may leave the depth buffer out of the framebuffer; what was
+// written to it before must still be there, and still be tested against, when a draw turns the
+// test on again, on the target it was written from or on another that shares it.
+TEST_F(ClipDepthTest, DepthSurvivesTargetsAndDrawsThatDoNotUseIt) {
+    IDirect3DSurface9* backBuffer = nullptr;
+    ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_ZENABLE, TRUE), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_ZWRITEENABLE, TRUE), D3D_OK);
+    {
+        auto nearRed = UseTintProgram(1, 0, 0, 1);
+        DrawFullQuad(0.3f);
+    }
+    IDirect3DTexture9* target = nullptr;
+    IDirect3DSurface9* level = nullptr;
+    BindRenderTargetTexture(&target, &level);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(device_->SetRenderState(D3DRS_ZENABLE, FALSE), D3D_OK);
+    {
+        auto blue = UseTintProgram(0, 0, 1, 1);
+        DrawFullQuad(0.9f);
+    }
+    ASSERT_EQ(device_->SetRenderState(D3DRS_ZENABLE, TRUE), D3D_OK);
+    {
+        auto fartherGreen = UseTintProgram(0, 1, 0, 1);
+        DrawFullQuad(0.5f);
+    }
+    EXPECT_EQ(readSurface(level).At(20, 20), 0xFF0000FFu) << "the other target, behind the near quad";
+    ASSERT_EQ(device_->SetRenderTarget(0, backBuffer), D3D_OK);
+    {
+        auto fartherGreen = UseTintProgram(0, 1, 0, 1);
+        DrawFullQuad(0.7f);
+    }
+    EXPECT_EQ(readBackBuffer().At(20, 20), 0xFFFF0000u) << "behind the near quad";
+    {
+        auto nearerWhite = UseTintProgram(1, 1, 1, 1);
+        DrawFullQuad(0.1f);
+    }
+    EXPECT_EQ(readBackBuffer().At(20, 20), 0xFFFFFFFFu) << "in front of it";
+    level->Release();
+    target->Release();
+    backBuffer->Release();
+}
+
+
+
 // Clip-space depth runs from 0 to 1 as in Direct3D: z below 0 is clipped, z = 0 is drawn.
 TEST_F(ClipDepthTest, DepthRangeIsZeroToOne) {
     ASSERT_EQ(device_->SetRenderState(D3DRS_ZENABLE, FALSE), D3D_OK);

@@ -158,7 +158,9 @@ private:
     // Draw preparation.
     // D3D_OK to draw, S_FALSE when a lost device skips the draw, or the failure.
     HRESULT PrepareDraw(UINT lastVertex);
-    void FlushFramebuffer();
+    // Binds the device's framebuffer with the current targets, the depth-stencil surface among
+    // them once `depthUsed`.
+    void FlushFramebuffer(bool depthUsed);
     void FlushRenderStates();
     void FlushSamplers();
     void FlushVertexInput();
@@ -177,6 +179,7 @@ private:
     unsigned blockingChildren_ = 0;
 
     GLuint framebuffer_ = 0;
+    bool depthAttached_ = false;  // whether framebuffer_ holds the depth-stencil surface
     GLuint streamingBuffer_ = 0;
     std::array<GLuint, kSamplerStageCount> samplers_{};
     std::unique_ptr<Surface> backBuffer_;

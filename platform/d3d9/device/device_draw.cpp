@@ -162,7 +162,7 @@ HRESULT Device::PrepareDraw(UINT lastVertex) {
     if (const HRESULT result = ValidateStreams(lastVertex); FAILED(result)) return result;
     if (cooperation_ != Cooperation::Operational) return S_FALSE;
     context_->MakeCurrent();
-    FlushFramebuffer();
+    FlushFramebuffer(renderStates_[D3DRS_ZENABLE] != D3DZB_FALSE || renderStates_[D3DRS_STENCILENABLE] != FALSE);
     FlushRenderStates();
     FlushSamplers();
     FlushVertexInput();

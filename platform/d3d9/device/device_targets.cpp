@@ -90,17 +90,20 @@ HRESULT Device::GetViewport(D3DVIEWPORT9* pViewport) {
     return D3D_OK;
 }
 
-void Device::FlushFramebuffer() {
+// The depth-stencil surface is attached only once a draw or clear uses it: a frame that never
+// tests depth leaves it out of the framebuffer, and its storage is never made.
+void Device::FlushFramebuffer(bool depthUsed) {
     context_->BindDrawFramebuffer(framebuffer_);
     if (dirty_ & kDirtyFramebuffer) {
         renderTarget_->AttachAsColor();
-        if (depthStencil_) {
-            depthStencil_->AttachAsDepth();
-        } else {
-            glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
-            glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-        }
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+        depthAttached_ = false;
         dirty_ &= ~kDirtyFramebuffer;
+    }
+    if (depthUsed && depthStencil_ && !depthAttached_) {
+        depthStencil_->AttachAsDepth();
+        depthAttached_ = true;
     }
     // Clip control puts the first row at window y = 0, so the viewport's top is its GL y as is.
     if (dirty_ & kDirtyViewport) {
@@ -119,7 +122,7 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
     if ((Flags & D3DCLEAR_ZBUFFER) && !(Z >= 0.0f && Z <= 1.0f)) return D3DERR_INVALIDCALL;
     if (cooperation_ != Cooperation::Operational) return D3D_OK;
     context_->MakeCurrent();
-    FlushFramebuffer();
+    FlushFramebuffer((Flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0);
     GLbitfield mask = 0;
     if (Flags & D3DCLEAR_TARGET) {
         context_->ColorMask({true, true, true, true});

@@ -51,10 +51,8 @@ Surface::Surface(Device& device, Kind kind, const D3DSURFACE_DESC& desc, bool im
         glGenTextures(1, &glName_);
         break;
     case Kind::Depth:
+        // Its storage comes when a draw or clear first needs it (AttachAsDepth).
         glGenRenderbuffers(1, &glName_);
-        glBindRenderbuffer(GL_RENDERBUFFER, glName_);
-        glRenderbufferStorage(GL_RENDERBUFFER, format->internalFormat, static_cast<GLsizei>(desc.Width),
-                              static_cast<GLsizei>(desc.Height));
         break;
     case Kind::SystemMemory:
         memory_.assign(static_cast<std::size_t>(desc.Width) * desc.Height * format->bytesPerPixel, 0);
@@ -158,7 +156,14 @@ void Surface::AttachAsColor() {
 }
 
 void Surface::AttachAsDepth() const {
-    const bool stencil = FindFormat(desc_.Format)->stencil;
+    const FormatInfo* format = FindFormat(desc_.Format);
+    if (!storage_) {
+        glBindRenderbuffer(GL_RENDERBUFFER, glName_);
+        glRenderbufferStorage(GL_RENDERBUFFER, format->internalFormat, static_cast<GLsizei>(desc_.Width),
+                              static_cast<GLsizei>(desc_.Height));
+        storage_ = true;
+    }
+    const bool stencil = format->stencil;
     glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, glName_);
     glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil ? glName_ : 0);
 }

@@ -50,7 +50,8 @@ public:
     // References the caller holds on an implicit surface (they block Reset).
     ULONG OutstandingReferences() const { return outstanding_; }
 
-    // Attaches this surface to the bound draw framebuffer as its colour or depth buffer.
+    // Attaches this surface to the bound draw framebuffer as its colour or depth buffer; a depth
+    // buffer gets its storage on the first attachment.
     void AttachAsColor();
     void AttachAsDepth() const;
     // The pixels (top row first) as 0xAARRGGBB words whatever the format; false for depth surfaces.
@@ -83,7 +84,7 @@ private:
     ULONG outstanding_ = 0;
     std::shared_ptr<GlContext> context_;
     GLuint glName_ = 0;                               // texture for Color, renderbuffer for Depth
-    mutable bool storage_ = false;                    // whether a Color texture has its storage yet
+    mutable bool storage_ = false;                    // whether a Color texture or Depth renderbuffer has storage
     std::vector<BYTE, PlaneAllocator<BYTE>> memory_;  // SystemMemory pixels
     bool locked_ = false;
     // A colour buffer's pixels not yet uploaded, and on that source the buffer waiting for them;
