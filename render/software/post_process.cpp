@@ -53,7 +53,7 @@ void PostProcess::resize(unsigned width, unsigned height) {
     height_ = height;
     chunks_ = static_cast<unsigned>((std::size_t{width} * 4 + kChunkChannels - 1) / kChunkChannels);
     storedChunks_.assign(std::size_t{chunks_} * height, kBlack);
-    blackChunk_.assign(kChunkChannels, 0);
+    blackRow_.assign(std::size_t{chunks_} * kChunkChannels, 0);
     if (chunkStore_ != nullptr) munmap(chunkStore_, chunkStoreBytes_);
     // Room for every chunk of a frame; a frame of lit glow everywhere would touch it all.
     chunkStoreBytes_ = std::max<std::size_t>(1, storedChunks_.size() * kChunkChannels);
@@ -72,9 +72,10 @@ void PostProcess::resize(unsigned width, unsigned height) {
 }
 
 const std::uint8_t* PostProcess::chunkOf(long y, unsigned chunk) const {
-    if (y < 0 || y >= static_cast<long>(height_)) return blackChunk_.data();
+    const std::uint8_t* black = blackRow_.data() + std::size_t{chunk} * kChunkChannels;
+    if (y < 0 || y >= static_cast<long>(height_)) return black;
     const std::uint32_t stored = storedChunks_[static_cast<std::size_t>(y) * chunks_ + chunk];
-    return stored == kBlack ? blackChunk_.data() : chunkStore_ + std::size_t{stored} * kChunkChannels;
+    return stored == kBlack ? black : chunkStore_ + std::size_t{stored} * kChunkChannels;
 }
 
 PixelTarget PostProcess::horizontalGlow() const {
@@ -185,28 +186,46 @@ void PostProcess::composeRows(const PostProcessLayers& layers, float light, std:
             }
         }
         std::uint8_t* out = backBuffer + std::size_t{y} * pitch;
-        // Black glow in runs of chunks, lit glow a chunk at a time from the stored chunks.
+        // Black glow in runs of chunks; lit glow in runs where every row the taps read lies
+        // side by side in the store (a row's lit chunks do) or is black.
+        const auto taps = [&](unsigned chunk, ComposeRowInputs& at) {
+            for (int k = 0; k < 3; ++k) {
+                for (int r = 0; r < 2; ++r) {
+                    at.up[k][r] = chunkOf(static_cast<long>(y) + up_.offsets[k] + r, chunk);
+                    at.down[k][r] = chunkOf(static_cast<long>(y) + down_.offsets[k] + r, chunk);
+                }
+            }
+        };
         forEachRun(
             chunks_, [&](unsigned chunk) { return glowLit[chunk] != 0; },
             [&](unsigned begin, unsigned end, bool lit) {
-                for (unsigned chunk = begin; chunk < end; chunk = lit ? chunk + 1 : end) {
-                    const std::size_t first = std::size_t{chunk} * kChunkChannels;
-                    const std::size_t length =
-                        std::min(count, std::size_t{lit ? chunk + 1 : end} * kChunkChannels) - first;
+                for (unsigned chunk = begin; chunk < end;) {
                     ComposeRowInputs at = in;
+                    unsigned next = end;
                     if (lit) {
-                        for (int k = 0; k < 3; ++k) {
-                            for (int r = 0; r < 2; ++r) {
-                                at.up[k][r] = chunkOf(static_cast<long>(y) + up_.offsets[k] + r, chunk);
-                                at.down[k][r] = chunkOf(static_cast<long>(y) + down_.offsets[k] + r, chunk);
+                        taps(chunk, at);
+                        for (next = chunk + 1; next < end; ++next) {
+                            ComposeRowInputs following{};
+                            taps(next, following);
+                            const std::size_t along = std::size_t{next - chunk} * kChunkChannels;
+                            bool contiguous = true;
+                            for (int k = 0; k < 3; ++k) {
+                                for (int r = 0; r < 2; ++r) {
+                                    contiguous = contiguous && following.up[k][r] == at.up[k][r] + along &&
+                                                 following.down[k][r] == at.down[k][r] + along;
+                                }
                             }
+                            if (!contiguous) break;
                         }
                     }
+                    const std::size_t first = std::size_t{chunk} * kChunkChannels;
+                    const std::size_t length = std::min(count, std::size_t{next} * kChunkChannels) - first;
                     for (const std::uint8_t** layer :
                          {&at.strandMask, &at.strandGlow, &at.bodiesFront, &at.bodiesBack, &at.particles}) {
                         *layer += first;
                     }
                     composeRow(at, constants, length, lit, out + first);
+                    chunk = next;
                 }
             });
     }

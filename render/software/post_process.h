@@ -53,21 +53,22 @@ public:
     PixelTarget horizontalGlow() const;
 
 private:
-    // The stored chunk of the horizontal sum at row y, or black.
+    // The stored chunk of the horizontal sum at row y, or the black row's.
     const std::uint8_t* chunkOf(long y, unsigned chunk) const;
 
     unsigned width_ = 0, height_ = 0;
     unsigned chunks_ = 0;  // per row
     // The horizontal sum is mostly black: only its chunks where the glow source is lit within
-    // the taps' reach are stored, each where the frame's sweep took it from `chunks_`, and a
-    // pixel's glow is computed only where one of the rows its vertical taps read has a stored
-    // chunk. The store is mapped untouched, so that only its part that frames use is resident.
+    // the taps' reach are stored, a row's lit chunks side by side at the store's next free
+    // place (chunksUsed_), and a pixel's glow is computed only where one of the rows its
+    // vertical taps read has a stored chunk. The store is mapped untouched, so that only its
+    // part that frames use is resident.
     std::uint8_t* chunkStore_ = nullptr;
     std::size_t chunkStoreBytes_ = 0;
     std::atomic<std::size_t> chunksUsed_{0};
     static constexpr std::uint32_t kBlack = ~std::uint32_t{0};
     std::vector<std::uint32_t> storedChunks_;  // per row and chunk: its chunk in the store, or kBlack
-    std::vector<std::uint8_t> blackChunk_;
+    std::vector<std::uint8_t> blackRow_;       // where black chunks are read, at their place in a row
     BlurTaps left_{}, right_{}, up_{}, down_{};
 };
 
