@@ -37,7 +37,7 @@ int OverlayFontHeight() {
 HRESULT JellyfishApp::CreateDeviceResources() {
     capsCheck(direct3D, mainWindow, paintBlack);
     // A screen device after the first gets its copy of the scene with its first device objects.
-    otherScreens.GrowTo(currentScreenDevice, [this](JellyfishScene& copy) {
+    otherScreens.GrowTo(devices.currentScreenDevice, [this](JellyfishScene& copy) {
         BuildSnow(copy);
         BuildJellyfish(copy);
         startSceneClocks(copy, clocks.startTime);

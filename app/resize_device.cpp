@@ -5,7 +5,7 @@
 namespace driftglow::app {
 
 HRESULT JellyfishApp::ResizeDevice() {
-    host::ScreenDevice& unit = screenDevices[currentScreenDevice];
+    host::ScreenDevice& unit = devices.screenDevices[devices.currentScreenDevice];
     if (runMode != host::RunMode::FullScreen && mainWindow != nullptr) {
         RECT client{};
         GetClientRect(mainWindow, &client);

@@ -52,12 +52,12 @@ void JellyfishApp::BuildJellyfish(JellyfishScene& built) {
 }
 
 JellyfishScene& JellyfishApp::CurrentScene() {
-    ScreenCopies::Copy* copy = otherScreens.Find(currentScreenDevice);
+    ScreenCopies::Copy* copy = otherScreens.Find(devices.currentScreenDevice);
     return copy != nullptr ? copy->scene : scene;
 }
 
 DeviceResources& JellyfishApp::CurrentResources() {
-    ScreenCopies::Copy* copy = otherScreens.Find(currentScreenDevice);
+    ScreenCopies::Copy* copy = otherScreens.Find(devices.currentScreenDevice);
     return copy != nullptr ? copy->resources : resources;
 }
 

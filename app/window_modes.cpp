@@ -30,7 +30,7 @@ WindowModes::WindowModes(host::SaverHost& host) : host_(host) {
 }
 
 void WindowModes::ChooseFullScreenMode() {
-    const host::AdapterRecord* first = host_.adapterCount > 0 ? host_.adapters[0] : nullptr;
+    const host::AdapterRecord* first = host_.devices.adapterCount > 0 ? host_.devices.adapters[0] : nullptr;
     if (first == nullptr) return;
     desktopFormat = first->desktopMode.Format;
     fullScreenWidth = first->savedWidth;
@@ -47,7 +47,7 @@ void WindowModes::ChooseFullScreenMode() {
 }
 
 void WindowModes::TakePendingMode() {
-    const host::AdapterRecord* first = host_.adapterCount > 0 ? host_.adapters[0] : nullptr;
+    const host::AdapterRecord* first = host_.devices.adapterCount > 0 ? host_.devices.adapters[0] : nullptr;
     if (first == nullptr) return;
     pendingWidth = first->savedWidth;
     pendingHeight = first->savedHeight;
@@ -85,8 +85,8 @@ void WindowModes::WindowCreated(HWND window) {
 HRESULT WindowModes::ToggleFullScreen() {
     if (host_.runMode != host::RunMode::FullScreen && host_.runMode != host::RunMode::Windowed) return S_OK;
     // The window modes are for one screen; with the scene on several (--every-screen) they stay.
-    if (host_.screenDeviceCount > 1) return S_OK;
-    D3DPRESENT_PARAMETERS& present = host_.screenDevices[host_.currentScreenDevice].presentParams;
+    if (host_.devices.screenDeviceCount > 1) return S_OK;
+    D3DPRESENT_PARAMETERS& present = host_.devices.screenDevices[host_.devices.currentScreenDevice].presentParams;
     if (host_.runMode == host::RunMode::FullScreen) {
         host_.runMode = host::RunMode::Windowed;
         fullScreenWidth = present.BackBufferWidth;
@@ -128,8 +128,8 @@ HRESULT WindowModes::ToggleFullScreen() {
         SetWindowLongA(host_.mainWindow, GWL_STYLE, static_cast<LONG>(host_.fullScreenStyle));
         // The display mode never changes here: the window covers the device's monitor and the
         // back buffer of the chosen mode is scaled onto it.
-        const UINT monitor = host_.screenDevices[host_.currentScreenDevice].monitor;
-        const RECT& screen = host_.monitors[monitor].screenRect;
+        const UINT monitor = host_.devices.screenDevices[host_.devices.currentScreenDevice].monitor;
+        const RECT& screen = host_.devices.monitors[monitor].screenRect;
         outlineRect = screen.right > screen.left ? screen : fullScreenRect;
     }
     PostMessageA(host_.mainWindow, WM_EXITSIZEMOVE, 0, 0);

@@ -75,12 +75,12 @@ HRESULT SaverHost::ListAdapters() {
     const UINT count = std::min<UINT>(direct3D->GetAdapterCount(), kMaxAdapters);
 
     for (UINT adapter = 0; adapter < count; ++adapter) {
-        if (adapters[adapter] == nullptr) {
-            adapters[adapter] = new (std::nothrow) AdapterRecord{};
-            if (adapters[adapter] == nullptr) return E_OUTOFMEMORY;
+        if (devices.adapters[adapter] == nullptr) {
+            devices.adapters[adapter] = new (std::nothrow) AdapterRecord{};
+            if (devices.adapters[adapter] == nullptr) return E_OUTOFMEMORY;
         }
-        adapterCount = adapter + 1;
-        AdapterRecord& record = *adapters[adapter];
+        devices.adapterCount = adapter + 1;
+        AdapterRecord& record = *devices.adapters[adapter];
         direct3D->GetAdapterIdentifier(adapter, 0, &record.identifier);
         direct3D->GetAdapterDisplayMode(adapter, &record.desktopMode);
         record.kindCount = 0;
@@ -90,9 +90,9 @@ HRESULT SaverHost::ListAdapters() {
 
         // A device without a monitor handle is not attached and drives nothing.
         const HMONITOR handle = direct3D->GetAdapterMonitor(adapter);
-        for (UINT m = 0; handle != nullptr && m < monitorCount; ++m) {
-            if (monitors[m].monitorHandle == handle) {
-                monitors[m].adapter = static_cast<LONG>(adapter);
+        for (UINT m = 0; handle != nullptr && m < devices.monitorCount; ++m) {
+            if (devices.monitors[m].monitorHandle == handle) {
+                devices.monitors[m].adapter = static_cast<LONG>(adapter);
                 record.monitor = static_cast<LONG>(m);
                 break;
             }
@@ -190,11 +190,11 @@ D3DFORMAT SaverHost::PickDepthStencilFormat(UINT adapter, D3DDEVTYPE deviceType,
 
 LONG SaverHost::PickBestAdapter() {
     LONG best = -1;
-    for (UINT m = 0; m < monitorCount; ++m) {
-        const LONG adapter = monitors[m].adapter;
-        if (adapter < 0 || static_cast<UINT>(adapter) >= adapterCount || adapters[adapter] == nullptr) continue;
-        if (adapters[adapter]->hardwareModesFound) return adapter;
-        if (adapters[adapter]->softwareModesFound) best = adapter;
+    for (UINT m = 0; m < devices.monitorCount; ++m) {
+        const LONG adapter = devices.monitors[m].adapter;
+        if (adapter < 0 || static_cast<UINT>(adapter) >= devices.adapterCount || devices.adapters[adapter] == nullptr) continue;
+        if (devices.adapters[adapter]->hardwareModesFound) return adapter;
+        if (devices.adapters[adapter]->softwareModesFound) best = adapter;
     }
     return best;
 }

@@ -31,7 +31,7 @@ void RememberFallbackMode(const char* settingsKeyPath, const AdapterRecord& adap
 }  // namespace
 
 HRESULT SaverHost::CreateFullScreenDevice(ScreenDevice& unit) {
-    AdapterRecord& adapter = *adapters[unit.adapter];
+    AdapterRecord& adapter = *devices.adapters[unit.adapter];
     if (adapter.kindCount == 0) return E_FAIL;
 
     // Kinds come in the order hardware, software, reference; the first that may be used is taken.
@@ -92,7 +92,7 @@ HRESULT SaverHost::CreateFullScreenDevice(ScreenDevice& unit) {
 }
 
 HRESULT SaverHost::CreateWindowedDevice(ScreenDevice& unit) {
-    AdapterRecord& adapter = *adapters[unit.adapter];
+    AdapterRecord& adapter = *devices.adapters[unit.adapter];
     // Kinds come in the order hardware, software, reference; the first that may be used is taken.
     UINT chosen = kNoKind;
     for (UINT k = 0; k < adapter.kindCount && chosen == kNoKind; ++k) {
@@ -139,7 +139,7 @@ HRESULT SaverHost::CreateWindowedDevice(ScreenDevice& unit) {
 
 HRESULT SaverHost::TestWindowedFormat(UINT adapter, D3DFORMAT backBufferFormat, DWORD& behaviorFlags,
                                       D3DFORMAT& depthStencilFormat) {
-    const AdapterRecord& record = *adapters[adapter];
+    const AdapterRecord& record = *devices.adapters[adapter];
     const DeviceKind& kind = record.kinds[record.kindInUse];
     const HRESULT type =
         direct3D->CheckDeviceType(adapter, kind.deviceType, record.desktopMode.Format, backBufferFormat, TRUE);

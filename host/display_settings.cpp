@@ -93,23 +93,23 @@ void FillModeList(HWND dialog, const AdapterRecord* adapter) {
 UINT SelectedMonitor(SaverHost& host, HWND dialog) {
     if (host.deviceRequests.bestMonitorOnly) {
         const LONG best = host.PickBestAdapter();
-        if (best >= 0 && host.adapters[best] != nullptr && host.adapters[best]->monitor >= 0) {
-            return static_cast<UINT>(host.adapters[best]->monitor);
+        if (best >= 0 && host.devices.adapters[best] != nullptr && host.devices.adapters[best]->monitor >= 0) {
+            return static_cast<UINT>(host.devices.adapters[best]->monitor);
         }
     }
     const LRESULT tab = SendDlgItemMessageA(dialog, resource_id::MonitorTabs, TCM_GETCURSEL, 0, 0);
-    return tab > 0 && static_cast<UINT>(tab) < host.monitorCount ? static_cast<UINT>(tab) : 0;
+    return tab > 0 && static_cast<UINT>(tab) < host.devices.monitorCount ? static_cast<UINT>(tab) : 0;
 }
 
 AdapterRecord* MonitorAdapter(SaverHost& host, UINT monitor) {
-    const LONG ordinal = monitor < host.monitorCount ? host.monitors[monitor].adapter : -1;
-    return ordinal >= 0 && static_cast<UINT>(ordinal) < host.adapterCount ? host.adapters[ordinal] : nullptr;
+    const LONG ordinal = monitor < host.devices.monitorCount ? host.devices.monitors[monitor].adapter : -1;
+    return ordinal >= 0 && static_cast<UINT>(ordinal) < host.devices.adapterCount ? host.devices.adapters[ordinal] : nullptr;
 }
 
 }  // namespace
 
 INT_PTR SaverHost::ShowDisplaySettings(HWND owner) {
-    const WORD id = adapterCount > 1 && !deviceRequests.bestMonitorOnly ? resource_id::SeveralAdaptersDialog
+    const WORD id = devices.adapterCount > 1 && !deviceRequests.bestMonitorOnly ? resource_id::SeveralAdaptersDialog
                                                                         : resource_id::OneAdapterDialog;
     const INT_PTR result = DialogBoxParamA(moduleInstance, MAKEINTRESOURCEA(id), owner, DisplaySettingsDialogProc,
                                            reinterpret_cast<LPARAM>(this));
@@ -119,7 +119,7 @@ INT_PTR SaverHost::ShowDisplaySettings(HWND owner) {
 void SaverHost::RefreshDisplaySettingsPage(HWND dialog) {
     const UINT monitor = SelectedMonitor(*this, dialog);
     const AdapterRecord* adapter = MonitorAdapter(*this, monitor);
-    SetDlgItemTextA(dialog, resource_id::AdapterName, monitors[monitor].adapterName);
+    SetDlgItemTextA(dialog, resource_id::AdapterName, devices.monitors[monitor].adapterName);
     char text[200];
     LoadStringA(moduleInstance, RenderingText(adapter), text, sizeof text);
     SetDlgItemTextA(dialog, resource_id::RenderingText, text);
@@ -145,15 +145,15 @@ BOOL SaverHost::DisplaySettingsProc(HWND dialog, UINT message, WPARAM wParam, LP
     if (message == WM_INITDIALOG) {
         char labelFormat[100];
         GetDlgItemTextA(dialog, resource_id::TabLabel, labelFormat, sizeof labelFormat);
-        for (UINT i = 0; i < monitorCount; ++i) {
+        for (UINT i = 0; i < devices.monitorCount; ++i) {
             char label[120];
             std::snprintf(label, sizeof label, labelFormat, i + 1);
             TCITEMA item{TCIF_TEXT, 0, 0, label, 0, -1, 0};
             SendDlgItemMessageA(dialog, resource_id::MonitorTabs, TCM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item));
         }
         adapterCopies_.clear();
-        for (UINT i = 0; i < adapterCount; ++i) {
-            adapterCopies_.emplace_back(adapters[i] ? new (std::nothrow) AdapterRecord(*adapters[i]) : nullptr);
+        for (UINT i = 0; i < devices.adapterCount; ++i) {
+            adapterCopies_.emplace_back(devices.adapters[i] ? new (std::nothrow) AdapterRecord(*devices.adapters[i]) : nullptr);
         }
         allScreensSameCopy_ = allScreensSame;
         RefreshDisplaySettingsPage(dialog);
@@ -179,9 +179,9 @@ BOOL SaverHost::DisplaySettingsProc(HWND dialog, UINT message, WPARAM wParam, LP
         EndDialog(dialog, IDOK);
         break;
     case IDCANCEL:
-        for (size_t i = 0; i < adapterCopies_.size() && i < adapterCount; ++i) {
-            if (adapterCopies_[i] && adapters[i]) {
-                *adapters[i] = *adapterCopies_[i];
+        for (size_t i = 0; i < adapterCopies_.size() && i < devices.adapterCount; ++i) {
+            if (adapterCopies_[i] && devices.adapters[i]) {
+                *devices.adapters[i] = *adapterCopies_[i];
             }
         }
         adapterCopies_.clear();
@@ -190,8 +190,8 @@ BOOL SaverHost::DisplaySettingsProc(HWND dialog, UINT message, WPARAM wParam, LP
         break;
     case resource_id::RenderingHelpButton: {
         char text[500];
-        LoadStringA(moduleInstance, HelpText(monitors[monitor], adapter), text, sizeof text);
-        MessageBoxA(dialog, text, monitors[monitor].adapterName, MB_ICONINFORMATION);
+        LoadStringA(moduleInstance, HelpText(devices.monitors[monitor], adapter), text, sizeof text);
+        MessageBoxA(dialog, text, devices.monitors[monitor].adapterName, MB_ICONINFORMATION);
         break;
     }
     case resource_id::DisableHardwareBox:

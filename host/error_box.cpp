@@ -37,12 +37,12 @@ void Bounce(float position, float size, float& speed, float step, LONG low, LONG
 }  // namespace
 
 void SaverHost::AnimateErrorBox() {
-    if (screenDeviceCount > 0) ReleaseAllDevices();
+    if (devices.screenDeviceCount > 0) ReleaseAllDevices();
     const float step = errors.StepAt(timeGetTime());
     if (errors.errorText[0] == '\0') GetErrorText(errors.errorCode, errors.errorText, sizeof errors.errorText);
 
-    for (UINT m = 0; m < monitorCount; ++m) {
-        MonitorRecord& monitor = monitors[m];
+    for (UINT m = 0; m < devices.monitorCount; ++m) {
+        MonitorRecord& monitor = devices.monitors[m];
         if (monitor.window == nullptr) continue;
         const RECT area =
             runMode == RunMode::FullScreen ? ScreenToClientRect(monitor.window, monitor.screenRect) : renderArea;
@@ -85,8 +85,8 @@ void SaverHost::AnimateErrorBox() {
 void SaverHost::PaintErrorBox(HWND window, HDC dc) {
     const HMONITOR nearest = MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
     const MonitorRecord* monitor = nullptr;
-    for (UINT m = 0; m < monitorCount && monitor == nullptr; ++m) {
-        if (nearest != nullptr && monitors[m].monitorHandle == nearest) monitor = &monitors[m];
+    for (UINT m = 0; m < devices.monitorCount && monitor == nullptr; ++m) {
+        if (nearest != nullptr && devices.monitors[m].monitorHandle == nearest) monitor = &devices.monitors[m];
     }
     if (monitor == nullptr) return;
 

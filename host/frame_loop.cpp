@@ -10,16 +10,16 @@ void SaverHost::RenderFrame() {
     AdvanceScene();
     UpdateFrameText();
 
-    for (UINT i = 0; i < screenDeviceCount; ++i) {
-        ScreenDevice& unit = screenDevices[i];
+    for (UINT i = 0; i < devices.screenDeviceCount; ++i) {
+        ScreenDevice& unit = devices.screenDevices[i];
         if (unit.device == nullptr) continue;
         MakeDeviceCurrent(i);
         const HRESULT level = unit.device->TestCooperativeLevel();
         if (level == D3DERR_DEVICELOST) return;
         if (level == D3DERR_DEVICENOTRESET) {
             // A windowed device is lost when the desktop changes; its format may have too.
-            if (windowedDevices && direct3D != nullptr && adapters[unit.adapter] != nullptr) {
-                direct3D->GetAdapterDisplayMode(unit.adapter, &adapters[unit.adapter]->desktopMode);
+            if (windowedDevices && direct3D != nullptr && devices.adapters[unit.adapter] != nullptr) {
+                direct3D->GetAdapterDisplayMode(unit.adapter, &devices.adapters[unit.adapter]->desktopMode);
             }
             if (unit.resourcesRestored) {
                 ReleaseVolatileResources();
@@ -35,8 +35,8 @@ void SaverHost::RenderFrame() {
     }
     if (errors.errorPending) return;
 
-    for (UINT i = 0; i < screenDeviceCount; ++i) {
-        ScreenDevice& unit = screenDevices[i];
+    for (UINT i = 0; i < devices.screenDeviceCount; ++i) {
+        ScreenDevice& unit = devices.screenDevices[i];
         if (unit.device == nullptr) continue;
         MakeDeviceCurrent(i);
         unit.device->Present(nullptr, nullptr, nullptr, nullptr);

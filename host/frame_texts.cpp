@@ -56,8 +56,8 @@ void FormatFrameText(char* text, std::size_t capacity, float framesPerSecond, LO
 void SaverHost::UpdateFrameText() {
     if (!clocks.CountFrame(AppTimer(TimerCommand::ReadAbsoluteTime))) return;
 
-    for (UINT i = 0; i < screenDeviceCount; ++i) {
-        ScreenDevice& unit = screenDevices[i];
+    for (UINT i = 0; i < devices.screenDeviceCount; ++i) {
+        ScreenDevice& unit = devices.screenDevices[i];
         D3DDISPLAYMODE mode{};
         if (direct3D != nullptr) direct3D->GetAdapterDisplayMode(unit.adapter, &mode);
         RECT client{};
@@ -69,10 +69,10 @@ void SaverHost::UpdateFrameText() {
 }
 
 void SaverHost::UpdateDeviceText() {
-    for (UINT i = 0; i < screenDeviceCount; ++i) {
-        ScreenDevice& unit = screenDevices[i];
+    for (UINT i = 0; i < devices.screenDeviceCount; ++i) {
+        ScreenDevice& unit = devices.screenDevices[i];
         const bool hardware = unit.deviceType == D3DDEVTYPE_HAL;
-        const AdapterRecord* adapter = unit.adapter < adapterCount ? adapters[unit.adapter] : nullptr;
+        const AdapterRecord* adapter = unit.adapter < devices.adapterCount ? devices.adapters[unit.adapter] : nullptr;
         CopyCut(unit.deviceText, sizeof unit.deviceText, DeviceTypeText(unit.deviceType));
         AppendCut(unit.deviceText, sizeof unit.deviceText, VertexProcessingText(unit.behaviorFlags, hardware));
         if (hardware && adapter != nullptr) {

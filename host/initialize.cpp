@@ -72,8 +72,8 @@ HRESULT SaverHost::Initialize(HINSTANCE instance) {
         errors.EnterErrorState(listed);
         return S_OK;
     }
-    for (UINT i = 0; i < adapterCount; ++i) {
-        const AdapterRecord* record = adapters[i];
+    for (UINT i = 0; i < devices.adapterCount; ++i) {
+        const AdapterRecord* record = devices.adapters[i];
         if (record != nullptr && (record->hardwareModesFound || record->softwareModesFound)) {
             LoadSettings();
             return S_OK;

@@ -18,16 +18,16 @@ LSTATUS ReadValue(HKEY key, const char* name, void* field, DWORD size) {
 
 // The adapter record of monitor `m`, or none when no adapter drives it.
 AdapterRecord* MonitorAdapter(const SaverHost& host, UINT m) {
-    const LONG ordinal = host.monitors[m].adapter;
-    if (ordinal < 0 || static_cast<UINT>(ordinal) >= host.adapterCount) return nullptr;
-    return host.adapters[ordinal];
+    const LONG ordinal = host.devices.monitors[m].adapter;
+    if (ordinal < 0 || static_cast<UINT>(ordinal) >= host.devices.adapterCount) return nullptr;
+    return host.devices.adapters[ordinal];
 }
 
 }  // namespace
 
 void SaverHost::LoadMonitorSettings(HKEY key) {
     ReadValue(key, "AllScreensSame", &allScreensSame, 4);
-    for (UINT m = 0; m < monitorCount; ++m) {
+    for (UINT m = 0; m < devices.monitorCount; ++m) {
         AdapterRecord* adapter = MonitorAdapter(*this, m);
         HKEY screenKey = adapter != nullptr ? OpenScreenKey(key, m) : nullptr;
         if (screenKey == nullptr) continue;
@@ -48,7 +48,7 @@ void SaverHost::LoadMonitorSettings(HKEY key) {
 
 void SaverHost::SaveMonitorSettings(HKEY key) {
     WriteDword(key, "AllScreensSame", static_cast<DWORD>(allScreensSame));
-    for (UINT m = 0; m < monitorCount; ++m) {
+    for (UINT m = 0; m < devices.monitorCount; ++m) {
         const AdapterRecord* adapter = MonitorAdapter(*this, m);
         HKEY screenKey = adapter != nullptr ? OpenScreenKey(key, m) : nullptr;
         if (screenKey == nullptr) continue;

@@ -21,12 +21,12 @@ MonitorRecord SingleDisplay() {
 }  // namespace
 
 void SaverHost::ListMonitors() {
-    monitorCount = 0;
+    devices.monitorCount = 0;
     DISPLAY_DEVICEA device{};
     device.cb = sizeof device;
-    for (DWORD index = 0; monitorCount < kMaxMonitors && EnumDisplayDevicesA(nullptr, index, &device, 0); ++index) {
+    for (DWORD index = 0; devices.monitorCount < kMaxMonitors && EnumDisplayDevicesA(nullptr, index, &device, 0); ++index) {
         if (device.StateFlags & DISPLAY_DEVICE_MIRRORING_DRIVER) continue;
-        MonitorRecord& record = monitors[monitorCount++];
+        MonitorRecord& record = devices.monitors[devices.monitorCount++];
         record = MonitorRecord{};
         CopyCut(record.adapterName, sizeof record.adapterName, device.DeviceString);
         record.adapter = -1;
@@ -44,7 +44,7 @@ void SaverHost::ListMonitors() {
         device = DISPLAY_DEVICEA{};
         device.cb = sizeof device;
     }
-    if (monitorCount == 0) monitors[monitorCount++] = SingleDisplay();
+    if (devices.monitorCount == 0) devices.monitors[devices.monitorCount++] = SingleDisplay();
 }
 
 }  // namespace driftglow::host

@@ -83,7 +83,7 @@ HRESULT SaverHost::RunSaver() {
 
     RunMessageLoop();
     // A quit from outside (SIGTERM, SIGINT, a lost X server) ends the loop without EndSaver.
-    if (screenDeviceCount > 0) {
+    if (devices.screenDeviceCount > 0) {
         ReleaseAllDevices();
         TearDownScene();
     }

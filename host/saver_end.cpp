@@ -20,26 +20,26 @@ void SaverHost::HandleUserActivity() {
 }
 
 void SaverHost::CheckPassword() {
-    for (UINT i = 0; i < screenDeviceCount; ++i) ReleaseUnit(i);
-    for (UINT a = 0; a < adapterCount; ++a) {
-        if (adapters[a] == nullptr || adapters[a]->presentWindow == nullptr) continue;
-        ShowWindow(adapters[a]->presentWindow, SW_RESTORE);
-        ShowWindow(adapters[a]->presentWindow, SW_SHOWMAXIMIZED);
+    for (UINT i = 0; i < devices.screenDeviceCount; ++i) ReleaseUnit(i);
+    for (UINT a = 0; a < devices.adapterCount; ++a) {
+        if (devices.adapters[a] == nullptr || devices.adapters[a]->presentWindow == nullptr) continue;
+        ShowWindow(devices.adapters[a]->presentWindow, SW_RESTORE);
+        ShowWindow(devices.adapters[a]->presentWindow, SW_SHOWMAXIMIZED);
     }
 
     passwordCheck.passwordDialogUp = TRUE;
     const BOOL passwordGiven = passwordCheck.passwordCheckEntry(mainWindow);
     passwordCheck.passwordDialogUp = FALSE;
     if (passwordGiven) {
-        screenDeviceCount = 0;
+        devices.screenDeviceCount = 0;
         EndSaver();
         return;
     }
 
     SetCursor(nullptr);
     mouseMoves = 0;
-    for (UINT i = 0; i < screenDeviceCount; ++i) {
-        ScreenDevice& unit = screenDevices[i];
+    for (UINT i = 0; i < devices.screenDeviceCount; ++i) {
+        ScreenDevice& unit = devices.screenDevices[i];
         if (direct3D == nullptr ||
             FAILED(direct3D->CreateDevice(unit.adapter, unit.deviceType, mainWindow, unit.behaviorFlags,
                                           &unit.presentParams, &unit.device))) {

@@ -13,11 +13,11 @@ SaverHost::~SaverHost() {
 }
 
 void SaverHost::ReleaseHostObjects() {
-    for (AdapterRecord*& record : adapters) {
+    for (AdapterRecord*& record : devices.adapters) {
         delete record;
         record = nullptr;
     }
-    adapterCount = 0;
+    devices.adapterCount = 0;
     if (direct3D != nullptr) {
         direct3D->Release();
         direct3D = nullptr;

@@ -12,16 +12,14 @@
 // init parameter.
 #pragma once
 
-#include "host/adapter_record.h"
 #include "host/device_requests.h"
+#include "host/device_set.h"
 #include "host/device_texts.h"
 #include "host/error_state.h"
 #include "host/host_errors.h"
-#include "host/monitor_record.h"
 #include "host/password_check.h"
 #include "host/run_mode.h"
 #include "host/saver_clocks.h"
-#include "host/screen_device.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/win32/windows.h"
 
@@ -142,13 +140,8 @@ public:
     PasswordCheck passwordCheck;
     BOOL windowedDevices{};
     ErrorState errors;
-    MonitorRecord monitors[kMaxMonitors]{};
-    UINT monitorCount{};
-    ScreenDevice screenDevices[kMaxScreenDevices]{};
-    UINT screenDeviceCount{};
-    UINT currentScreenDevice{};
-    AdapterRecord* adapters[kMaxAdapters]{};
-    UINT adapterCount{};
+    // The monitors, the adapters' records and the screen devices.
+    DeviceSet devices;
     IDirect3D9* direct3D{};
     IDirect3DDevice9* currentDevice{};
     RECT renderArea{};

@@ -59,15 +59,15 @@ HRESULT SaverHost::OpenSaverWindows() {
         if (preview) GetClientRect(parentWindow, &area);
         AdjustWindowRect(&area, style, FALSE);
         mainWindow = create(style, area, preview ? parentWindow : nullptr);
-        monitors[0].window = mainWindow;
+        devices.monitors[0].window = mainWindow;
         GetClientRect(mainWindow, &renderArea);
         deviceArea = renderArea;
         break;
     }
     case RunMode::FullScreen:
         mainWindow = nullptr;
-        for (UINT m = 0; m < monitorCount; ++m) {
-            MonitorRecord& monitor = monitors[m];
+        for (UINT m = 0; m < devices.monitorCount; ++m) {
+            MonitorRecord& monitor = devices.monitors[m];
             if (monitor.monitorHandle == nullptr) continue;
             // The first window owns the later ones.
             monitor.window = create(fullScreenStyle, monitor.screenRect, mainWindow);
@@ -87,7 +87,7 @@ void SaverHost::ForgetSaverWindows() {
         }
     };
     forget(mainWindow);
-    for (const MonitorRecord& monitor : monitors) forget(monitor.window);
+    for (const MonitorRecord& monitor : devices.monitors) forget(monitor.window);
 }
 
 void SaverHost::WaitForPreviewStart() {

@@ -8,29 +8,29 @@ void SaverHost::CreateScreenDevices() {
     if (runMode == RunMode::FullScreen) {
         windowedDevices = FALSE;
         if (deviceRequests.bestMonitorOnly) {
-            for (UINT a = 0; a < adapterCount; ++a) {
-                if (adapters[a] != nullptr) adapters[a]->leaveBlack = TRUE;
+            for (UINT a = 0; a < devices.adapterCount; ++a) {
+                if (devices.adapters[a] != nullptr) devices.adapters[a]->leaveBlack = TRUE;
             }
             const LONG best = PickBestAdapter();
             if (best < 0) {
                 errors.EnterErrorState(ErrNoUsableAdapter);
             } else {
-                adapters[best]->leaveBlack = FALSE;
+                devices.adapters[best]->leaveBlack = FALSE;
             }
         }
-        for (UINT m = 0; m < monitorCount; ++m) {
-            const LONG a = monitors[m].adapter;
-            if (a < 0 || static_cast<UINT>(a) >= adapterCount || adapters[a] == nullptr) continue;
-            AdapterRecord& adapter = *adapters[a];
+        for (UINT m = 0; m < devices.monitorCount; ++m) {
+            const LONG a = devices.monitors[m].adapter;
+            if (a < 0 || static_cast<UINT>(a) >= devices.adapterCount || devices.adapters[a] == nullptr) continue;
+            AdapterRecord& adapter = *devices.adapters[a];
             if (adapter.disableHardware && !adapter.softwareModesFound && !deviceRequests.referenceAllowed)
                 adapter.leaveBlack = TRUE;
-            if (adapter.leaveBlack || adapter.kindCount == 0 || screenDeviceCount == kMaxScreenDevices) continue;
-            adapter.presentWindow = monitors[m].window;
-            ScreenDevice& unit = screenDevices[screenDeviceCount++];
+            if (adapter.leaveBlack || adapter.kindCount == 0 || devices.screenDeviceCount == kMaxScreenDevices) continue;
+            adapter.presentWindow = devices.monitors[m].window;
+            ScreenDevice& unit = devices.screenDevices[devices.screenDeviceCount++];
             unit = ScreenDevice{};
             unit.adapter = static_cast<UINT>(a);
             if (FAILED(CreateFullScreenDevice(unit))) {
-                --screenDeviceCount;
+                --devices.screenDeviceCount;
                 errors.EnterErrorState(ErrDeviceCreationFailed);
             }
         }
@@ -42,21 +42,21 @@ void SaverHost::CreateScreenDevices() {
         if (best < 0) {
             errors.EnterErrorState(ErrDeviceCreationFailed);
         } else {
-            adapters[best]->presentWindow = mainWindow;
+            devices.adapters[best]->presentWindow = mainWindow;
         }
         if (!errors.errorPending) {
-            ScreenDevice& unit = screenDevices[screenDeviceCount++];
+            ScreenDevice& unit = devices.screenDevices[devices.screenDeviceCount++];
             unit = ScreenDevice{};
             unit.adapter = static_cast<UINT>(best);
             if (FAILED(CreateWindowedDevice(unit))) {
-                --screenDeviceCount;
+                --devices.screenDeviceCount;
                 errors.EnterErrorState(runMode == RunMode::Preview ? ErrPreviewUnavailable : ErrDeviceCreationFailed);
             }
         }
     }
 
-    for (UINT m = 0; m < monitorCount; ++m) {
-        MonitorRecord& monitor = monitors[m];
+    for (UINT m = 0; m < devices.monitorCount; ++m) {
+        MonitorRecord& monitor = devices.monitors[m];
         if (monitor.monitorHandle == nullptr) continue;
         MONITORINFO info{};
         info.cbSize = sizeof info;
@@ -69,20 +69,20 @@ void SaverHost::CreateScreenDevices() {
     }
     if (runMode == RunMode::FullScreen) {
         renderArea = RECT{};
-        for (UINT i = 0; i < screenDeviceCount; ++i) {
-            UnionRect(&renderArea, &renderArea, &monitors[screenDevices[i].monitor].screenRect);
+        for (UINT i = 0; i < devices.screenDeviceCount; ++i) {
+            UnionRect(&renderArea, &renderArea, &devices.monitors[devices.screenDevices[i].monitor].screenRect);
         }
     }
 
     if (!errors.errorPending) {
-        for (UINT i = 0; i < screenDeviceCount; ++i) CreateUnitResources(i);
+        for (UINT i = 0; i < devices.screenDeviceCount; ++i) CreateUnitResources(i);
         UpdateDeviceText();
     }
     mouseMoves = 0;
 }
 
 void SaverHost::CreateUnitResources(UINT index) {
-    ScreenDevice& unit = screenDevices[index];
+    ScreenDevice& unit = devices.screenDevices[index];
     MakeDeviceCurrent(index);
     if (FAILED(CreateDeviceResources())) {
         errors.EnterErrorState(ErrResourceSetupFailed);
@@ -97,10 +97,10 @@ void SaverHost::CreateUnitResources(UINT index) {
 }
 
 void SaverHost::MakeDeviceCurrent(UINT index) {
-    ScreenDevice& unit = screenDevices[index];
-    currentScreenDevice = index;
+    ScreenDevice& unit = devices.screenDevices[index];
+    devices.currentScreenDevice = index;
     currentDevice = unit.device;
-    if (!windowedDevices) deviceArea = monitors[unit.monitor].screenRect;
+    if (!windowedDevices) deviceArea = devices.monitors[unit.monitor].screenRect;
     if (currentDevice != nullptr && !errors.errorPending) {
         IDirect3DSurface9* backBuffer = nullptr;
         if (SUCCEEDED(currentDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) {
@@ -113,8 +113,8 @@ void SaverHost::MakeDeviceCurrent(UINT index) {
 }
 
 BOOL SaverHost::MakeWindowDeviceCurrent(HWND window) {
-    for (UINT i = 0; i < screenDeviceCount; ++i) {
-        if (screenDevices[i].device != nullptr && screenDevices[i].presentParams.hDeviceWindow == window) {
+    for (UINT i = 0; i < devices.screenDeviceCount; ++i) {
+        if (devices.screenDevices[i].device != nullptr && devices.screenDevices[i].presentParams.hDeviceWindow == window) {
             MakeDeviceCurrent(i);
             return TRUE;
         }
@@ -124,15 +124,15 @@ BOOL SaverHost::MakeWindowDeviceCurrent(HWND window) {
 
 BOOL SaverHost::DropScreen(HWND window) {
     bool othersDraw = false;
-    for (UINT i = 0; i < screenDeviceCount; ++i) {
-        const ScreenDevice& unit = screenDevices[i];
+    for (UINT i = 0; i < devices.screenDeviceCount; ++i) {
+        const ScreenDevice& unit = devices.screenDevices[i];
         if (unit.device != nullptr && unit.presentParams.hDeviceWindow != window) othersDraw = true;
     }
     if (!othersDraw) return FALSE;
     // A released unit keeps its place, so the units after it keep their indices; the frame loop
     // passes over units without a device.
-    for (UINT i = 0; i < screenDeviceCount; ++i) {
-        if (screenDevices[i].device != nullptr && screenDevices[i].presentParams.hDeviceWindow == window)
+    for (UINT i = 0; i < devices.screenDeviceCount; ++i) {
+        if (devices.screenDevices[i].device != nullptr && devices.screenDevices[i].presentParams.hDeviceWindow == window)
             ReleaseUnit(i);
     }
     ShowWindow(window, SW_HIDE);
@@ -141,7 +141,7 @@ BOOL SaverHost::DropScreen(HWND window) {
 
 void SaverHost::ReleaseUnit(UINT index) {
     MakeDeviceCurrent(index);
-    ScreenDevice& unit = screenDevices[index];
+    ScreenDevice& unit = devices.screenDevices[index];
     if (unit.resourcesRestored) {
         ReleaseVolatileResources();
         unit.resourcesRestored = FALSE;
@@ -158,9 +158,9 @@ void SaverHost::ReleaseUnit(UINT index) {
 }
 
 void SaverHost::ReleaseAllDevices() {
-    for (UINT i = 0; i < screenDeviceCount; ++i) ReleaseUnit(i);
+    for (UINT i = 0; i < devices.screenDeviceCount; ++i) ReleaseUnit(i);
     currentDevice = nullptr;
-    screenDeviceCount = 0;
+    devices.screenDeviceCount = 0;
     if (direct3D != nullptr) {
         direct3D->Release();
         direct3D = nullptr;

@@ -29,8 +29,8 @@ LRESULT SaverHost::HandleWindowMessage(HWND window, UINT message, WPARAM wParam,
     case WM_ERASEBKGND:
         if (!passwordCheck.passwordDialogUp) {
             // A device's window shows what the device presents; erasing it would flicker.
-            for (UINT i = 0; i < screenDeviceCount; ++i) {
-                const AdapterRecord* adapter = adapters[screenDevices[i].adapter];
+            for (UINT i = 0; i < devices.screenDeviceCount; ++i) {
+                const AdapterRecord* adapter = devices.adapters[devices.screenDevices[i].adapter];
                 if (adapter != nullptr && adapter->presentWindow == window) return 1;
             }
         }

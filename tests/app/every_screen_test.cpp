@@ -106,9 +106,9 @@ protected:
     void TearDown() override {
         if (app_) {
             app_->ReleaseAllDevices();
-            for (UINT m = app_->monitorCount; m-- > 0;) {
-                if (app_->monitors[m].window != nullptr && IsWindow(app_->monitors[m].window))
-                    DestroyWindow(app_->monitors[m].window);
+            for (UINT m = app_->devices.monitorCount; m-- > 0;) {
+                if (app_->devices.monitors[m].window != nullptr && IsWindow(app_->devices.monitors[m].window))
+                    DestroyWindow(app_->devices.monitors[m].window);
             }
             DispatchQueuedMessages();
             app_.reset();
@@ -128,7 +128,7 @@ protected:
         app_->runMode = app_->ReadCommandLine("driftglow /s");
         ASSERT_EQ(app_->runMode, RunMode::FullScreen);
         app_->ListMonitors();
-        ASSERT_EQ(app_->monitorCount, 2u);
+        ASSERT_EQ(app_->devices.monitorCount, 2u);
         ASSERT_EQ(app_->OpenSaverWindows(), S_OK);
         app_->direct3D = Direct3DCreate9(31);
         ASSERT_NE(app_->direct3D, nullptr);
@@ -140,7 +140,7 @@ protected:
     }
 
     std::optional<Frame> LastFrame(UINT monitor) const {
-        return displaytest::LastFrame(app_->monitors[monitor].window);
+        return displaytest::LastFrame(app_->devices.monitors[monitor].window);
     }
 
     std::unique_ptr<JellyfishApp> app_;
@@ -176,14 +176,14 @@ TEST_F(EveryScreenTest, EachDrawnScreenShowsTheGradientFromItsOwnDevice) {
             if (drawn.empty()) {
                 const LONG best = app_->PickBestAdapter();
                 ASSERT_GE(best, 0);
-                drawn.push_back(static_cast<UINT>(app_->adapters[best]->monitor));
+                drawn.push_back(static_cast<UINT>(app_->devices.adapters[best]->monitor));
             }
             for (UINT m = 0; m < 2; ++m) {
                 SCOPED_TRACE(::testing::Message() << "monitor " << m);
                 // Each window covers its own monitor.
                 RECT window{};
-                GetWindowRect(app_->monitors[m].window, &window);
-                const RECT& screen = app_->monitors[m].screenRect;
+                GetWindowRect(app_->devices.monitors[m].window, &window);
+                const RECT& screen = app_->devices.monitors[m].screenRect;
                 EXPECT_TRUE(window.left == screen.left && window.top == screen.top && window.right == screen.right &&
                             window.bottom == screen.bottom)
                     << window.left << "," << window.top << " " << window.right << "," << window.bottom;
@@ -244,12 +244,12 @@ TEST_F(EveryScreenTest, AScreenClosedByTheDisplayLeavesTheOtherDrawing) {
     // The first monitor goes away: the display closes its window, which owns the other.
     driftglow::display::WindowEvent closed;
     closed.kind = driftglow::display::WindowEvent::Kind::Close;
-    closed.window = app_->monitors[0].window;
+    closed.window = app_->devices.monitors[0].window;
     displaytest::FeedEvent(closed);
     DispatchQueuedMessages();
-    ASSERT_EQ(app_->screenDeviceCount, 2u) << "the saver ended";
-    EXPECT_EQ(app_->screenDevices[0].device, nullptr);
-    EXPECT_TRUE(IsWindow(app_->monitors[1].window));
+    ASSERT_EQ(app_->devices.screenDeviceCount, 2u) << "the saver ended";
+    EXPECT_EQ(app_->devices.screenDevices[0].device, nullptr);
+    EXPECT_TRUE(IsWindow(app_->devices.monitors[1].window));
 
     const unsigned before = displaytest::PresentedFrameCount();
     const std::vector<std::uint32_t> earlier = LastFrame(1)->pixels;
@@ -261,10 +261,10 @@ TEST_F(EveryScreenTest, AScreenClosedByTheDisplayLeavesTheOtherDrawing) {
     EXPECT_GT(FromGradient(*later).litShare, 0.001);
 
     // The last screen's window closed ends the saver as before.
-    closed.window = app_->monitors[1].window;
+    closed.window = app_->devices.monitors[1].window;
     displaytest::FeedEvent(closed);
     DispatchQueuedMessages();
-    EXPECT_EQ(app_->screenDeviceCount, 0u);
+    EXPECT_EQ(app_->devices.screenDeviceCount, 0u);
 }
 
 }  // namespace

@@ -21,16 +21,16 @@ constexpr GUID kReplacementAdapter{0x77777777, 0x8888, 0x9999, {9, 9, 9, 9, 9, 9
 // A host with three monitors: the first two driven by adapters 0 and 1, the third by none.
 std::unique_ptr<SaverHost> HostWithAdapters(const GUID& first, const GUID& second) {
     auto host = std::make_unique<SaverHost>();
-    host->monitorCount = 3;
-    host->adapterCount = 2;
+    host->devices.monitorCount = 3;
+    host->devices.adapterCount = 2;
     const GUID ids[] = {first, second};
     for (UINT i = 0; i < 2; ++i) {
-        host->adapters[i] = new AdapterRecord{};
-        host->adapters[i]->identifier.DeviceIdentifier = ids[i];
-        host->adapters[i]->monitor = static_cast<LONG>(i);
-        host->monitors[i].adapter = static_cast<LONG>(i);
+        host->devices.adapters[i] = new AdapterRecord{};
+        host->devices.adapters[i]->identifier.DeviceIdentifier = ids[i];
+        host->devices.adapters[i]->monitor = static_cast<LONG>(i);
+        host->devices.monitors[i].adapter = static_cast<LONG>(i);
     }
-    host->monitors[2].adapter = -1;
+    host->devices.monitors[2].adapter = -1;
     return host;
 }
 
@@ -70,8 +70,8 @@ TEST(MonitorSettingsTest, SavedChoicesComeBackForTheSameAdapters) {
     {
         auto saved = HostWithAdapters(kFirstAdapter, kSecondAdapter);
         saved->allScreensSame = TRUE;
-        Choose(*saved->adapters[0], FALSE, TRUE, 1024, 768, D3DFMT_X8R8G8B8);
-        Choose(*saved->adapters[1], TRUE, FALSE, 0, 0, D3DFMT_UNKNOWN);
+        Choose(*saved->devices.adapters[0], FALSE, TRUE, 1024, 768, D3DFMT_X8R8G8B8);
+        Choose(*saved->devices.adapters[1], TRUE, FALSE, 0, 0, D3DFMT_UNKNOWN);
         Save(*saved);
     }
     HKEY screen1 = PrivateSettings::Open("Screen 1");
@@ -84,23 +84,23 @@ TEST(MonitorSettingsTest, SavedChoicesComeBackForTheSameAdapters) {
     EXPECT_EQ(PrivateSettings::Open("Screen 3"), nullptr) << "a monitor without adapter has no sub-key";
 
     auto loaded = HostWithAdapters(kFirstAdapter, kSecondAdapter);
-    Choose(*loaded->adapters[1], FALSE, TRUE, 640, 480, D3DFMT_R5G6B5);
+    Choose(*loaded->devices.adapters[1], FALSE, TRUE, 640, 480, D3DFMT_R5G6B5);
     Load(*loaded);
     EXPECT_EQ(loaded->allScreensSame, TRUE);
-    ExpectChoice(*loaded->adapters[0], FALSE, TRUE, 1024, 768, D3DFMT_X8R8G8B8);
-    ExpectChoice(*loaded->adapters[1], TRUE, FALSE, 0, 0, D3DFMT_UNKNOWN);
+    ExpectChoice(*loaded->devices.adapters[0], FALSE, TRUE, 1024, 768, D3DFMT_X8R8G8B8);
+    ExpectChoice(*loaded->devices.adapters[1], TRUE, FALSE, 0, 0, D3DFMT_UNKNOWN);
 }
 
 TEST(MonitorSettingsTest, AReplacedAdapterKeepsOnlyLeaveBlack) {
     PrivateSettings settings;
     {
         auto saved = HostWithAdapters(kFirstAdapter, kSecondAdapter);
-        Choose(*saved->adapters[0], TRUE, TRUE, 1024, 768, D3DFMT_X8R8G8B8);
+        Choose(*saved->devices.adapters[0], TRUE, TRUE, 1024, 768, D3DFMT_X8R8G8B8);
         Save(*saved);
     }
     auto loaded = HostWithAdapters(kReplacementAdapter, kSecondAdapter);
     Load(*loaded);
-    ExpectChoice(*loaded->adapters[0], TRUE, FALSE, 0, 0, D3DFMT_UNKNOWN);
+    ExpectChoice(*loaded->devices.adapters[0], TRUE, FALSE, 0, 0, D3DFMT_UNKNOWN);
 }
 
 TEST(MonitorSettingsTest, ASubKeyWithoutAdapterIdentityIsReadWhole) {
@@ -116,7 +116,7 @@ TEST(MonitorSettingsTest, ASubKeyWithoutAdapterIdentityIsReadWhole) {
 
     auto loaded = HostWithAdapters(kFirstAdapter, kSecondAdapter);
     Load(*loaded);
-    ExpectChoice(*loaded->adapters[0], TRUE, TRUE, 800, 600, D3DFMT_R5G6B5);
+    ExpectChoice(*loaded->devices.adapters[0], TRUE, TRUE, 800, 600, D3DFMT_R5G6B5);
 }
 
 TEST(MonitorSettingsTest, MissingAndOverlongValuesLeaveTheFieldsAlone) {
@@ -128,11 +128,11 @@ TEST(MonitorSettingsTest, MissingAndOverlongValuesLeaveTheFieldsAlone) {
     RegCloseKey(screen);
 
     auto loaded = HostWithAdapters(kFirstAdapter, kSecondAdapter);
-    Choose(*loaded->adapters[0], FALSE, TRUE, 1280, 1024, D3DFMT_X8R8G8B8);
-    Choose(*loaded->adapters[1], TRUE, FALSE, 640, 480, D3DFMT_R5G6B5);
+    Choose(*loaded->devices.adapters[0], FALSE, TRUE, 1280, 1024, D3DFMT_X8R8G8B8);
+    Choose(*loaded->devices.adapters[1], TRUE, FALSE, 640, 480, D3DFMT_R5G6B5);
     Load(*loaded);
-    ExpectChoice(*loaded->adapters[0], FALSE, TRUE, 1280, 600, D3DFMT_X8R8G8B8);
-    ExpectChoice(*loaded->adapters[1], TRUE, FALSE, 640, 480, D3DFMT_R5G6B5);
+    ExpectChoice(*loaded->devices.adapters[0], FALSE, TRUE, 1280, 600, D3DFMT_X8R8G8B8);
+    ExpectChoice(*loaded->devices.adapters[1], TRUE, FALSE, 640, 480, D3DFMT_R5G6B5);
     HKEY created = PrivateSettings::Open("Screen 2");
     EXPECT_NE(created, nullptr) << "reading opens or creates the monitor's sub-key";
     RegCloseKey(created);

@@ -47,8 +47,8 @@ protected:
         adapter->savedWidth = saved.width;
         adapter->savedHeight = saved.height;
         adapter->savedFormat = saved.format;
-        app.adapters[0] = adapter;
-        app.adapterCount = 1;
+        app.devices.adapters[0] = adapter;
+        app.devices.adapterCount = 1;
         app.windowModes.desktopFormat = D3DFMT_X8R8G8B8;
         app.runMode = RunMode::FullScreen;
         app.ListMonitors();
@@ -92,7 +92,7 @@ TEST_F(SettingsCommandTest, ChangedCountsReachTheSceneAndTheSavedModeIsTakenBack
     EXPECT_EQ(app.particleCount, 3000u);
     EXPECT_EQ(app.scene.snow->count(), 3000u);
     EXPECT_EQ(app.runMode, RunMode::FullScreen);
-    const D3DPRESENT_PARAMETERS& present = app.screenDevices[0].presentParams;
+    const D3DPRESENT_PARAMETERS& present = app.devices.screenDevices[0].presentParams;
     EXPECT_EQ(present.BackBufferWidth, 640u);
     EXPECT_EQ(present.BackBufferHeight, 480u);
     EXPECT_FALSE(present.Windowed);
@@ -143,8 +143,8 @@ TEST_F(SettingsCommandTest, AnAutomaticModeKeepsThePreviousFullScreenSize) {
     SendMessageA(app.mainWindow, WM_COMMAND, 40008, 0);
     DispatchQueuedMessages();
     EXPECT_EQ(app.runMode, RunMode::FullScreen);
-    EXPECT_EQ(app.screenDevices[0].presentParams.BackBufferWidth, 160u);
-    EXPECT_EQ(app.screenDevices[0].presentParams.BackBufferHeight, 120u);
+    EXPECT_EQ(app.devices.screenDevices[0].presentParams.BackBufferWidth, 160u);
+    EXPECT_EQ(app.devices.screenDevices[0].presentParams.BackBufferHeight, 120u);
     EXPECT_EQ(app.scene.jellyfish.size(), 2u);
     EXPECT_EQ(app.scene.snow->count(), 500u);
     DestroyWindow(app.mainWindow);

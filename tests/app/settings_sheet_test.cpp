@@ -32,12 +32,12 @@ protected:
         testing::ResetDialogs();
         app = std::make_unique<JellyfishApp>();
         // One monitor driven by one adapter, so the screens' values have a sub-key to go to.
-        app->monitorCount = 1;
-        app->adapterCount = 1;
-        app->adapters[0] = new AdapterRecord{};
-        app->adapters[0]->monitor = 0;
-        app->monitors[0].adapter = 0;
-        app->monitors[0].monitorHandle = reinterpret_cast<HMONITOR>(1);
+        app->devices.monitorCount = 1;
+        app->devices.adapterCount = 1;
+        app->devices.adapters[0] = new AdapterRecord{};
+        app->devices.adapters[0]->monitor = 0;
+        app->devices.monitors[0].adapter = 0;
+        app->devices.monitors[0].monitorHandle = reinterpret_cast<HMONITOR>(1);
     }
     void TearDown() override {
         EXPECT_EQ(testing::PendingScripts(), 0u);

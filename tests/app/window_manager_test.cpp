@@ -137,7 +137,7 @@ TEST_F(WindowManagerTest, ADragPausesTheSaverAndResetsTheDeviceOnceAtItsEnd) {
             EXPECT_EQ(height, proposal.bottom - proposal.top);
         }
         const RECT client = Client();
-        const D3DPRESENT_PARAMETERS& present = app.screenDevices[0].presentParams;
+        const D3DPRESENT_PARAMETERS& present = app.devices.screenDevices[0].presentParams;
         EXPECT_EQ(present.BackBufferWidth, static_cast<UINT>(client.right - client.left));
         EXPECT_EQ(present.BackBufferHeight, static_cast<UINT>(client.bottom - client.top));
         EXPECT_EQ(app.backBufferDesc.Width, present.BackBufferWidth);

@@ -128,8 +128,8 @@ TEST(FastFrameSizes, TinyEmptyAndResizedFramesStayInsideTheirTargets) {
         EXPECT_EQ(image.width, size.width);
         EXPECT_EQ(image.argb.size(), std::size_t{size.width} * size.height);
 
-        runner.App().screenDevices[0].presentParams.BackBufferWidth = size.width + 37;
-        runner.App().screenDevices[0].presentParams.BackBufferHeight = size.height + 21;
+        runner.App().devices.screenDevices[0].presentParams.BackBufferWidth = size.width + 37;
+        runner.App().devices.screenDevices[0].presentParams.BackBufferHeight = size.height + 21;
         ASSERT_TRUE(runner.ResetDevice());
         runner.Frame(0.5f);
         ASSERT_TRUE(runner.ReadTarget(RenderTarget::StrandMask, image));

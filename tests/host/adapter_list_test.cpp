@@ -36,8 +36,8 @@ TEST(AdapterList, ModesOnceEachAtLeast640By400SortedByWidthHeightAndFormat) {
     ScriptedDirect3D scripted({adapter});
     ListingHost host(scripted);
     ASSERT_EQ(host.ListAdapters(), S_OK);
-    ASSERT_EQ(host.adapterCount, 1u);
-    const AdapterRecord& record = *host.adapters[0];
+    ASSERT_EQ(host.devices.adapterCount, 1u);
+    const AdapterRecord& record = *host.devices.adapters[0];
     ASSERT_EQ(record.kindCount, 1u);
     const std::vector<ModeEntry> modes = ModesOf(record.kinds[0]);
     struct Size {
@@ -67,9 +67,9 @@ TEST(AdapterList, AtMost99ModesAreCollected) {
     ScriptedDirect3D scripted({adapter});
     ListingHost host(scripted);
     ASSERT_EQ(host.ListAdapters(), S_OK);
-    ASSERT_EQ(host.adapters[0]->kindCount, 1u);
-    EXPECT_EQ(host.adapters[0]->kinds[0].modeCount, 99u);
-    EXPECT_EQ(host.adapters[0]->kinds[0].modes[98].width, 640u + 98);
+    ASSERT_EQ(host.devices.adapters[0]->kindCount, 1u);
+    EXPECT_EQ(host.devices.adapters[0]->kinds[0].modeCount, 99u);
+    EXPECT_EQ(host.devices.adapters[0]->kinds[0].modes[98].width, 640u + 98);
 }
 
 struct DeviceTypeCase {
@@ -99,7 +99,7 @@ TEST(AdapterList, DeviceKindsInOrderAndReferenceOnlyWhenAllowed) {
         ListingHost host(scripted);
         host.deviceRequests.referenceAllowed = c.referenceAllowed;
         ASSERT_EQ(host.ListAdapters(), S_OK);
-        const AdapterRecord& record = *host.adapters[0];
+        const AdapterRecord& record = *host.devices.adapters[0];
         std::vector<D3DDEVTYPE> kinds;
         for (UINT k = 0; k < record.kindCount; ++k) kinds.push_back(record.kinds[k].deviceType);
         EXPECT_EQ(kinds, c.kinds);
@@ -197,7 +197,7 @@ TEST(AdapterList, DepthStencilFormatIsTheFirstSupportedCandidateThatIsPreciseEno
         }
         // A format without a depth-stencil format is not usable.
         ASSERT_EQ(host.ListAdapters(), S_OK);
-        const AdapterRecord& record = *host.adapters[0];
+        const AdapterRecord& record = *host.devices.adapters[0];
         if (c.result == D3DFMT_UNKNOWN) {
             EXPECT_EQ(record.kindCount, 0u);
             EXPECT_TRUE(record.hardwareTypeSeen);
@@ -218,21 +218,21 @@ TEST(AdapterList, MonitorsMatchedByHandleNinthAdapterLastAndDesktopFormatForWind
     adapters[2].desktop.Format = D3DFMT_A8R8G8B8;  // no full-screen device in the desktop's format
     ScriptedDirect3D scripted(adapters);
     ListingHost host(scripted);
-    host.monitorCount = 3;
-    for (MonitorRecord& monitor : host.monitors) monitor.adapter = -1;
-    host.monitors[0].monitorHandle = first;
-    host.monitors[1].monitorHandle = second;  // the third is not attached: no handle
+    host.devices.monitorCount = 3;
+    for (MonitorRecord& monitor : host.devices.monitors) monitor.adapter = -1;
+    host.devices.monitors[0].monitorHandle = first;
+    host.devices.monitors[1].monitorHandle = second;  // the third is not attached: no handle
     ASSERT_EQ(host.ListAdapters(), S_OK);
-    EXPECT_EQ(host.adapterCount, 9u);
-    EXPECT_EQ(host.adapters[0]->monitor, 1);
-    EXPECT_EQ(host.adapters[1]->monitor, 0);
-    EXPECT_EQ(host.adapters[2]->monitor, -1);
-    EXPECT_EQ(host.monitors[0].adapter, 1);
-    EXPECT_EQ(host.monitors[1].adapter, 0);
-    EXPECT_EQ(host.monitors[2].adapter, -1);
-    EXPECT_TRUE(host.adapters[0]->kinds[0].windowedCapable);
-    ASSERT_EQ(host.adapters[2]->kindCount, 1u);
-    EXPECT_FALSE(host.adapters[2]->kinds[0].windowedCapable);
+    EXPECT_EQ(host.devices.adapterCount, 9u);
+    EXPECT_EQ(host.devices.adapters[0]->monitor, 1);
+    EXPECT_EQ(host.devices.adapters[1]->monitor, 0);
+    EXPECT_EQ(host.devices.adapters[2]->monitor, -1);
+    EXPECT_EQ(host.devices.monitors[0].adapter, 1);
+    EXPECT_EQ(host.devices.monitors[1].adapter, 0);
+    EXPECT_EQ(host.devices.monitors[2].adapter, -1);
+    EXPECT_TRUE(host.devices.adapters[0]->kinds[0].windowedCapable);
+    ASSERT_EQ(host.devices.adapters[2]->kindCount, 1u);
+    EXPECT_FALSE(host.devices.adapters[2]->kinds[0].windowedCapable);
 }
 
 }  // namespace

@@ -39,13 +39,13 @@ TEST(BestAdapter, FirstHardwareElseLastSoftware) {
     for (const BestCase& c : kBestCases) {
         SCOPED_TRACE(c.name);
         SaverHost host;
-        host.monitorCount = static_cast<UINT>(c.monitorAdapters.size());
-        for (UINT m = 0; m < host.monitorCount; ++m) host.monitors[m].adapter = c.monitorAdapters[m];
-        host.adapterCount = static_cast<UINT>(c.adapters.size());
-        for (UINT a = 0; a < host.adapterCount; ++a) {
-            host.adapters[a] = new AdapterRecord{};
-            host.adapters[a]->hardwareModesFound = c.adapters[a].hardware;
-            host.adapters[a]->softwareModesFound = c.adapters[a].software;
+        host.devices.monitorCount = static_cast<UINT>(c.monitorAdapters.size());
+        for (UINT m = 0; m < host.devices.monitorCount; ++m) host.devices.monitors[m].adapter = c.monitorAdapters[m];
+        host.devices.adapterCount = static_cast<UINT>(c.adapters.size());
+        for (UINT a = 0; a < host.devices.adapterCount; ++a) {
+            host.devices.adapters[a] = new AdapterRecord{};
+            host.devices.adapters[a]->hardwareModesFound = c.adapters[a].hardware;
+            host.devices.adapters[a]->softwareModesFound = c.adapters[a].software;
         }
         EXPECT_EQ(host.PickBestAdapter(), c.expected);
     }

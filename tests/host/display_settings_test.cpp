@@ -44,8 +44,8 @@ protected:
     // Monitors 0..n-1, each driven by the adapter of the same number, with two software modes.
     void AddAdapters(std::initializer_list<AdapterKind> kinds) {
         for (const AdapterKind& kind : kinds) {
-            const UINT i = host.adapterCount++;
-            auto* adapter = host.adapters[i] = new AdapterRecord{};
+            const UINT i = host.devices.adapterCount++;
+            auto* adapter = host.devices.adapters[i] = new AdapterRecord{};
             adapter->monitor = static_cast<LONG>(i);
             adapter->hardwareTypeSeen = kind.hardwareSeen;
             adapter->hardwareModesFound = kind.hardwareModes;
@@ -55,10 +55,10 @@ protected:
             adapter->kinds[0].modeCount = 2;
             adapter->kinds[0].modes[0] = {640, 480, D3DFMT_X8R8G8B8, 0, D3DFMT_UNKNOWN};
             adapter->kinds[0].modes[1] = {800, 600, D3DFMT_R5G6B5, 0, D3DFMT_UNKNOWN};
-            host.monitors[i].adapter = static_cast<LONG>(i);
-            host.monitors[i].monitorHandle = reinterpret_cast<HMONITOR>(static_cast<ULONG_PTR>(i + 1));
-            std::snprintf(host.monitors[i].adapterName, sizeof host.monitors[i].adapterName, "Adapter %u", i + 1);
-            host.monitorCount = i + 1;
+            host.devices.monitors[i].adapter = static_cast<LONG>(i);
+            host.devices.monitors[i].monitorHandle = reinterpret_cast<HMONITOR>(static_cast<ULONG_PTR>(i + 1));
+            std::snprintf(host.devices.monitors[i].adapterName, sizeof host.devices.monitors[i].adapterName, "Adapter %u", i + 1);
+            host.devices.monitorCount = i + 1;
         }
     }
 
@@ -88,9 +88,9 @@ TEST_F(DisplaySettingsTest, OneAdapterOpensTheDialogWithoutTabsAndHidesTheHardwa
 
 TEST_F(DisplaySettingsTest, SeveralAdaptersGetATabPerMonitor) {
     AddAdapters({kHardware, kSoftwareOnly});
-    host.monitorCount = 3;  // a third monitor without adapter
-    host.monitors[2].adapter = -1;
-    std::snprintf(host.monitors[2].adapterName, sizeof host.monitors[2].adapterName, "Unused");
+    host.devices.monitorCount = 3;  // a third monitor without adapter
+    host.devices.monitors[2].adapter = -1;
+    std::snprintf(host.devices.monitors[2].adapterName, sizeof host.devices.monitors[2].adapterName, "Unused");
     Show([](HWND dialog) {
         const auto* tabs = testing::InspectControl(dialog, resource_id::MonitorTabs);
         ASSERT_EQ(tabs->items.size(), 3u);
@@ -132,28 +132,28 @@ TEST_F(DisplaySettingsTest, DisplayNothingGreysTheModeGroupAndDisplaySaverEnable
         for (int id : {resource_id::ModeGroup, resource_id::ModeLabel, resource_id::ModeList, resource_id::ModeNote})
             EXPECT_FALSE(Enabled(dialog, id)) << id;
         EXPECT_TRUE(Enabled(dialog, resource_id::UsageGroup));
-        EXPECT_TRUE(host.adapters[0]->leaveBlack);
+        EXPECT_TRUE(host.devices.adapters[0]->leaveBlack);
         testing::Click(dialog, resource_id::DisplaySaverButton);
         for (int id : {resource_id::ModeGroup, resource_id::ModeLabel, resource_id::ModeList, resource_id::ModeNote})
             EXPECT_TRUE(Enabled(dialog, id)) << id;
-        EXPECT_FALSE(host.adapters[0]->leaveBlack);
+        EXPECT_FALSE(host.devices.adapters[0]->leaveBlack);
         testing::Click(dialog, resource_id::DisableHardwareBox);
-        EXPECT_TRUE(host.adapters[0]->disableHardware);
+        EXPECT_TRUE(host.devices.adapters[0]->disableHardware);
         EXPECT_EQ(DialogItemText(dialog, resource_id::RenderingText),
                   "The screen saver can use software 3D rendering on this monitor.");
         testing::Click(dialog, resource_id::SameImageBox);
         EXPECT_TRUE(host.allScreensSame);
         testing::Click(dialog, IDOK);
     });
-    EXPECT_TRUE(host.adapters[0]->disableHardware);
+    EXPECT_TRUE(host.devices.adapters[0]->disableHardware);
     EXPECT_TRUE(host.allScreensSame);
 }
 
 TEST_F(DisplaySettingsTest, TheModeListOffersAutomaticAndTheModesAndStoresTheChoice) {
     AddAdapters({kHardware, kHardware});
-    host.adapters[0]->savedWidth = 800;
-    host.adapters[0]->savedHeight = 600;
-    host.adapters[0]->savedFormat = D3DFMT_R5G6B5;
+    host.devices.adapters[0]->savedWidth = 800;
+    host.devices.adapters[0]->savedHeight = 600;
+    host.devices.adapters[0]->savedFormat = D3DFMT_R5G6B5;
     Show([&](HWND dialog) {
         const auto* list = testing::InspectControl(dialog, resource_id::ModeList);
         ASSERT_EQ(list->items.size(), 3u);
@@ -163,20 +163,20 @@ TEST_F(DisplaySettingsTest, TheModeListOffersAutomaticAndTheModesAndStoresTheCho
         EXPECT_EQ(list->items[2].text, "800 by 600, 16 bit color");
         EXPECT_EQ(list->selection, 2);
         testing::PickListItem(dialog, resource_id::ModeList, 1);
-        EXPECT_EQ(host.adapters[0]->savedWidth, 640u);
-        EXPECT_EQ(host.adapters[0]->savedFormat, D3DFMT_X8R8G8B8);
+        EXPECT_EQ(host.devices.adapters[0]->savedWidth, 640u);
+        EXPECT_EQ(host.devices.adapters[0]->savedFormat, D3DFMT_X8R8G8B8);
         testing::PickListItem(dialog, resource_id::ModeList, 0);
         testing::Click(dialog, IDOK);
     });
-    EXPECT_EQ(host.adapters[0]->savedWidth, 0u);
-    EXPECT_EQ(host.adapters[0]->savedHeight, 0u);
-    EXPECT_EQ(host.adapters[0]->savedFormat, D3DFMT_UNKNOWN);
+    EXPECT_EQ(host.devices.adapters[0]->savedWidth, 0u);
+    EXPECT_EQ(host.devices.adapters[0]->savedHeight, 0u);
+    EXPECT_EQ(host.devices.adapters[0]->savedFormat, D3DFMT_UNKNOWN);
 }
 
 TEST_F(DisplaySettingsTest, CancelRestoresEveryAdapterRecord) {
     AddAdapters({kHardware, kHardware});
     host.allScreensSame = TRUE;
-    const AdapterRecord before0 = *host.adapters[0], before1 = *host.adapters[1];
+    const AdapterRecord before0 = *host.devices.adapters[0], before1 = *host.devices.adapters[1];
     EXPECT_EQ(Show([](HWND dialog) {
                   testing::Click(dialog, resource_id::DisplayNothingButton);
                   testing::Click(dialog, resource_id::SameImageBox);
@@ -186,8 +186,8 @@ TEST_F(DisplaySettingsTest, CancelRestoresEveryAdapterRecord) {
                   testing::PressEscape(dialog);
               }),
               IDCANCEL);
-    EXPECT_EQ(std::memcmp(host.adapters[0], &before0, sizeof before0), 0);
-    EXPECT_EQ(std::memcmp(host.adapters[1], &before1, sizeof before1), 0);
+    EXPECT_EQ(std::memcmp(host.devices.adapters[0], &before0, sizeof before0), 0);
+    EXPECT_EQ(std::memcmp(host.devices.adapters[1], &before1, sizeof before1), 0);
     EXPECT_TRUE(host.allScreensSame);
 }
 
@@ -235,10 +235,10 @@ TEST_F(DisplaySettingsTest, HelpShowsTheAdaptersTextWithItsNameAsCaption) {
     ::testing::internal::CaptureStderr();
     for (const auto& c : cases) {
         testing::ClearMessageBoxes();
-        for (UINT i = 0; i < host.adapterCount; ++i) delete host.adapters[i];
-        host.adapterCount = 0;
+        for (UINT i = 0; i < host.devices.adapterCount; ++i) delete host.devices.adapters[i];
+        host.devices.adapterCount = 0;
         AddAdapters({c.kind});
-        host.adapters[0]->disableHardware = c.disabled;
+        host.devices.adapters[0]->disableHardware = c.disabled;
         Show([](HWND dialog) {
             testing::Click(dialog, resource_id::RenderingHelpButton);
             testing::Click(dialog, IDOK);

@@ -28,15 +28,15 @@ public:
         return S_OK;
     }
     HRESULT DrawScene() override {
-        calls.push_back("draw " + std::to_string(currentScreenDevice));
+        calls.push_back("draw " + std::to_string(devices.currentScreenDevice));
         return S_OK;
     }
     HRESULT ReleaseVolatileResources() override {
-        calls.push_back("release " + std::to_string(currentScreenDevice));
+        calls.push_back("release " + std::to_string(devices.currentScreenDevice));
         return S_OK;
     }
     HRESULT RestoreDeviceResources() override {
-        calls.push_back("restore " + std::to_string(currentScreenDevice));
+        calls.push_back("restore " + std::to_string(devices.currentScreenDevice));
         return restoreResult;
     }
     std::vector<std::string> calls;
@@ -58,16 +58,16 @@ protected:
         host_.windowedDevices = TRUE;
         const UINT widths[] = {64, 48};
         for (UINT i = 0; i < 2; ++i) {
-            ScreenDevice& unit = host_.screenDevices[i];
+            ScreenDevice& unit = host_.devices.screenDevices[i];
             unit.presentParams = OffscreenPresentParameters(widths[i], 32);
             ASSERT_EQ(CreateOffscreenDevice(host_.direct3D, unit.presentParams, &unit.device), D3D_OK);
             unit.resourcesCreated = TRUE;
             unit.resourcesRestored = TRUE;
         }
-        host_.screenDeviceCount = 2;
-        delete host_.adapters[0];
-        host_.adapters[0] = new AdapterRecord{};
-        host_.adapterCount = 1;
+        host_.devices.screenDeviceCount = 2;
+        delete host_.devices.adapters[0];
+        host_.devices.adapters[0] = new AdapterRecord{};
+        host_.devices.adapterCount = 1;
     }
 
     // One frame: what it called and how many pictures it presented.
@@ -91,17 +91,17 @@ TEST_F(FrameLoopTest, EveryUnitDrawnThenEveryUnitPresented) {
 
 TEST_F(FrameLoopTest, LostDeviceHoldsBackEveryPresentUntilItIsReset) {
     ASSERT_NO_FATAL_FAILURE(CreateUnits());
-    d3dtest::MakeDeviceLost(host_.screenDevices[1].device);
+    d3dtest::MakeDeviceLost(host_.devices.screenDevices[1].device);
     for (int frame = 0; frame < 3; ++frame) {
         SCOPED_TRACE(frame);
         EXPECT_EQ(Frame(), 0u);
         EXPECT_EQ(host_.calls, (Calls{"advance", "draw 0"}));
     }
 
-    d3dtest::MakeDeviceResettable(host_.screenDevices[1].device);
+    d3dtest::MakeDeviceResettable(host_.devices.screenDevices[1].device);
     EXPECT_EQ(Frame(), 2u);
     EXPECT_EQ(host_.calls, (Calls{"advance", "draw 0", "release 1", "restore 1", "draw 1"}));
-    EXPECT_TRUE(host_.screenDevices[1].resourcesRestored);
+    EXPECT_TRUE(host_.devices.screenDevices[1].resourcesRestored);
     EXPECT_FALSE(host_.errors.errorPending);
 
     EXPECT_EQ(Frame(), 2u);
@@ -127,15 +127,15 @@ TEST_F(FrameLoopTest, FailedResetOrRestoreEntersTheErrorState) {
         d3dtest::ClearDeviceCreationFailures();
         ASSERT_NO_FATAL_FAILURE(CreateUnits());
         host_.restoreResult = c.restore;
-        d3dtest::MakeDeviceLost(host_.screenDevices[0].device);
-        d3dtest::MakeDeviceResettable(host_.screenDevices[0].device);
+        d3dtest::MakeDeviceLost(host_.devices.screenDevices[0].device);
+        d3dtest::MakeDeviceResettable(host_.devices.screenDevices[0].device);
         if (c.failReset) d3dtest::FailDeviceCreation(64, 32, D3DFMT_A8R8G8B8);
 
         EXPECT_EQ(Frame(), 0u);
         EXPECT_EQ(host_.calls, c.calls);
         EXPECT_TRUE(host_.errors.errorPending);
         EXPECT_EQ(host_.errors.errorCode, ErrDeviceResetFailed);
-        EXPECT_FALSE(host_.screenDevices[0].resourcesRestored);
+        EXPECT_FALSE(host_.devices.screenDevices[0].resourcesRestored);
     }
 }
 

@@ -64,21 +64,21 @@ TEST(FrameText, UnitsGetTheMeasuredRateWithTheClientSize) {
         CreateWindowExA(0, "FrameTextTestClass", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(host.mainWindow, nullptr);
     host.deviceRequests.wantDepthStencil = TRUE;
-    host.screenDeviceCount = 2;
-    host.screenDevices[0].presentParams.AutoDepthStencilFormat = D3DFMT_D16;
-    host.screenDevices[1].presentParams.AutoDepthStencilFormat = D3DFMT_D24S8;
+    host.devices.screenDeviceCount = 2;
+    host.devices.screenDevices[0].presentParams.AutoDepthStencilFormat = D3DFMT_D16;
+    host.devices.screenDevices[1].presentParams.AutoDepthStencilFormat = D3DFMT_D24S8;
 
     const auto measure = [&] {
-        host.screenDevices[0].frameText[0] = '\0';
-        for (int frame = 0; frame < 400 && host.screenDevices[0].frameText[0] == '\0'; ++frame) {
+        host.devices.screenDevices[0].frameText[0] = '\0';
+        for (int frame = 0; frame < 400 && host.devices.screenDevices[0].frameText[0] == '\0'; ++frame) {
             host.UpdateFrameText();
             Sleep(5);
         }
     };
     measure();  // the first measurement
     measure();
-    const std::string first = host.screenDevices[0].frameText;
-    const std::string second = host.screenDevices[1].frameText;
+    const std::string first = host.devices.screenDevices[0].frameText;
+    const std::string second = host.devices.screenDevices[1].frameText;
     EXPECT_NE(first.find(" fps (400x300x32) (D16)"), std::string::npos) << first;
     EXPECT_NE(second.find(" fps (400x300x32) (D24S8)"), std::string::npos) << second;
     // About 200 frames a second at most with the 5 ms pauses.

@@ -120,22 +120,22 @@ protected:
     // A host whose second monitor record is the scripted monitor (the first is not attached),
     // with the adapters listed for devices with depth buffers and 1024x768 in X8R8G8B8 saved for it.
     static void PrepareHost(SaverHost& host) {
-        host.monitorCount = 2;
-        host.monitors[0].adapter = -1;
-        host.monitors[1].monitorHandle = kMonitor;
-        host.monitors[1].screenRect = {0, 0, 1024, 768};
-        host.monitors[1].adapter = -1;
+        host.devices.monitorCount = 2;
+        host.devices.monitors[0].adapter = -1;
+        host.devices.monitors[1].monitorHandle = kMonitor;
+        host.devices.monitors[1].screenRect = {0, 0, 1024, 768};
+        host.devices.monitors[1].adapter = -1;
         host.mainWindow = kWindow;
         host.deviceRequests.wantDepthStencil = TRUE;
         host.direct3D = Direct3DCreate9(31);
         ASSERT_NE(host.direct3D, nullptr);
         ASSERT_EQ(host.ListAdapters(), S_OK);
-        ASSERT_EQ(host.adapters[0]->monitor, 1);
-        ASSERT_GE(host.adapters[0]->kindCount, 1u);
-        host.adapters[0]->presentWindow = kWindow;
-        host.adapters[0]->savedWidth = 1024;
-        host.adapters[0]->savedHeight = 768;
-        host.adapters[0]->savedFormat = D3DFMT_X8R8G8B8;
+        ASSERT_EQ(host.devices.adapters[0]->monitor, 1);
+        ASSERT_GE(host.devices.adapters[0]->kindCount, 1u);
+        host.devices.adapters[0]->presentWindow = kWindow;
+        host.devices.adapters[0]->savedWidth = 1024;
+        host.devices.adapters[0]->savedHeight = 768;
+        host.devices.adapters[0]->savedFormat = D3DFMT_X8R8G8B8;
     }
 
     TempFolder folder_;
@@ -159,7 +159,7 @@ TEST_F(FullScreenDeviceTest, FallbackToLowerModesAndWhatIsRemembered) {
             host.rejections = c.rejections;
             ScreenDevice unit{};
             EXPECT_EQ(host.CreateFullScreenDevice(unit), c.result);
-            const AdapterRecord& adapter = *host.adapters[0];
+            const AdapterRecord& adapter = *host.devices.adapters[0];
             const D3DPRESENT_PARAMETERS& p = unit.presentParams;
             if (SUCCEEDED(c.result)) {
                 ASSERT_NE(unit.device, nullptr);
@@ -210,7 +210,7 @@ TEST_F(FullScreenDeviceTest, RememberedModeIsTheNextRunsSavedMode) {
 
     FallbackHost next;
     ASSERT_NO_FATAL_FAILURE(PrepareHost(next));
-    next.adapters[0]->savedFormat = static_cast<D3DFORMAT>(stored->format);
+    next.devices.adapters[0]->savedFormat = static_cast<D3DFORMAT>(stored->format);
     ScreenDevice nextUnit{};
     ASSERT_EQ(next.CreateFullScreenDevice(nextUnit), S_OK);
     EXPECT_EQ(next.offered, 1);

@@ -51,8 +51,8 @@ TEST_F(InitializeTest, HooksInOrderAndSettingsOnceAdaptersAreKnown) {
     EXPECT_EQ(host.Count("OnDirect3DCreated"), 1);
     EXPECT_EQ(host.Count("LoadSettings"), 1);
     EXPECT_EQ(host.Count("AcceptDeviceCaps"), static_cast<long>(host.calls.size()) - 2);
-    ASSERT_GE(host.adapterCount, 1u);
-    EXPECT_TRUE(host.adapters[0]->hardwareModesFound || host.adapters[0]->softwareModesFound);
+    ASSERT_GE(host.devices.adapterCount, 1u);
+    EXPECT_TRUE(host.devices.adapters[0]->hardwareModesFound || host.devices.adapters[0]->softwareModesFound);
 }
 
 // With every combination rejected, each format is offered once per vertex-processing kind, in
@@ -90,7 +90,7 @@ TEST_F(InitializeTest, AcceptedCapsGiveModesWithTheirFlags) {
     RecordingHost host;
     host.deviceRequests.threadSafeDevices = TRUE;
     ASSERT_EQ(InitializeConfigure(host), S_OK);
-    const AdapterRecord& adapter = *host.adapters[0];
+    const AdapterRecord& adapter = *host.devices.adapters[0];
     ASSERT_GE(adapter.kindCount, 1u);
     const DeviceKind& kind = adapter.kinds[0];
     ASSERT_GT(kind.modeCount, 0u);
@@ -112,7 +112,7 @@ TEST_F(InitializeTest, FailingDirect3DCreatedHookEntersItsErrorBeforeAdapters) {
     EXPECT_TRUE(host.errors.errorPending);
     EXPECT_EQ(host.errors.errorCode, ErrFeatureMissing);
     EXPECT_EQ(host.calls, std::vector<std::string>{"OnDirect3DCreated"});
-    EXPECT_EQ(host.adapterCount, 0u);
+    EXPECT_EQ(host.devices.adapterCount, 0u);
 }
 
 TEST_F(InitializeTest, SmallModesOnlyLeaveNoUsableAdapter) {
@@ -127,8 +127,8 @@ TEST_F(InitializeTest, SmallModesOnlyLeaveNoUsableAdapter) {
     EXPECT_TRUE(host.errors.errorPending);
     EXPECT_EQ(host.errors.errorCode, ErrNoUsableAdapter);
     EXPECT_EQ(host.Count("LoadSettings"), 0);
-    ASSERT_GE(host.adapterCount, 1u);
-    EXPECT_EQ(host.adapters[0]->kindCount, 0u);
+    ASSERT_GE(host.devices.adapterCount, 1u);
+    EXPECT_EQ(host.devices.adapters[0]->kindCount, 0u);
 }
 
 TEST_F(InitializeTest, MissingDirect3DShowsItsMessageAndFails) {
@@ -152,8 +152,8 @@ TEST_F(InitializeTest, ConfigureShowsTheSettingsAndReleasesEverything) {
     EXPECT_EQ(host.calls.back(), "ShowSettingsDialog");
     EXPECT_TRUE(wintest::RecordedMessageBoxes().empty());
     EXPECT_EQ(host.direct3D, nullptr);
-    EXPECT_EQ(host.adapterCount, 0u);
-    EXPECT_TRUE(std::all_of(std::begin(host.adapters), std::end(host.adapters),
+    EXPECT_EQ(host.devices.adapterCount, 0u);
+    EXPECT_TRUE(std::all_of(std::begin(host.devices.adapters), std::end(host.devices.adapters),
                             [](const AdapterRecord* record) { return record == nullptr; }));
 }
 

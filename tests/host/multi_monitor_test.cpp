@@ -61,9 +61,9 @@ protected:
 
     static void Close(SaverHost& host) {
         host.ReleaseAllDevices();
-        for (UINT m = host.monitorCount; m-- > 0;) {
-            if (host.monitors[m].window != nullptr && IsWindow(host.monitors[m].window)) {
-                DestroyWindow(host.monitors[m].window);
+        for (UINT m = host.devices.monitorCount; m-- > 0;) {
+            if (host.devices.monitors[m].window != nullptr && IsWindow(host.devices.monitors[m].window)) {
+                DestroyWindow(host.devices.monitors[m].window);
             }
         }
         DispatchQueuedMessages();
@@ -73,31 +73,31 @@ protected:
 TEST_F(MultiMonitorTest, RecordsWindowsAndAdapters) {
     SaverHost host;
     ASSERT_NO_FATAL_FAILURE(StartFullScreen(host));
-    ASSERT_EQ(host.monitorCount, 2u);
-    EXPECT_STREQ(host.monitors[0].adapterName, "Left Display");
-    EXPECT_STREQ(host.monitors[1].adapterName, "Right Display");
-    EXPECT_TRUE(SameRect(host.monitors[0].screenRect, RECT{0, 0, 1024, 768}));
-    EXPECT_TRUE(SameRect(host.monitors[1].screenRect, RECT{1024, 0, 1824, 600}));
-    ASSERT_NE(host.monitors[0].monitorHandle, nullptr);
-    ASSERT_NE(host.monitors[1].monitorHandle, nullptr);
-    EXPECT_NE(host.monitors[0].monitorHandle, host.monitors[1].monitorHandle);
+    ASSERT_EQ(host.devices.monitorCount, 2u);
+    EXPECT_STREQ(host.devices.monitors[0].adapterName, "Left Display");
+    EXPECT_STREQ(host.devices.monitors[1].adapterName, "Right Display");
+    EXPECT_TRUE(SameRect(host.devices.monitors[0].screenRect, RECT{0, 0, 1024, 768}));
+    EXPECT_TRUE(SameRect(host.devices.monitors[1].screenRect, RECT{1024, 0, 1824, 600}));
+    ASSERT_NE(host.devices.monitors[0].monitorHandle, nullptr);
+    ASSERT_NE(host.devices.monitors[1].monitorHandle, nullptr);
+    EXPECT_NE(host.devices.monitors[0].monitorHandle, host.devices.monitors[1].monitorHandle);
 
     // One window per monitor, covering it; the first is the main window and owns the second.
-    EXPECT_EQ(host.mainWindow, host.monitors[0].window);
-    ASSERT_NE(host.monitors[1].window, nullptr);
-    EXPECT_EQ(GetWindow(host.monitors[1].window, GW_OWNER), host.mainWindow);
+    EXPECT_EQ(host.mainWindow, host.devices.monitors[0].window);
+    ASSERT_NE(host.devices.monitors[1].window, nullptr);
+    EXPECT_EQ(GetWindow(host.devices.monitors[1].window, GW_OWNER), host.mainWindow);
     for (UINT m = 0; m < 2; ++m) {
         RECT window{};
-        GetWindowRect(host.monitors[m].window, &window);
-        EXPECT_TRUE(SameRect(window, host.monitors[m].screenRect)) << m;
-        EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(host.monitors[m].window, GWL_STYLE)), host.fullScreenStyle);
+        GetWindowRect(host.devices.monitors[m].window, &window);
+        EXPECT_TRUE(SameRect(window, host.devices.monitors[m].screenRect)) << m;
+        EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(host.devices.monitors[m].window, GWL_STYLE)), host.fullScreenStyle);
     }
 
     // Adapter i drives monitor i.
-    ASSERT_EQ(host.adapterCount, 2u);
+    ASSERT_EQ(host.devices.adapterCount, 2u);
     for (UINT a = 0; a < 2; ++a) {
-        EXPECT_EQ(host.adapters[a]->monitor, static_cast<LONG>(a));
-        EXPECT_EQ(host.monitors[a].adapter, static_cast<LONG>(a));
+        EXPECT_EQ(host.devices.adapters[a]->monitor, static_cast<LONG>(a));
+        EXPECT_EQ(host.devices.monitors[a].adapter, static_cast<LONG>(a));
     }
     Close(host);
 }
@@ -127,19 +127,19 @@ TEST_F(MultiMonitorTest, UnitsPerMonitorAndTheBlackOnes) {
         SaverHost host;
         ASSERT_NO_FATAL_FAILURE(StartFullScreen(host));
         host.deviceRequests.bestMonitorOnly = c.bestMonitorOnly;
-        host.adapters[0]->leaveBlack = c.leaveFirstBlack;
+        host.devices.adapters[0]->leaveBlack = c.leaveFirstBlack;
         host.CreateScreenDevices();
         EXPECT_FALSE(host.errors.errorPending) << host.errors.errorCode;
         std::vector<UINT> unitMonitors;
         RECT expectedArea{};
-        for (UINT i = 0; i < host.screenDeviceCount; ++i) {
-            unitMonitors.push_back(host.screenDevices[i].monitor);
-            EXPECT_NE(host.screenDevices[i].device, nullptr);
-            EXPECT_EQ(host.screenDevices[i].presentParams.hDeviceWindow,
-                      host.monitors[host.screenDevices[i].monitor].window);
-            EXPECT_TRUE(host.screenDevices[i].resourcesCreated);
-            EXPECT_TRUE(host.screenDevices[i].resourcesRestored);
-            UnionRect(&expectedArea, &expectedArea, &host.monitors[host.screenDevices[i].monitor].screenRect);
+        for (UINT i = 0; i < host.devices.screenDeviceCount; ++i) {
+            unitMonitors.push_back(host.devices.screenDevices[i].monitor);
+            EXPECT_NE(host.devices.screenDevices[i].device, nullptr);
+            EXPECT_EQ(host.devices.screenDevices[i].presentParams.hDeviceWindow,
+                      host.devices.monitors[host.devices.screenDevices[i].monitor].window);
+            EXPECT_TRUE(host.devices.screenDevices[i].resourcesCreated);
+            EXPECT_TRUE(host.devices.screenDevices[i].resourcesRestored);
+            UnionRect(&expectedArea, &expectedArea, &host.devices.monitors[host.devices.screenDevices[i].monitor].screenRect);
         }
         EXPECT_EQ(unitMonitors, c.unitMonitors);
         EXPECT_TRUE(SameRect(host.renderArea, expectedArea));
@@ -147,7 +147,7 @@ TEST_F(MultiMonitorTest, UnitsPerMonitorAndTheBlackOnes) {
         // A monitor without a unit shows its window's black background.
         for (UINT m = 0; m < 2; ++m) {
             if (std::find(unitMonitors.begin(), unitMonitors.end(), m) != unitMonitors.end()) continue;
-            const HWND window = host.monitors[m].window;
+            const HWND window = host.devices.monitors[m].window;
             const HDC dc = GetDC(window);
             RECT client{};
             GetClientRect(window, &client);

@@ -29,9 +29,9 @@ TEST(SaverHost, ConstructionDefaults) {
     EXPECT_EQ(host->mainWindow, nullptr);
     EXPECT_EQ(host->parentWindow, nullptr);
     EXPECT_EQ(host->direct3D, nullptr);
-    EXPECT_EQ(host->monitorCount, 0u);
-    EXPECT_EQ(host->screenDeviceCount, 0u);
-    EXPECT_EQ(host->adapterCount, 0u);
+    EXPECT_EQ(host->devices.monitorCount, 0u);
+    EXPECT_EQ(host->devices.screenDeviceCount, 0u);
+    EXPECT_EQ(host->devices.adapterCount, 0u);
     EXPECT_FALSE(host->deviceRequests.referenceAllowed || host->deviceRequests.wantDepthStencil ||
                  host->deviceRequests.threadSafeDevices || host->deviceRequests.bestMonitorOnly);
     const RECT empty{};

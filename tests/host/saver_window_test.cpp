@@ -112,7 +112,7 @@ TEST_F(SaverWindowTest, EachWindowReachesTheHostThatMadeItUntilThatHostIsGone) {
         Open(staying, mode);
         const auto windowsOf = [](const WindowHost& host) {
             std::vector<HWND> windows;
-            for (const auto& monitor : host.monitors) {
+            for (const auto& monitor : host.devices.monitors) {
                 if (monitor.window != nullptr) windows.push_back(monitor.window);
             }
             return windows;
@@ -234,7 +234,7 @@ TEST_F(SaverWindowTest, WindowsOfEachMode) {
     char caption[64]{};
     GetWindowTextA(host.mainWindow, caption, sizeof caption);
     EXPECT_STREQ(caption, "Glimmerdeep Screensaver");
-    EXPECT_EQ(host.monitors[0].window, host.mainWindow);
+    EXPECT_EQ(host.devices.monitors[0].window, host.mainWindow);
     EXPECT_EQ(host.renderArea.right, 320);
     EXPECT_EQ(host.deviceArea.bottom, 240);
     Close(host);
@@ -260,7 +260,7 @@ TEST_F(SaverWindowTest, PreviewStartsOnItsTimerFollowsItsParentAndEndsWithIt) {
         EXPECT_FALSE(host.previewWait);
         EXPECT_EQ(host.runMode, RunMode::Preview);
         EXPECT_EQ(GetParent(host.mainWindow), parent);
-        EXPECT_EQ(host.monitors[0].window, host.mainWindow);
+        EXPECT_EQ(host.devices.monitors[0].window, host.mainWindow);
         EXPECT_EQ(host.renderArea.right, 160);
         EXPECT_EQ(host.renderArea.bottom, 120);
 

@@ -37,28 +37,28 @@ TEST(ScreenDevice, DeviceTextNamesTypeVertexProcessingAndHardwareAdapter) {
     SaverHost host;
     AdapterRecord adapter{};
     std::strcpy(adapter.identifier.Description, "Test Adapter");
-    host.adapters[0] = new AdapterRecord(adapter);
-    host.adapterCount = 1;
+    host.devices.adapters[0] = new AdapterRecord(adapter);
+    host.devices.adapterCount = 1;
     for (const DeviceTextCase& c : kDeviceTexts) {
         SCOPED_TRACE(c.text);
-        host.screenDevices[0].deviceType = c.type;
-        host.screenDevices[0].behaviorFlags = c.behaviorFlags;
-        host.screenDeviceCount = 1;
+        host.devices.screenDevices[0].deviceType = c.type;
+        host.devices.screenDevices[0].behaviorFlags = c.behaviorFlags;
+        host.devices.screenDeviceCount = 1;
         host.UpdateDeviceText();
-        EXPECT_STREQ(host.screenDevices[0].deviceText, c.text);
+        EXPECT_STREQ(host.devices.screenDevices[0].deviceText, c.text);
     }
 }
 
 TEST(ScreenDevice, DeviceTextCutToItsField) {
     SaverHost host;
-    host.adapters[0] = new AdapterRecord{};
-    host.adapterCount = 1;
-    std::memset(host.adapters[0]->identifier.Description, 'd', 200);
-    host.screenDevices[0].deviceType = D3DDEVTYPE_HAL;
-    host.screenDevices[0].behaviorFlags = D3DCREATE_HARDWARE_VERTEXPROCESSING;
-    host.screenDeviceCount = 1;
+    host.devices.adapters[0] = new AdapterRecord{};
+    host.devices.adapterCount = 1;
+    std::memset(host.devices.adapters[0]->identifier.Description, 'd', 200);
+    host.devices.screenDevices[0].deviceType = D3DDEVTYPE_HAL;
+    host.devices.screenDevices[0].behaviorFlags = D3DCREATE_HARDWARE_VERTEXPROCESSING;
+    host.devices.screenDeviceCount = 1;
     host.UpdateDeviceText();
-    const std::string text = host.screenDevices[0].deviceText;
+    const std::string text = host.devices.screenDevices[0].deviceText;
     EXPECT_EQ(text.size(), 89u);
     EXPECT_EQ(text.substr(0, 13), "HAL (hw vp): ");
 }
@@ -79,18 +79,18 @@ TEST(ScreenDevice, MadeCurrentUnitShowsItsDeviceAreaBackBufferAndTexts) {
     host.direct3D = Direct3DCreate9(31);
     ASSERT_NE(host.direct3D, nullptr);
     D3DPRESENT_PARAMETERS parameters = OffscreenPresentParameters(64, 32);
-    ScreenDevice& unit = host.screenDevices[1];
+    ScreenDevice& unit = host.devices.screenDevices[1];
     ASSERT_EQ(CreateOffscreenDevice(host.direct3D, parameters, &unit.device), D3D_OK);
     unit.presentParams = parameters;
     unit.monitor = 2;
     std::strcpy(unit.deviceText, "SW (sw vp)");
     std::strcpy(unit.frameText, "60.00 fps (64x32x32)");
-    host.screenDevices[0].presentParams.BackBufferFormat = D3DFMT_R5G6B5;  // no device
-    host.screenDeviceCount = 2;
-    host.monitors[2].screenRect = {1024, 0, 2048, 768};
+    host.devices.screenDevices[0].presentParams.BackBufferFormat = D3DFMT_R5G6B5;  // no device
+    host.devices.screenDeviceCount = 2;
+    host.devices.monitors[2].screenRect = {1024, 0, 2048, 768};
 
     host.MakeDeviceCurrent(1);
-    EXPECT_EQ(host.currentScreenDevice, 1u);
+    EXPECT_EQ(host.devices.currentScreenDevice, 1u);
     EXPECT_EQ(host.currentDevice, unit.device);
     const RECT monitorArea{1024, 0, 2048, 768};
     EXPECT_EQ(std::memcmp(&host.deviceArea, &monitorArea, sizeof monitorArea), 0);
@@ -129,11 +129,11 @@ class ReleaseRecordingHost : public SaverHost {
 public:
     void OnDeviceMadeCurrent(UINT index) override { calls.push_back("current " + std::to_string(index)); }
     HRESULT ReleaseVolatileResources() override {
-        calls.push_back("release " + std::to_string(currentScreenDevice));
+        calls.push_back("release " + std::to_string(devices.currentScreenDevice));
         return E_FAIL;  // ignored
     }
     HRESULT DestroyDeviceResources() override {
-        calls.push_back("destroy " + std::to_string(currentScreenDevice));
+        calls.push_back("destroy " + std::to_string(devices.currentScreenDevice));
         return E_FAIL;  // ignored
     }
     std::vector<std::string> calls;
@@ -141,16 +141,16 @@ public:
 
 TEST(ScreenDevice, ReleasingCallsOnlyTheHooksStillDue) {
     ReleaseRecordingHost host;
-    host.screenDeviceCount = 3;
-    host.screenDevices[0].resourcesCreated = TRUE;
-    host.screenDevices[0].resourcesRestored = TRUE;
-    host.screenDevices[1].resourcesCreated = TRUE;
+    host.devices.screenDeviceCount = 3;
+    host.devices.screenDevices[0].resourcesCreated = TRUE;
+    host.devices.screenDevices[0].resourcesRestored = TRUE;
+    host.devices.screenDevices[1].resourcesCreated = TRUE;
     host.ReleaseAllDevices();
     const std::vector<std::string> expected{"current 0", "release 0", "destroy 0",
                                             "current 1", "destroy 1", "current 2"};
     EXPECT_EQ(host.calls, expected);
-    EXPECT_EQ(host.screenDeviceCount, 0u);
-    for (const ScreenDevice& unit : host.screenDevices) {
+    EXPECT_EQ(host.devices.screenDeviceCount, 0u);
+    for (const ScreenDevice& unit : host.devices.screenDevices) {
         EXPECT_FALSE(unit.resourcesCreated);
         EXPECT_FALSE(unit.resourcesRestored);
     }

@@ -28,11 +28,11 @@ SceneRunner::SceneRunner(const SceneOptions& options) {
     app_.runOverrides.fastFrame = options.fastFrame;
     app_.direct3D = Direct3DCreate9(D3D_SDK_VERSION);
     if (app_.direct3D == nullptr) return;
-    ScreenDevice& unit = app_.screenDevices[0];
+    ScreenDevice& unit = app_.devices.screenDevices[0];
     unit.presentParams = OffscreenPresentParameters(options.width, options.height);
     D3DPRESENT_PARAMETERS parameters = unit.presentParams;
     if (FAILED(CreateOffscreenDevice(app_.direct3D, parameters, &unit.device))) return;
-    app_.screenDeviceCount = 1;
+    app_.devices.screenDeviceCount = 1;
     app_.currentDevice = unit.device;
     IDirect3DSurface9* backBuffer = nullptr;
     if (FAILED(unit.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) return;
@@ -50,7 +50,7 @@ SceneRunner::SceneRunner(const SceneOptions& options) {
 }
 
 SceneRunner::~SceneRunner() {
-    ScreenDevice& unit = app_.screenDevices[0];
+    ScreenDevice& unit = app_.devices.screenDevices[0];
     if (unit.resourcesRestored) app_.ReleaseVolatileResources();
     if (unit.resourcesCreated) app_.DestroyDeviceResources();
     app_.TearDownScene();
@@ -91,7 +91,7 @@ bool SceneRunner::DrawsTarget(RenderTarget target) const {
 
 bool SceneRunner::ResetDevice() {
     app_.ReleaseVolatileResources();
-    ScreenDevice& unit = app_.screenDevices[0];
+    ScreenDevice& unit = app_.devices.screenDevices[0];
     D3DPRESENT_PARAMETERS parameters = unit.presentParams;
     if (FAILED(unit.device->Reset(&parameters))) return false;
     IDirect3DSurface9* backBuffer = nullptr;
