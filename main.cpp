@@ -16,7 +16,6 @@ using driftglow::app::HostCommandLine;
 using driftglow::app::JellyfishApp;
 using driftglow::app::ReadProcessRunOptions;
 using driftglow::app::RunOptions;
-using driftglow::host::saverModuleInstance;
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     driftglow::win32::RegisterProgramResources(driftglow::win32::executableResources);
@@ -26,7 +25,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     auto application = std::make_unique<JellyfishApp>();
     // For this run only: the per-screen settings decide which monitors draw.
     if (options.everyScreen) application->deviceRequests.bestMonitorOnly = FALSE;
-    saverModuleInstance = instance;
     const std::string switchLine = HostCommandLine(options);
     application->switchLine = switchLine.c_str();
     application->runOverrides = options.overrides;

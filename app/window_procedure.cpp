@@ -18,13 +18,13 @@ constexpr DWORD kMouseMoveTolerance = 5;
 
 void JellyfishApp::Pause() {
     active = 0;
-    host::AppTimer(host::TimerCommand::PauseClock);
+    clocks.AppTimer(host::TimerCommand::PauseClock);
 }
 
 void JellyfishApp::Resume() {
     if (settingsSheet.IsOpen()) return;
     active = 1;
-    host::AppTimer(host::TimerCommand::ResumeClock);
+    clocks.AppTimer(host::TimerCommand::ResumeClock);
 }
 
 void JellyfishApp::EndSizeMove() {

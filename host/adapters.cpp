@@ -192,7 +192,8 @@ LONG SaverHost::PickBestAdapter() {
     LONG best = -1;
     for (UINT m = 0; m < devices.monitorCount; ++m) {
         const LONG adapter = devices.monitors[m].adapter;
-        if (adapter < 0 || static_cast<UINT>(adapter) >= devices.adapterCount || devices.adapters[adapter] == nullptr) continue;
+        if (adapter < 0 || static_cast<UINT>(adapter) >= devices.adapterCount || devices.adapters[adapter] == nullptr)
+            continue;
         if (devices.adapters[adapter]->hardwareModesFound) return adapter;
         if (devices.adapters[adapter]->softwareModesFound) best = adapter;
     }

@@ -55,19 +55,14 @@ LONGLONG CounterTicks() {
 // The multimedia clock counts milliseconds.
 LONGLONG MultimediaTicks() { return static_cast<LONGLONG>(timeGetTime()); }
 
-AppClock MakeProcessClock() {
+}  // namespace
+
+AppClock SystemClock() {
     LARGE_INTEGER frequency{};
     if (QueryPerformanceFrequency(&frequency) && frequency.QuadPart > 0) {
         return AppClock(CounterTicks, frequency.QuadPart);
     }
     return AppClock(MultimediaTicks, 1000);
-}
-
-}  // namespace
-
-double AppTimer(TimerCommand command) {
-    static AppClock clock = MakeProcessClock();
-    return clock.Run(command);
 }
 
 }  // namespace driftglow::host

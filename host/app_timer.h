@@ -39,8 +39,8 @@ private:
     LONGLONG lastQueryTime_ = 0;
 };
 
-// The process's clock, over the performance counter (its frequency read at the first call), or
-// over the multimedia clock where there is no such counter.
-double AppTimer(TimerCommand command);
+// A clock over the performance counter, or over the multimedia clock where there is no such
+// counter.
+AppClock SystemClock();
 
 }  // namespace driftglow::host

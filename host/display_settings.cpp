@@ -103,14 +103,15 @@ UINT SelectedMonitor(SaverHost& host, HWND dialog) {
 
 AdapterRecord* MonitorAdapter(SaverHost& host, UINT monitor) {
     const LONG ordinal = monitor < host.devices.monitorCount ? host.devices.monitors[monitor].adapter : -1;
-    return ordinal >= 0 && static_cast<UINT>(ordinal) < host.devices.adapterCount ? host.devices.adapters[ordinal] : nullptr;
+    return ordinal >= 0 && static_cast<UINT>(ordinal) < host.devices.adapterCount ? host.devices.adapters[ordinal]
+                                                                                  : nullptr;
 }
 
 }  // namespace
 
 INT_PTR SaverHost::ShowDisplaySettings(HWND owner) {
     const WORD id = devices.adapterCount > 1 && !deviceRequests.bestMonitorOnly ? resource_id::SeveralAdaptersDialog
-                                                                        : resource_id::OneAdapterDialog;
+                                                                                : resource_id::OneAdapterDialog;
     const INT_PTR result = DialogBoxParamA(moduleInstance, MAKEINTRESOURCEA(id), owner, DisplaySettingsDialogProc,
                                            reinterpret_cast<LPARAM>(this));
     return result == IDOK ? IDOK : IDCANCEL;
@@ -153,7 +154,8 @@ BOOL SaverHost::DisplaySettingsProc(HWND dialog, UINT message, WPARAM wParam, LP
         }
         adapterCopies_.clear();
         for (UINT i = 0; i < devices.adapterCount; ++i) {
-            adapterCopies_.emplace_back(devices.adapters[i] ? new (std::nothrow) AdapterRecord(*devices.adapters[i]) : nullptr);
+            adapterCopies_.emplace_back(devices.adapters[i] ? new (std::nothrow) AdapterRecord(*devices.adapters[i])
+                                                            : nullptr);
         }
         allScreensSameCopy_ = allScreensSame;
         RefreshDisplaySettingsPage(dialog);

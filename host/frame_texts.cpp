@@ -54,7 +54,7 @@ void FormatFrameText(char* text, std::size_t capacity, float framesPerSecond, LO
 }
 
 void SaverHost::UpdateFrameText() {
-    if (!clocks.CountFrame(AppTimer(TimerCommand::ReadAbsoluteTime))) return;
+    if (!clocks.CountFrame(clocks.AppTimer(TimerCommand::ReadAbsoluteTime))) return;
 
     for (UINT i = 0; i < devices.screenDeviceCount; ++i) {
         ScreenDevice& unit = devices.screenDevices[i];

@@ -8,9 +8,6 @@ namespace driftglow::host {
 
 namespace {
 
-// Held until the process ends, so that later instances see it.
-HANDLE instanceEvent = nullptr;
-
 constexpr UINT kDirect3DSdkVersion = 31;
 
 bool TakesSingleInstance(RunMode mode) {
@@ -21,15 +18,16 @@ bool HasSaverWindows(RunMode mode) {
     return mode == RunMode::Preview || mode == RunMode::FullScreen || mode == RunMode::Windowed;
 }
 
-// False when another instance already holds the event.
-bool ClaimSingleInstance() {
+// False when another instance already holds the event; otherwise `held` is ours (none when the
+// event could not be made at all, which does not stop the saver).
+bool ClaimSingleInstance(HANDLE& held) {
     SetLastError(ERROR_SUCCESS);
     HANDLE event = CreateEventA(nullptr, FALSE, FALSE, kSaverInstanceEventName);
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
         CloseHandle(event);
         return false;
     }
-    instanceEvent = event;
+    held = event;
     return true;
 }
 
@@ -40,7 +38,7 @@ HRESULT SaverHost::Initialize(HINSTANCE instance) {
     moduleInstance = instance;
     runMode = ReadCommandLine(switchLine != nullptr ? switchLine : GetCommandLineA());
 
-    if (TakesSingleInstance(runMode) && !ClaimSingleInstance()) return E_FAIL;
+    if (TakesSingleInstance(runMode) && !ClaimSingleInstance(instanceEvent_)) return E_FAIL;
 
     ListMonitors();
 

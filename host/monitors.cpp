@@ -24,7 +24,8 @@ void SaverHost::ListMonitors() {
     devices.monitorCount = 0;
     DISPLAY_DEVICEA device{};
     device.cb = sizeof device;
-    for (DWORD index = 0; devices.monitorCount < kMaxMonitors && EnumDisplayDevicesA(nullptr, index, &device, 0); ++index) {
+    for (DWORD index = 0; devices.monitorCount < kMaxMonitors && EnumDisplayDevicesA(nullptr, index, &device, 0);
+         ++index) {
         if (device.StateFlags & DISPLAY_DEVICE_MIRRORING_DRIVER) continue;
         MonitorRecord& record = devices.monitors[devices.monitorCount++];
         record = MonitorRecord{};

@@ -1,8 +1,6 @@
 // Reading the frame's times and measuring the frame rate.
 #include "host/saver_clocks.h"
 
-#include "host/app_timer.h"
-
 namespace driftglow::host {
 
 void SaverClocks::ReadFrameTimes() {

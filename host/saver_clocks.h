@@ -5,12 +5,15 @@
 // reads seconds since boot, and a float of it loses whole seconds after a few months of uptime.
 #pragma once
 
+#include "host/app_timer.h"
 #include "platform/win32/win_types.h"
 
 namespace driftglow::host {
 
 class SaverClocks {
 public:
+    // The application clock: paused and resumed around everything that blocks the message loop.
+    double AppTimer(TimerCommand command) { return clock_.Run(command); }
     // A new frame's times from the application clock: appTime (from startTime on) and
     // elapsedTime.
     void ReadFrameTimes();
@@ -26,6 +29,7 @@ public:
     DWORD frameRateMeasurements{};  // how many times framesPerSecond has been measured
 
 private:
+    AppClock clock_ = SystemClock();
     DWORD framesSinceMeasurement_ = 0;
     double lastMeasurement_ = 0.0;
 };

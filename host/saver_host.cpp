@@ -3,13 +3,12 @@
 
 namespace driftglow::host {
 
-HINSTANCE saverModuleInstance = nullptr;
-
 SaverHost::SaverHost() = default;
 
 SaverHost::~SaverHost() {
     ForgetSaverWindows();
     ReleaseHostObjects();
+    if (instanceEvent_ != nullptr) CloseHandle(instanceEvent_);
 }
 
 void SaverHost::ReleaseHostObjects() {

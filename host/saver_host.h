@@ -189,9 +189,9 @@ private:
     // it is open.
     std::vector<std::unique_ptr<AdapterRecord>> adapterCopies_;
     BOOL allScreensSameCopy_ = FALSE;
+    // The event that marks this instance as the running one; held while the host lives, which
+    // the entry point makes the process's life, so that later instances see it.
+    HANDLE instanceEvent_ = nullptr;
 };
-
-// The module instance the entry point was given; the settings sheet reads it.
-extern HINSTANCE saverModuleInstance;
 
 }  // namespace driftglow::host

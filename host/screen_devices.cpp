@@ -24,7 +24,8 @@ void SaverHost::CreateScreenDevices() {
             AdapterRecord& adapter = *devices.adapters[a];
             if (adapter.disableHardware && !adapter.softwareModesFound && !deviceRequests.referenceAllowed)
                 adapter.leaveBlack = TRUE;
-            if (adapter.leaveBlack || adapter.kindCount == 0 || devices.screenDeviceCount == kMaxScreenDevices) continue;
+            if (adapter.leaveBlack || adapter.kindCount == 0 || devices.screenDeviceCount == kMaxScreenDevices)
+                continue;
             adapter.presentWindow = devices.monitors[m].window;
             ScreenDevice& unit = devices.screenDevices[devices.screenDeviceCount++];
             unit = ScreenDevice{};
@@ -114,7 +115,8 @@ void SaverHost::MakeDeviceCurrent(UINT index) {
 
 BOOL SaverHost::MakeWindowDeviceCurrent(HWND window) {
     for (UINT i = 0; i < devices.screenDeviceCount; ++i) {
-        if (devices.screenDevices[i].device != nullptr && devices.screenDevices[i].presentParams.hDeviceWindow == window) {
+        if (devices.screenDevices[i].device != nullptr &&
+            devices.screenDevices[i].presentParams.hDeviceWindow == window) {
             MakeDeviceCurrent(i);
             return TRUE;
         }
@@ -132,7 +134,8 @@ BOOL SaverHost::DropScreen(HWND window) {
     // A released unit keeps its place, so the units after it keep their indices; the frame loop
     // passes over units without a device.
     for (UINT i = 0; i < devices.screenDeviceCount; ++i) {
-        if (devices.screenDevices[i].device != nullptr && devices.screenDevices[i].presentParams.hDeviceWindow == window)
+        if (devices.screenDevices[i].device != nullptr &&
+            devices.screenDevices[i].presentParams.hDeviceWindow == window)
             ReleaseUnit(i);
     }
     ShowWindow(window, SW_HIDE);

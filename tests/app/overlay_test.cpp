@@ -152,7 +152,8 @@ TEST_F(OverlayTest, TextKeepsItsPixelSizeAfterAResetToALargerBackBuffer) {
     for (int top : {0, 20, 60, 80, 100, 120, 140}) before.push_back(Changed(small, top, top + 20));
 
     JellyfishApp& app = runner_.App();
-    app.devices.screenDevices[app.devices.currentScreenDevice].presentParams = OffscreenPresentParameters(kWidth * 2, kHeight * 2);
+    app.devices.screenDevices[app.devices.currentScreenDevice].presentParams =
+        OffscreenPresentParameters(kWidth * 2, kHeight * 2);
     ASSERT_EQ(app.ResizeDevice(), S_OK);
     ASSERT_EQ(app.backBufferDesc.Width, kWidth * 2);
     plain_ = PlainFrame();

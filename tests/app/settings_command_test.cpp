@@ -20,7 +20,6 @@
 
 using driftglow::app::JellyfishApp;
 using driftglow::host::AdapterRecord;
-using driftglow::host::AppTimer;
 using driftglow::host::RunMode;
 using driftglow::host::TimerCommand;
 
@@ -107,7 +106,7 @@ TEST_F(SettingsCommandTest, TheSceneStaysPausedWhileTheSheetDispatchesTheSaversM
     ASSERT_TRUE(runner.Ready());
     JellyfishApp& app = runner.App();
     ASSERT_NO_FATAL_FAILURE(Start(app, {640, 480, D3DFMT_X8R8G8B8}));
-    AppTimer(TimerCommand::ResumeClock);
+    app.clocks.AppTimer(TimerCommand::ResumeClock);
 
     BOOL activeDuringSheet = TRUE;
     double appTimeMoved = -1.0;
@@ -116,9 +115,9 @@ TEST_F(SettingsCommandTest, TheSceneStaysPausedWhileTheSheetDispatchesTheSaversM
         // switch to a window left the end of its size loop.
         driftglow::win32::DispatchPendingMessages();
         activeDuringSheet = app.active;
-        const double before = AppTimer(TimerCommand::ReadAppTime);
+        const double before = app.clocks.AppTimer(TimerCommand::ReadAppTime);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        appTimeMoved = AppTimer(TimerCommand::ReadAppTime) - before;
+        appTimeMoved = app.clocks.AppTimer(TimerCommand::ReadAppTime) - before;
         wintest::Click(sheet, IDOK);
     });
     SendMessageA(app.mainWindow, WM_COMMAND, 40001, 0);
@@ -127,9 +126,9 @@ TEST_F(SettingsCommandTest, TheSceneStaysPausedWhileTheSheetDispatchesTheSaversM
     EXPECT_TRUE(app.active);
     DispatchQueuedMessages();
     EXPECT_TRUE(app.active);
-    const double before = AppTimer(TimerCommand::ReadAppTime);
+    const double before = app.clocks.AppTimer(TimerCommand::ReadAppTime);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_GT(AppTimer(TimerCommand::ReadAppTime), before);
+    EXPECT_GT(app.clocks.AppTimer(TimerCommand::ReadAppTime), before);
     DestroyWindow(app.mainWindow);
     DispatchQueuedMessages();
 }

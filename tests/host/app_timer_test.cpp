@@ -1,5 +1,5 @@
 // The application clock: each command on a scripted counter, the paused start, and the
-// process's clock on the real counter.
+// system clock on the real counter.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,7 +8,7 @@
 #include "platform/win32/kernel.h"
 
 using driftglow::host::AppClock;
-using driftglow::host::AppTimer;
+using driftglow::host::SystemClock;
 using driftglow::host::TimerCommand;
 
 namespace {
@@ -99,25 +99,26 @@ TEST(AppTimer, CommandsOnAScriptedCounter) {
     }
 }
 
-// The process's clock runs on the real counter: readings never go back, and a paused clock
+// The system clock runs on the real counter: readings never go back, and a paused clock
 // stands still however long the pause.
-TEST(AppTimer, ProcessClockFollowsTheRealCounter) {
-    const double first = AppTimer(TimerCommand::ReadAbsoluteTime);
-    AppTimer(TimerCommand::ResetClock);
-    const double appTime = AppTimer(TimerCommand::ReadAppTime);
+TEST(AppTimer, SystemClockFollowsTheRealCounter) {
+    AppClock clock = SystemClock();
+    const double first = clock.Run(TimerCommand::ReadAbsoluteTime);
+    clock.Run(TimerCommand::ResetClock);
+    const double appTime = clock.Run(TimerCommand::ReadAppTime);
     EXPECT_GE(appTime, 0.0);
     EXPECT_LT(appTime, 5.0);
-    EXPECT_GE(AppTimer(TimerCommand::ReadAbsoluteTime), first);
+    EXPECT_GE(clock.Run(TimerCommand::ReadAbsoluteTime), first);
 
-    AppTimer(TimerCommand::PauseClock);
-    const double paused = AppTimer(TimerCommand::ReadAppTime);
+    clock.Run(TimerCommand::PauseClock);
+    const double paused = clock.Run(TimerCommand::ReadAppTime);
     Sleep(20);
-    EXPECT_EQ(AppTimer(TimerCommand::ReadAppTime), paused);
-    EXPECT_EQ(AppTimer(TimerCommand::ReadElapsedTime), 0.0);
-    AppTimer(TimerCommand::ResumeClock);
+    EXPECT_EQ(clock.Run(TimerCommand::ReadAppTime), paused);
+    EXPECT_EQ(clock.Run(TimerCommand::ReadElapsedTime), 0.0);
+    clock.Run(TimerCommand::ResumeClock);
     Sleep(20);
-    EXPECT_GT(AppTimer(TimerCommand::ReadAppTime), paused);
-    EXPECT_GT(AppTimer(TimerCommand::ReadElapsedTime), 0.0);
+    EXPECT_GT(clock.Run(TimerCommand::ReadAppTime), paused);
+    EXPECT_GT(clock.Run(TimerCommand::ReadElapsedTime), 0.0);
 }
 
 }  // namespace

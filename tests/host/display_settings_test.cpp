@@ -57,7 +57,8 @@ protected:
             adapter->kinds[0].modes[1] = {800, 600, D3DFMT_R5G6B5, 0, D3DFMT_UNKNOWN};
             host.devices.monitors[i].adapter = static_cast<LONG>(i);
             host.devices.monitors[i].monitorHandle = reinterpret_cast<HMONITOR>(static_cast<ULONG_PTR>(i + 1));
-            std::snprintf(host.devices.monitors[i].adapterName, sizeof host.devices.monitors[i].adapterName, "Adapter %u", i + 1);
+            std::snprintf(host.devices.monitors[i].adapterName, sizeof host.devices.monitors[i].adapterName,
+                          "Adapter %u", i + 1);
             host.devices.monitorCount = i + 1;
         }
     }

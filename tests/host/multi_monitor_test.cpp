@@ -139,7 +139,8 @@ TEST_F(MultiMonitorTest, UnitsPerMonitorAndTheBlackOnes) {
                       host.devices.monitors[host.devices.screenDevices[i].monitor].window);
             EXPECT_TRUE(host.devices.screenDevices[i].resourcesCreated);
             EXPECT_TRUE(host.devices.screenDevices[i].resourcesRestored);
-            UnionRect(&expectedArea, &expectedArea, &host.devices.monitors[host.devices.screenDevices[i].monitor].screenRect);
+            UnionRect(&expectedArea, &expectedArea,
+                      &host.devices.monitors[host.devices.screenDevices[i].monitor].screenRect);
         }
         EXPECT_EQ(unitMonitors, c.unitMonitors);
         EXPECT_TRUE(SameRect(host.renderArea, expectedArea));
