@@ -6,18 +6,6 @@
 #include "render/frame_render.h"
 #include "render/scene_update.h"
 
-using driftglow::render::advanceScene;
-using driftglow::render::capsCheck;
-using driftglow::render::createDeviceResources;
-using driftglow::render::destroyDeviceResources;
-using driftglow::render::drawScene;
-using driftglow::render::FramePath;
-using driftglow::render::FrameSettings;
-using driftglow::render::JellyfishScene;
-using driftglow::render::releaseVolatileResources;
-using driftglow::render::restoreDeviceResources;
-using driftglow::render::startSceneClocks;
-
 namespace driftglow::app {
 
 namespace {
@@ -35,12 +23,12 @@ int OverlayFontHeight() {
 }  // namespace
 
 HRESULT JellyfishApp::CreateDeviceResources() {
-    capsCheck(direct3D, mainWindow, paintBlack);
+    render::capsCheck(direct3D, mainWindow, paintBlack);
     // A screen device after the first gets its copy of the scene with its first device objects.
-    otherScreens.GrowTo(devices.currentScreenDevice, [this](JellyfishScene& copy) {
+    otherScreens.GrowTo(devices.currentScreenDevice, [this](render::JellyfishScene& copy) {
         BuildSnow(copy);
         BuildJellyfish(copy);
-        startSceneClocks(copy, clocks.startTime);
+        render::startSceneClocks(copy, clocks.startTime);
     });
     ID3DXFont*& font = CurrentResources().overlayFont;
     if (font == nullptr &&
@@ -49,30 +37,31 @@ HRESULT JellyfishApp::CreateDeviceResources() {
         font = nullptr;
         return E_FAIL;
     }
-    createDeviceResources(currentDevice, CurrentResources(), CurrentScene());
+    render::createDeviceResources(currentDevice, CurrentResources(), CurrentScene());
     return S_OK;
 }
 
 HRESULT JellyfishApp::RestoreDeviceResources() {
-    if (!restoreDeviceResources(currentDevice, backBufferDesc, CurrentResources(), CurrentScene(), ChosenFramePath()))
+    if (!render::restoreDeviceResources(currentDevice, backBufferDesc, CurrentResources(), CurrentScene(),
+                                        ChosenFramePath()))
         return E_OUTOFMEMORY;
     return S_OK;
 }
 
 HRESULT JellyfishApp::AdvanceScene() {
     if (!active) return S_OK;
-    advanceScene(scene, sea.swimmers, clocks.appTime, clocks.elapsedTime);
+    render::advanceScene(scene, sea.swimmers, clocks.appTime, clocks.elapsedTime);
     otherScreens.Follow(clocks.appTime, clocks.elapsedTime);
     return S_OK;
 }
 
 HRESULT JellyfishApp::DrawScene() {
-    FrameSettings settings;
+    render::FrameSettings settings;
     settings.appTime = static_cast<float>(clocks.appTime);
     settings.glow = glow;
     settings.backgroundLight = backgroundLight;
     settings.path = ChosenFramePath();
-    drawScene(currentDevice, CurrentResources(), CurrentScene(), settings);
+    render::drawScene(currentDevice, CurrentResources(), CurrentScene(), settings);
     if (SUCCEEDED(currentDevice->BeginScene())) {
         overlay.Draw(CurrentResources().overlayFont, backBufferDesc.Width, texts);
         currentDevice->EndScene();
@@ -80,22 +69,22 @@ HRESULT JellyfishApp::DrawScene() {
     return S_OK;
 }
 
-FramePath JellyfishApp::ChosenFramePath() const {
+render::FramePath JellyfishApp::ChosenFramePath() const {
     D3DDEVICE_CREATION_PARAMETERS creation{};
     const bool fast = runOverrides.fastFrame
                           ? *runOverrides.fastFrame
                           : currentDevice != nullptr && SUCCEEDED(currentDevice->GetCreationParameters(&creation)) &&
                                 creation.DeviceType == D3DDEVTYPE_SW;
-    return fast ? FramePath::Fast : FramePath::Literal;
+    return fast ? render::FramePath::Fast : render::FramePath::Literal;
 }
 
 HRESULT JellyfishApp::ReleaseVolatileResources() {
-    releaseVolatileResources(CurrentResources());
+    render::releaseVolatileResources(CurrentResources());
     return S_OK;
 }
 
 HRESULT JellyfishApp::DestroyDeviceResources() {
-    destroyDeviceResources(CurrentResources(), CurrentScene());
+    render::destroyDeviceResources(CurrentResources(), CurrentScene());
     return S_OK;
 }
 

@@ -6,8 +6,6 @@
 
 #include "platform/win32/layer_extensions.h"
 
-using driftglow::render::FramePath;
-
 namespace driftglow::app {
 
 namespace {
@@ -25,7 +23,7 @@ void JellyfishApp::UpdateFrameText() {
     if (!TraceFrames() || clocks.frameRateMeasurements == measurements) return;
     std::fprintf(stderr, "frames: %.2f fps %ux%u %s\n", static_cast<double>(clocks.framesPerSecond),
                  backBufferDesc.Width, backBufferDesc.Height,
-                 ChosenFramePath() == FramePath::Fast ? "fast" : "literal");
+                 ChosenFramePath() == render::FramePath::Fast ? "fast" : "literal");
 }
 
 }  // namespace driftglow::app

@@ -4,9 +4,6 @@
 
 #include <cstdlib>
 
-using driftglow::render::destroyDeviceResources;
-using driftglow::render::releaseVolatileResources;
-
 namespace driftglow::app {
 
 namespace {
@@ -37,8 +34,8 @@ JellyfishApp::JellyfishApp() : SaverSettings(DefaultSettings()) {
 JellyfishApp::~JellyfishApp() {
     // Run has normally released everything; after a failed start-up or in a test the scene and
     // device objects may still be here.
-    releaseVolatileResources(resources);
-    destroyDeviceResources(resources, scene);
+    render::releaseVolatileResources(resources);
+    render::destroyDeviceResources(resources, scene);
     TearDownScene();
 }
 

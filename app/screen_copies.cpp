@@ -3,18 +3,12 @@
 
 #include "render/scene_update.h"
 
-using driftglow::render::destroyDeviceResources;
-using driftglow::render::followScene;
-using driftglow::render::JellyfishScene;
-using driftglow::render::releaseVolatileResources;
-using driftglow::scene::Swimmer;
-
 namespace driftglow::app {
 
 ScreenCopies::~ScreenCopies() {
     for (const auto& copy : copies_) {
-        releaseVolatileResources(copy->resources);
-        destroyDeviceResources(copy->resources, copy->scene);
+        render::releaseVolatileResources(copy->resources);
+        render::destroyDeviceResources(copy->resources, copy->scene);
     }
 }
 
@@ -23,7 +17,7 @@ ScreenCopies::Copy* ScreenCopies::Find(std::size_t screen) {
     return copies_[screen - 1].get();
 }
 
-void ScreenCopies::GrowTo(std::size_t screen, const std::function<void(JellyfishScene&)>& build) {
+void ScreenCopies::GrowTo(std::size_t screen, const std::function<void(render::JellyfishScene&)>& build) {
     while (screen > copies_.size()) {
         auto copy = std::make_unique<Copy>();
         build(copy->scene);
@@ -32,10 +26,10 @@ void ScreenCopies::GrowTo(std::size_t screen, const std::function<void(Jellyfish
 }
 
 void ScreenCopies::Follow(double appTime, float elapsedTime) {
-    for (const auto& copy : copies_) followScene(copy->scene, appTime, elapsedTime);
+    for (const auto& copy : copies_) render::followScene(copy->scene, appTime, elapsedTime);
 }
 
-void ScreenCopies::DropRiders(const Swimmer& swimmer) {
+void ScreenCopies::DropRiders(const scene::Swimmer& swimmer) {
     for (const auto& copy : copies_) copy->scene.dropRiders(swimmer);
 }
 
