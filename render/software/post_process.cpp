@@ -142,12 +142,17 @@ void PostProcess::blurRows(const PixelRows& glowSource, unsigned rowBegin, unsig
         }
         std::memcpy(padded.data() + pad, source, count);
         for (unsigned chunk = 0; chunk < chunks_; ++chunk) {
-            if (stored[chunk] == kBlack) continue;
-            stored[chunk] += static_cast<std::uint32_t>(base);
-            const std::size_t first = std::size_t{chunk} * kChunkChannels;
-            blurRow(padded.data() + pad + first, std::min(kChunkChannels, count - first), left_, right_,
-                    chunkStore_ + std::size_t{stored[chunk]} * kChunkChannels);
+            if (stored[chunk] != kBlack) stored[chunk] += static_cast<std::uint32_t>(base);
         }
+        // A run of lit chunks lies side by side in the store: one blur each.
+        forEachRun(
+            chunks_, [&](unsigned chunk) { return stored[chunk] != kBlack; },
+            [&](unsigned begin, unsigned end, bool runLit) {
+                if (!runLit) return;
+                const std::size_t first = std::size_t{begin} * kChunkChannels;
+                blurRow(padded.data() + pad + first, std::min(count, std::size_t{end} * kChunkChannels) - first, left_,
+                        right_, chunkStore_ + std::size_t{stored[begin]} * kChunkChannels);
+            });
     }
 }
 
