@@ -169,13 +169,13 @@ public:
           particleWeight_(hn::Set(Floats(), c.particleWeight * (1.0f / 255.0f))) {}
 
     // One vector of output from `offset` on, in rows that are valid for a whole vector there;
-    // without kGlow the glow is black.
-    template <bool kGlow>
+    // without GlowLit the glow is black.
+    template <bool GlowLit>
     HWY_INLINE void compose(const ComposeRows& at, std::size_t offset, std::uint8_t* to) const {
         const Floats f;
         const Vector full = hn::Set(f, 255.0f), half = hn::Set(f, 0.5f), one = hn::Set(f, 1.0f);
         Vector glow = hn::Zero(f);
-        if constexpr (kGlow) glow = hn::Min(up_.sum(at.up, offset) + down_.sum(at.down, offset), full);
+        if constexpr (GlowLit) glow = hn::Min(up_.sum(at.up, offset) + down_.sum(at.down, offset), full);
         const Vector bodies = (load(at.bodiesFront + offset) + load(at.bodiesBack + offset)) * half;
         const Vector strand = loadMask(at.strandMask, offset) * load(at.strandGlow + offset) * tint_.at(offset);
         const Vector merged = stored(strand + hn::Max(bodies, strand));
@@ -227,7 +227,7 @@ HWY_INLINE std::size_t composeBackground(const ComposeRows& rows, const Composer
     }
 }
 
-template <bool kGlow>
+template <bool GlowLit>
 HWY_INLINE void composeRowWith(const ComposeRowInputs& in, const Composer& composer, std::size_t count,
                                std::uint8_t* out) {
     ComposeRows rows{};
@@ -245,8 +245,8 @@ HWY_INLINE void composeRowWith(const ComposeRowInputs& in, const Composer& compo
 
     const std::size_t lanes = hn::Lanes(Floats());
     std::size_t offset = 0;
-    if constexpr (!kGlow) offset = composeBackground(rows, composer, count, out);
-    for (; offset + lanes <= count; offset += lanes) composer.compose<kGlow>(rows, offset, out + offset);
+    if constexpr (!GlowLit) offset = composeBackground(rows, composer, count, out);
+    for (; offset + lanes <= count; offset += lanes) composer.compose<GlowLit>(rows, offset, out + offset);
     if (offset == count) return;
     // The last partial vector, from zero-padded copies of every row it reads.
     RowTail tails[17];
@@ -256,7 +256,7 @@ HWY_INLINE void composeRowWith(const ComposeRowInputs& in, const Composer& compo
         tails[used].copy(row, offset, count);
         row = tails[used++].data();
     };
-    if constexpr (kGlow) {
+    if constexpr (GlowLit) {
         for (const std::uint8_t*& row : at.up) tail(row);
         for (const std::uint8_t*& row : at.down) tail(row);
     }
@@ -265,7 +265,7 @@ HWY_INLINE void composeRowWith(const ComposeRowInputs& in, const Composer& compo
         tail(*layer);
     }
     HWY_ALIGN std::uint8_t spare[hn::MaxLanes(Floats())];
-    composer.compose<kGlow>(at, 0, spare);
+    composer.compose<GlowLit>(at, 0, spare);
     std::memcpy(out + offset, spare, count - offset);
 }
 
