@@ -111,12 +111,10 @@ void PostProcess::blurRows(const PixelRows& glowSource, unsigned rowBegin, unsig
     // A chunk of the sum reads the source's chunks this many either side of its own.
     const auto reachChunks =
         static_cast<unsigned>((static_cast<std::size_t>(reach) + kChunkChannels - 1) / kChunkChannels);
-    // Each lit row is copied between zeros: taps past its ends read the black border. The copies
-    // are the thread's own and kept from frame to frame.
-    thread_local std::vector<std::uint8_t> padded;
-    thread_local std::vector<std::uint8_t> sourceLit;
-    padded.assign(count + 2 * static_cast<std::size_t>(pad), 0);
-    sourceLit.resize(chunks_);
+    // Each lit row is copied between zeros: taps past its ends read the black border. The band's
+    // rows share the copy.
+    std::vector<std::uint8_t> padded(count + 2 * static_cast<std::size_t>(pad), 0);
+    std::vector<std::uint8_t> sourceLit(chunks_);
     for (unsigned y = rowBegin; y < rowEnd; ++y) {
         const std::uint8_t* source = glowSource.row(y);
         for (unsigned chunk = 0; chunk < chunks_; ++chunk) {
@@ -167,8 +165,7 @@ void PostProcess::composeRows(const PostProcessLayers& layers, float light, std:
         constants.downWeights[k] = down_.weights[k];
         constants.downBetween[k] = down_.between[k];
     }
-    thread_local std::vector<std::uint8_t> glowLit;
-    glowLit.resize(chunks_);
+    std::vector<std::uint8_t> glowLit(chunks_);
     for (unsigned y = rowBegin; y < rowEnd; ++y) {
         const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
         for (int c = 0; c < 4; ++c) constants.gradient[c] = (v * kBottom[c] + (1.0f - v) * kTop[c]) * light;
