@@ -124,6 +124,11 @@ function(driftglow_check_layer_boundaries)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS LIST_DIRECTORIES false
        ${PROJECT_SOURCE_DIR}/*.cpp ${PROJECT_SOURCE_DIR}/*.h)
   list(FILTER sources EXCLUDE REGEX "^${PROJECT_BINARY_DIR}/|/build[^/]*/")
+  # A tree without the benchmarks does not learn which internals they may read; the trees that
+  # build them check them.
+  if(NOT DRIFTGLOW_BENCH)
+    list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/bench/")
+  endif()
   set(list_file ${PROJECT_BINARY_DIR}/layer_boundary_sources.txt)
   list(JOIN sources "\n" listed)
   file(GENERATE OUTPUT ${list_file} CONTENT "${listed}\n")
